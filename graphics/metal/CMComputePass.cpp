@@ -1,4 +1,4 @@
-// The device's compute side: compute passes, their texture units, dispatches with the pipeline of each
+// The device's compute side: compute passes, dispatches with the pipeline of each
 // kernel, and the deferred deletion of compute programs.
 
 #include "foundation/CLog.h"
@@ -16,13 +16,6 @@ void CMDevice::BeginComputePass() {
   m_highestComputeUnit = -1;
   m_texture.Initialize();
   m_computePipeline.reset();
-}
-
-void CMDevice::Bind(unsigned unit, const ITexture2D* texture, const CTextureTemplate& samplingTemplate,
-                    ETextureUnitType type) {
-  if (type != ETextureUnitType::Compute || !m_computeEncoder || unit >= m_computeUnits.size()) return;
-  m_computeUnits[unit] = {texture, samplingTemplate};
-  m_highestComputeUnit = std::max(m_highestComputeUnit, static_cast<int>(unit));
 }
 
 void CMDevice::Dispatch(IComputeShaderProgram* program, const QV::Math::CIVector2<int>& size) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/CLog.h"
+#include "graphics/metal/CMShaderProgram.h"
 
 namespace QV::Graphics {
 
@@ -17,7 +18,8 @@ CMDevice::CMDevice(MTL::Layer* layer, bool opaque, EColorFormat colorFormat, int
       m_textures(m_multibufferCount),
       m_shaderPrograms(m_multibufferCount),
       m_computePrograms(m_multibufferCount),
-      m_layer(layer) {
+      m_layer(layer),
+      m_renderPipelineStatesToDelete(static_cast<std::size_t>(m_multibufferCount)) {
   m_device = MTL::Device::CreateSystemDefaultDevice(options);
   if (!m_device) {
     QV::Foundation::CLog::Line("CMDevice: there is no GPU to draw with");
@@ -168,6 +170,13 @@ void CMDevice::Delete(ITexture2D* texture) {
 void CMDevice::Delete(IShaderProgram* program) {
   // A program still waiting in the active batch gets nothing from it.
   m_shader.Forget(program);
+  if (auto* metalProgram = dynamic_cast<CMShaderProgram*>(program)) {
+    auto& released = m_renderPipelineStatesToDelete[static_cast<std::size_t>(m_currentMultibuffer)];
+    m_renderPipelineStates.Delete(*metalProgram, released);
+    if (m_renderPass.pipelineState && std::find(released.begin(), released.end(), m_renderPass.pipelineState) !=
+                                          released.end())
+      m_renderPass.pipelineState.reset();
+  }
   m_shaderPrograms.Add(m_currentMultibuffer, std::unique_ptr<IShaderProgram>(program));
 }
 
@@ -188,6 +197,7 @@ void CMDevice::DeleteMultibuffers(int slot) {
   m_textures.Delete(slot);
   m_shaderPrograms.Delete(slot);
   m_computePrograms.Delete(slot);
+  m_renderPipelineStatesToDelete[static_cast<std::size_t>(slot)].clear();
 }
 
 void CMDevice::DeleteAllMultibuffers() {

@@ -20,8 +20,9 @@
 // only other thread is the GPU interface's completion thread, whose handlers only signal semaphores.
 //
 // Shader and compute programs are made by their factories (CMShader.h, CMComputeShader.h); compute
-// programs run in compute passes (CMComputePass.cpp). Render passes, draws, capability queries and image
-// scaling are not built yet on this device: their operations do nothing and answer nothing (null, false, 0).
+// programs run in compute passes (CMComputePass.cpp). Render passes and draws: CMRenderPass.cpp (their
+// pending state is sent at each draw, only what changed; state objects come from CMStateCache.h). Capability
+// queries and image scaling are not built yet on this device: they do nothing and answer nothing.
 
 #include <cstdint>
 #include <map>
@@ -33,6 +34,7 @@
 #include "graphics/IDevice.h"
 #include "graphics/metal/CMShader.h"
 #include "graphics/metal/CMComputeShader.h"
+#include "graphics/metal/CMStateCache.h"
 #include "graphics/metal/CMTexture.h"
 #include "graphics/metal/CMVertexArray.h"
 #include "graphics/metal/mtl/MTL.h"
@@ -96,8 +98,11 @@ public:
   void Finish() override {}
   void BeginRendering() override;
   void EndRendering(bool wait) override;
-  void BeginRenderPass(const sRenderPassDescriptor&) override {}
-  bool BeginPresentationFramebufferRenderPass(bool, const QV::Math::CVector4<float>&) override { return false; }
+  // Render passes and draws: CMRenderPass.cpp. A pass ends the open encoder and resets the pending state:
+  // viewport and scissor the whole target, no culling, no depth test, no texture bound.
+  void BeginRenderPass(const sRenderPassDescriptor& descriptor) override;
+  // On the layer's next drawable, in a fresh command buffer; false when there is no drawable to draw into.
+  bool BeginPresentationFramebufferRenderPass(bool clear, const QV::Math::CVector4<float>& clearColor) override;
   // Compute passes and dispatches: CMComputePass.cpp.
   void BeginComputePass() override;
   void BugBind() override {}
@@ -107,15 +112,18 @@ public:
   void Present() override;
   QV::Math::CIVector2<int> PresentationFramebufferDimensions() const override;
 
-  void Viewport(const QV::Math::CIVector4<int>&) override {}
-  const QV::Math::CIVector4<int>& Viewport() const override { return m_noRectangle; }
-  void ScissorRect(const QV::Math::CIVector4<int>&) override {}
-  const QV::Math::CIVector4<int>& ScissorRect() const override { return m_noRectangle; }
-  void CullFace(ECullFace) override {}
-  ECullFace CullFace() const override { return ECullFace::None; }
-  void DepthTest(const sDepthTestDescriptor&) override {}
-  const sDepthTestDescriptor& DepthTest() const override { return gDefaultDepthTestDescriptor; }
-  // Compute units only so far; other kinds are ignored.
+  // The pending state of the open render pass (rectangles with the origin bottom left); it reaches the
+  // encoder at the next draw.
+  void Viewport(const QV::Math::CIVector4<int>& rectangle) override { m_renderPass.viewport = rectangle; }
+  const QV::Math::CIVector4<int>& Viewport() const override { return m_renderPass.viewport; }
+  void ScissorRect(const QV::Math::CIVector4<int>& rectangle) override { m_renderPass.scissor = rectangle; }
+  const QV::Math::CIVector4<int>& ScissorRect() const override { return m_renderPass.scissor; }
+  void CullFace(ECullFace face) override { m_renderPass.cullFace = face; }
+  ECullFace CullFace() const override { return m_renderPass.cullFace; }
+  void DepthTest(const sDepthTestDescriptor& depthTest) override { m_renderPass.depthTest = depthTest; }
+  const sDepthTestDescriptor& DepthTest() const override { return m_renderPass.depthTest; }
+  // Vertex and fragment units while a render pass is open, compute units while a compute pass is; ignored
+  // otherwise and for a unit beyond kTextureUnitCount. A unit stays bound for the rest of the pass.
   void Bind(unsigned unit, const ITexture2D* texture, const CTextureTemplate& samplingTemplate,
             ETextureUnitType type) override;
 
@@ -127,14 +135,18 @@ public:
   void DeleteAllMultibuffers() override;
   IVertexArray* VertexArray() override { return &m_vertexArray; }
   ITexture* Texture() override { return &m_texture; }
-  void Draw(IShaderProgram*, IVertexArrayObject*, EMode) override {}
-  void Draw(IShaderProgram*, IVertexArrayObject*, EMode, int, int) override {}
-  void DrawInstanced(IShaderProgram*, IVertexArrayObject*, EMode, int) override {}
-  void DrawInstanced(IShaderProgram*, IVertexArrayObject*, EMode, int, int, int) override {}
+  // Draws in the open render pass; nothing without a program, vertex array object or render pass, or for a
+  // range with first below 0 or count below 1 (instances below 1: nothing either).
+  void Draw(IShaderProgram* program, IVertexArrayObject* vertices, EMode mode) override;
+  void Draw(IShaderProgram* program, IVertexArrayObject* vertices, EMode mode, int first, int count) override;
+  void DrawInstanced(IShaderProgram* program, IVertexArrayObject* vertices, EMode mode, int instances) override;
+  void DrawInstanced(IShaderProgram* program, IVertexArrayObject* vertices, EMode mode, int first, int count,
+                     int instances) override;
   // Runs the program over a grid of size.x by size.y threads in the open compute pass; nothing without a
   // compute pass or for a program without a kernel.
   void Dispatch(IComputeShaderProgram* program, const QV::Math::CIVector2<int>& size) override;
-  void PrepareTextureForReading(const ITexture2D*) override {}
+  // Ends the open encoder and arms the texture's wait for the completion of the current command buffer.
+  void PrepareTextureForReading(const ITexture2D* texture) override;
   void BeginShaderBatch() override { m_shader.BeginShaderBatch(); }
   void EndShaderBatch() override { m_shader.EndShaderBatch(m_device.get()); }
   IShaderSource* CreateShaderSource() const override { return m_shader.CreateShaderSource(); }
@@ -238,6 +250,16 @@ public:
   const CMShader& ShaderFactory() const { return m_shader; }
   CMComputeShader& ComputeShaderFactory() { return m_computeShader; }
   int DrawCounter() const { return m_drawCounter; }
+  // The render pass's state caches and the pipeline state set on its encoder, for checks.
+  const CMTLRenderPipelineStateCache& RenderPipelineStateCache() const { return m_renderPipelineStates; }
+  const CMTLDepthStencilStateCache& DepthStencilStateCache() const { return m_renderPass.depthStencilStateCache; }
+  const std::shared_ptr<MTL::RenderPipelineState>& CurrentRenderPipelineState() const {
+    return m_renderPass.pipelineState;
+  }
+  std::uint32_t VertexBufferMask() const { return m_renderPass.vertexBufferMask; }
+  std::size_t RenderPipelineStatesToDelete(int slot) const {
+    return m_renderPipelineStatesToDelete[static_cast<std::size_t>(slot)].size();
+  }
 
   // Empties one multibuffer slot of every deletion map.
   void DeleteMultibuffers(int slot);
@@ -302,6 +324,45 @@ private:
   std::shared_ptr<MTL::RenderCommandEncoder> m_renderEncoder;
   std::shared_ptr<MTL::ComputeCommandEncoder> m_computeEncoder;
   std::shared_ptr<MTL::Drawable> m_drawable;
+
+  // ---- Render passes (CMRenderPass.cpp) ----
+  struct sTextureUnit {
+    const ITexture2D* texture = nullptr;
+    CTextureTemplate samplingTemplate;
+  };
+  struct sTextureUnits {
+    std::vector<sTextureUnit> units;
+    int highest = -1;
+    void Initialize() {
+      units.assign(kTextureUnitCount, sTextureUnit{});
+      highest = -1;
+    }
+  };
+  struct CRenderPassState {
+    CMTLDepthStencilStateCache depthStencilStateCache;
+    sDepthTestDescriptor depthTest{false, false, EDepthFunction::Always};
+    sTextureUnits vertexUnits;
+    sTextureUnits fragmentUnits;
+    QV::Math::CIVector4<int> viewport{0, 0, 0, 0};
+    QV::Math::CIVector4<int> scissor{0, 0, 0, 0};
+    std::uint32_t vertexBufferMask = 0;
+    ECullFace cullFace = ECullFace::None;
+    std::shared_ptr<MTL::Texture> colorTarget;
+    const CMTexture2D* depthTexture = nullptr;
+    std::shared_ptr<MTL::RenderPipelineState> pipelineState;
+    std::shared_ptr<MTL::DepthStencilState> depthStencilState;
+    CMViewport viewportCache;
+    CMScissorTest scissorCache;
+    CMCulling culling;
+  };
+  void InitializeRenderPass(std::shared_ptr<MTL::Texture> colorTarget, const CMTexture2D* depthTexture);
+  void ApplyRenderPassState(CMShaderProgram& program, const CMVertexArrayObject& vertices);
+  void DrawVertices(IShaderProgram* program, IVertexArrayObject* vertices, EMode mode, int first, int count,
+                    int instances, bool whole);
+  CRenderPassState m_renderPass;
+  CMTLRenderPipelineStateCache m_renderPipelineStates;
+  // States of deleted programs, per multibuffer slot, let go of when the slot comes round again.
+  std::vector<std::vector<std::shared_ptr<MTL::RenderPipelineState>>> m_renderPipelineStatesToDelete;
 };
 
 // A pool of GPU buffers of one length handed out per frame: Next() reuses the following buffer when no frame

@@ -209,15 +209,18 @@ struct VertexAttributeDescriptor {
   VertexFormat format = VertexFormat::Invalid;
   std::uint64_t offset = 0;
   std::uint64_t bufferIndex = 0;
+  bool operator==(const VertexAttributeDescriptor&) const = default;
 };
 struct VertexBufferLayoutDescriptor {
   std::uint64_t stride = 0;
+  bool operator==(const VertexBufferLayoutDescriptor&) const = default;
 };
 struct VertexDescriptor {
   static constexpr int kMaxAttributes = 31;
   static constexpr int kMaxBufferLayouts = 31;
   VertexAttributeDescriptor attributes[kMaxAttributes];
   VertexBufferLayoutDescriptor layouts[kMaxBufferLayouts];
+  bool operator==(const VertexDescriptor&) const = default;
 };
 
 // A value the GPU waits for and the CPU sets, for holding GPU work back until the CPU says so.
@@ -238,6 +241,19 @@ struct EncoderCalls {
   std::uint64_t lastBytesIndex = 0;   // the buffer index of the last set...Bytes call
   std::uint64_t lastBytesLength = 0;  // and its length
   std::vector<std::uint8_t> lastBytes;  // and the bytes it sent
+  // Render encoders: state calls and draws.
+  int renderPipelineStates = 0;
+  int depthStencilStates = 0;
+  int viewports = 0;
+  int scissorRects = 0;
+  int cullModes = 0;
+  int draws = 0;  // draws sent (also those left out for a missing binding)
+  struct {
+    double originX = 0, originY = 0, width = 0, height = 0, znear = 0, zfar = 1;
+  } lastViewport;
+  struct {
+    std::uint64_t x = 0, y = 0, width = 0, height = 0;
+  } lastScissorRect;
 };
 
 enum class FunctionType { Vertex, Fragment, Kernel };
@@ -310,6 +326,65 @@ public:
   virtual void generateMipmaps(const std::shared_ptr<Texture>& texture) = 0;
 };
 
+// Render pipelines: the two functions, how vertices are read, and the colour attachment's format and blending.
+enum ColorWriteMask : std::uint64_t {
+  ColorWriteMaskNone = 0,
+  ColorWriteMaskAlpha = 1,
+  ColorWriteMaskBlue = 2,
+  ColorWriteMaskGreen = 4,
+  ColorWriteMaskRed = 8,
+  ColorWriteMaskAll = 15,
+};
+struct RenderPipelineColorAttachmentDescriptor {
+  PixelFormat pixelFormat = PixelFormat::Invalid;
+  bool blendingEnabled = false;
+  BlendFactor sourceRGBBlendFactor = BlendFactor::One;
+  BlendFactor destinationRGBBlendFactor = BlendFactor::Zero;
+  BlendOperation rgbBlendOperation = BlendOperation::Add;
+  BlendFactor sourceAlphaBlendFactor = BlendFactor::One;
+  BlendFactor destinationAlphaBlendFactor = BlendFactor::Zero;
+  BlendOperation alphaBlendOperation = BlendOperation::Add;
+  std::uint64_t writeMask = ColorWriteMaskAll;
+  bool operator==(const RenderPipelineColorAttachmentDescriptor&) const = default;
+};
+// Two descriptors with equal settings (the same function objects) are equal and hash alike.
+struct RenderPipelineDescriptor {
+  std::shared_ptr<Function> vertexFunction;
+  std::shared_ptr<Function> fragmentFunction;
+  VertexDescriptor vertexDescriptor;
+  RenderPipelineColorAttachmentDescriptor colorAttachment;
+  PixelFormat depthAttachmentPixelFormat = PixelFormat::Invalid;
+  bool operator==(const RenderPipelineDescriptor& other) const;
+  std::size_t hash() const;
+};
+class RenderPipelineState {
+public:
+  virtual ~RenderPipelineState() = default;
+  virtual const RenderPipelineDescriptor& descriptor() const = 0;
+};
+
+struct DepthStencilDescriptor {
+  CompareFunction depthCompareFunction = CompareFunction::Always;
+  bool depthWriteEnabled = false;
+  bool operator==(const DepthStencilDescriptor&) const = default;
+  std::size_t hash() const {
+    return static_cast<std::size_t>(depthCompareFunction) * 2 + (depthWriteEnabled ? 1 : 0);
+  }
+};
+class DepthStencilState {
+public:
+  virtual ~DepthStencilState() = default;
+  virtual const DepthStencilDescriptor& descriptor() const = 0;
+};
+
+// A rectangle of the colour attachment, origin top left, in pixels; depth range near to far.
+struct Viewport {
+  double originX = 0, originY = 0, width = 0, height = 0, znear = 0, zfar = 1;
+};
+struct ScissorRect {
+  std::uint64_t x = 0, y = 0, width = 0, height = 0;
+};
+
 struct RenderPassColorAttachment {
   std::shared_ptr<Texture> texture;
   bool clear = false;  // false: keep the contents
@@ -330,6 +405,22 @@ public:
   virtual void setFragmentTexture(const std::shared_ptr<Texture>& texture, std::uint64_t index) = 0;
   virtual void setVertexSamplerState(const std::shared_ptr<SamplerState>& sampler, std::uint64_t index) = 0;
   virtual void setFragmentSamplerState(const std::shared_ptr<SamplerState>& sampler, std::uint64_t index) = 0;
+  // Pipeline and fixed-function state for the following draws. Without a viewport or scissor rectangle the
+  // whole attachment is drawn; the cull mode is None at the start. Front faces wind counter-clockwise
+  // with y pointing up (clockwise on the attachment, whose y points down).
+  virtual void setRenderPipelineState(const std::shared_ptr<RenderPipelineState>& state) = 0;
+  virtual void setDepthStencilState(const std::shared_ptr<DepthStencilState>& state) = 0;
+  virtual void setViewport(const Viewport& viewport) = 0;
+  virtual void setScissorRect(const ScissorRect& rect) = 0;
+  virtual void setCullMode(CullMode mode) = 0;
+  // Draws vertexCount vertices from vertexStart, instanceCount times. Left out (with a log line) without a
+  // pipeline or when a binding the pipeline's functions read is missing.
+  virtual void drawPrimitives(PrimitiveType type, std::uint64_t vertexStart, std::uint64_t vertexCount,
+                              std::uint64_t instanceCount) = 0;
+  // Draws indexCount vertices whose indices are read from indexBuffer at indexBufferOffset bytes.
+  virtual void drawIndexedPrimitives(PrimitiveType type, std::uint64_t indexCount, IndexType indexType,
+                                     const std::shared_ptr<Buffer>& indexBuffer, std::uint64_t indexBufferOffset,
+                                     std::uint64_t instanceCount) = 0;
 };
 
 class ComputeCommandEncoder : public CommandEncoder {
@@ -429,6 +520,13 @@ public:
   virtual std::shared_ptr<ComputePipelineState> newComputePipelineState(const std::shared_ptr<Function>& function,
                                                                         ComputePipelineReflection* reflection,
                                                                         std::string* error) = 0;
+
+  // A render pipeline of a vertex and a fragment function; null and the reason in *error (when not null)
+  // when a function is missing or of the wrong kind, a vertex input of the vertex function has no
+  // attribute in the vertex descriptor, or the driver refuses it.
+  virtual std::shared_ptr<RenderPipelineState> newRenderPipelineState(const RenderPipelineDescriptor& descriptor,
+                                                                      std::string* error) = 0;
+  virtual std::shared_ptr<DepthStencilState> newDepthStencilState(const DepthStencilDescriptor& descriptor) = 0;
 
   virtual DeviceObjectCounts ObjectCounts() const = 0;
   // Whether the validation layer is checking this device.

@@ -754,6 +754,293 @@ private:
   std::map<std::array<std::uint32_t, 3>, VkPipeline> m_pipelines;
 };
 
+// ---- Render pipelines and depth-stencil states ----
+
+VkFormat VulkanVertexFormat(VertexFormat format) {
+  switch (format) {
+    case VertexFormat::Char: return VK_FORMAT_R8_SINT;
+    case VertexFormat::Char2: return VK_FORMAT_R8G8_SINT;
+    case VertexFormat::Char3: return VK_FORMAT_R8G8B8_SINT;
+    case VertexFormat::Char4: return VK_FORMAT_R8G8B8A8_SINT;
+    case VertexFormat::CharNormalized: return VK_FORMAT_R8_SNORM;
+    case VertexFormat::Char2Normalized: return VK_FORMAT_R8G8_SNORM;
+    case VertexFormat::Char3Normalized: return VK_FORMAT_R8G8B8_SNORM;
+    case VertexFormat::Char4Normalized: return VK_FORMAT_R8G8B8A8_SNORM;
+    case VertexFormat::UChar: return VK_FORMAT_R8_UINT;
+    case VertexFormat::UChar2: return VK_FORMAT_R8G8_UINT;
+    case VertexFormat::UChar3: return VK_FORMAT_R8G8B8_UINT;
+    case VertexFormat::UChar4: return VK_FORMAT_R8G8B8A8_UINT;
+    case VertexFormat::UCharNormalized: return VK_FORMAT_R8_UNORM;
+    case VertexFormat::UChar2Normalized: return VK_FORMAT_R8G8_UNORM;
+    case VertexFormat::UChar3Normalized: return VK_FORMAT_R8G8B8_UNORM;
+    case VertexFormat::UChar4Normalized: return VK_FORMAT_R8G8B8A8_UNORM;
+    case VertexFormat::Short: return VK_FORMAT_R16_SINT;
+    case VertexFormat::Short2: return VK_FORMAT_R16G16_SINT;
+    case VertexFormat::Short3: return VK_FORMAT_R16G16B16_SINT;
+    case VertexFormat::Short4: return VK_FORMAT_R16G16B16A16_SINT;
+    case VertexFormat::ShortNormalized: return VK_FORMAT_R16_SNORM;
+    case VertexFormat::Short2Normalized: return VK_FORMAT_R16G16_SNORM;
+    case VertexFormat::Short3Normalized: return VK_FORMAT_R16G16B16_SNORM;
+    case VertexFormat::Short4Normalized: return VK_FORMAT_R16G16B16A16_SNORM;
+    case VertexFormat::UShort: return VK_FORMAT_R16_UINT;
+    case VertexFormat::UShort2: return VK_FORMAT_R16G16_UINT;
+    case VertexFormat::UShort3: return VK_FORMAT_R16G16B16_UINT;
+    case VertexFormat::UShort4: return VK_FORMAT_R16G16B16A16_UINT;
+    case VertexFormat::UShortNormalized: return VK_FORMAT_R16_UNORM;
+    case VertexFormat::UShort2Normalized: return VK_FORMAT_R16G16_UNORM;
+    case VertexFormat::UShort3Normalized: return VK_FORMAT_R16G16B16_UNORM;
+    case VertexFormat::UShort4Normalized: return VK_FORMAT_R16G16B16A16_UNORM;
+    case VertexFormat::Int: return VK_FORMAT_R32_SINT;
+    case VertexFormat::Int2: return VK_FORMAT_R32G32_SINT;
+    case VertexFormat::Int3: return VK_FORMAT_R32G32B32_SINT;
+    case VertexFormat::Int4: return VK_FORMAT_R32G32B32A32_SINT;
+    case VertexFormat::UInt: return VK_FORMAT_R32_UINT;
+    case VertexFormat::UInt2: return VK_FORMAT_R32G32_UINT;
+    case VertexFormat::UInt3: return VK_FORMAT_R32G32B32_UINT;
+    case VertexFormat::UInt4: return VK_FORMAT_R32G32B32A32_UINT;
+    case VertexFormat::Float: return VK_FORMAT_R32_SFLOAT;
+    case VertexFormat::Float2: return VK_FORMAT_R32G32_SFLOAT;
+    case VertexFormat::Float3: return VK_FORMAT_R32G32B32_SFLOAT;
+    case VertexFormat::Float4: return VK_FORMAT_R32G32B32A32_SFLOAT;
+    case VertexFormat::Invalid: break;
+  }
+  return VK_FORMAT_UNDEFINED;
+}
+
+VkBlendFactor VulkanBlendFactor(BlendFactor factor) {
+  switch (factor) {
+    case BlendFactor::Zero: return VK_BLEND_FACTOR_ZERO;
+    case BlendFactor::One: return VK_BLEND_FACTOR_ONE;
+    case BlendFactor::SourceColor: return VK_BLEND_FACTOR_SRC_COLOR;
+    case BlendFactor::OneMinusSourceColor: return VK_BLEND_FACTOR_ONE_MINUS_SRC_COLOR;
+    case BlendFactor::SourceAlpha: return VK_BLEND_FACTOR_SRC_ALPHA;
+    case BlendFactor::OneMinusSourceAlpha: return VK_BLEND_FACTOR_ONE_MINUS_SRC_ALPHA;
+    case BlendFactor::DestinationColor: return VK_BLEND_FACTOR_DST_COLOR;
+    case BlendFactor::OneMinusDestinationColor: return VK_BLEND_FACTOR_ONE_MINUS_DST_COLOR;
+    case BlendFactor::DestinationAlpha: return VK_BLEND_FACTOR_DST_ALPHA;
+    case BlendFactor::OneMinusDestinationAlpha: return VK_BLEND_FACTOR_ONE_MINUS_DST_ALPHA;
+    case BlendFactor::SourceAlphaSaturated: return VK_BLEND_FACTOR_SRC_ALPHA_SATURATE;
+    case BlendFactor::BlendColor: return VK_BLEND_FACTOR_CONSTANT_COLOR;
+    case BlendFactor::OneMinusBlendColor: return VK_BLEND_FACTOR_ONE_MINUS_CONSTANT_COLOR;
+    case BlendFactor::BlendAlpha: return VK_BLEND_FACTOR_CONSTANT_ALPHA;
+    case BlendFactor::OneMinusBlendAlpha: return VK_BLEND_FACTOR_ONE_MINUS_CONSTANT_ALPHA;
+  }
+  return VK_BLEND_FACTOR_ONE;
+}
+
+VkBlendOp VulkanBlendOperation(BlendOperation operation) {
+  switch (operation) {
+    case BlendOperation::Add: return VK_BLEND_OP_ADD;
+    case BlendOperation::Subtract: return VK_BLEND_OP_SUBTRACT;
+    case BlendOperation::ReverseSubtract: return VK_BLEND_OP_REVERSE_SUBTRACT;
+    case BlendOperation::Min: return VK_BLEND_OP_MIN;
+    case BlendOperation::Max: return VK_BLEND_OP_MAX;
+  }
+  return VK_BLEND_OP_ADD;
+}
+
+VkPrimitiveTopology VulkanTopology(PrimitiveType type) {
+  switch (type) {
+    case PrimitiveType::Point: return VK_PRIMITIVE_TOPOLOGY_POINT_LIST;
+    case PrimitiveType::Line: return VK_PRIMITIVE_TOPOLOGY_LINE_LIST;
+    case PrimitiveType::LineStrip: return VK_PRIMITIVE_TOPOLOGY_LINE_STRIP;
+    case PrimitiveType::Triangle: return VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST;
+    case PrimitiveType::TriangleStrip: return VK_PRIMITIVE_TOPOLOGY_TRIANGLE_STRIP;
+  }
+  return VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST;
+}
+
+// The two functions' modules, one push-descriptor set layout over both stages' bindings, and a pipeline per
+// primitive topology, made when a draw first asks for it. Viewport, scissor and cull mode are dynamic.
+class VulkanRenderPipelineState final : public RenderPipelineState {
+public:
+  VulkanRenderPipelineState(std::shared_ptr<VulkanCore> core, const RenderPipelineDescriptor& descriptor,
+                            std::shared_ptr<VulkanFunction> vertex, std::shared_ptr<VulkanFunction> fragment)
+      : m_core(std::move(core)), m_descriptor(descriptor), m_vertex(std::move(vertex)), m_fragment(std::move(fragment)) {
+    m_descriptor.vertexFunction = m_vertex;
+    m_descriptor.fragmentFunction = m_fragment;
+    for (const auto* function : {m_vertex.get(), m_fragment.get()}) {
+      const auto& compiled = function->Compiled();
+      auto moduleInfo = VulkanInfo<VkShaderModuleCreateInfo>(VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO);
+      moduleInfo.codeSize = compiled.spirv.size() * sizeof(std::uint32_t);
+      moduleInfo.pCode = compiled.spirv.data();
+      VkShaderModule module = VK_NULL_HANDLE;
+      if (vkCreateShaderModule(m_core->device, &moduleInfo, nullptr, &module) != VK_SUCCESS) return;
+      m_modules.push_back(module);
+    }
+    std::vector<VkDescriptorSetLayoutBinding> bindings;
+    for (const auto* function : {m_vertex.get(), m_fragment.get()}) {
+      const bool vertexStage = function == m_vertex.get();
+      for (const auto& binding : function->Compiled().bindings) {
+        VkDescriptorSetLayoutBinding layoutBinding{};
+        layoutBinding.binding = binding.binding;
+        layoutBinding.descriptorType = VulkanComputePipelineState::DescriptorType(binding.kind);
+        layoutBinding.descriptorCount = 1;
+        layoutBinding.stageFlags = vertexStage ? VK_SHADER_STAGE_VERTEX_BIT : VK_SHADER_STAGE_FRAGMENT_BIT;
+        bindings.push_back(layoutBinding);
+        m_bindings.push_back({vertexStage, binding});
+      }
+    }
+    auto setInfo = VulkanInfo<VkDescriptorSetLayoutCreateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO);
+    setInfo.flags = VK_DESCRIPTOR_SET_LAYOUT_CREATE_PUSH_DESCRIPTOR_BIT_KHR;
+    setInfo.bindingCount = static_cast<std::uint32_t>(bindings.size());
+    setInfo.pBindings = bindings.data();
+    if (vkCreateDescriptorSetLayout(m_core->device, &setInfo, nullptr, &m_setLayout) != VK_SUCCESS) {
+      m_setLayout = VK_NULL_HANDLE;
+      return;
+    }
+    auto layoutInfo = VulkanInfo<VkPipelineLayoutCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO);
+    layoutInfo.setLayoutCount = 1;
+    layoutInfo.pSetLayouts = &m_setLayout;
+    if (vkCreatePipelineLayout(m_core->device, &layoutInfo, nullptr, &m_layout) != VK_SUCCESS) m_layout = VK_NULL_HANDLE;
+    // Only the attributes the vertex function reads: the others would be fetched for nothing.
+    for (const auto& input : m_vertex->Compiled().vertexInputs) {
+      if (input.attribute >= static_cast<std::uint32_t>(VertexDescriptor::kMaxAttributes)) continue;
+      const auto& attribute = m_descriptor.vertexDescriptor.attributes[input.attribute];
+      m_attributes.push_back({input.attribute, static_cast<std::uint32_t>(attribute.bufferIndex),
+                              VulkanVertexFormat(attribute.format), static_cast<std::uint32_t>(attribute.offset)});
+      const auto buffer = static_cast<std::uint32_t>(attribute.bufferIndex);
+      if (std::none_of(m_vertexBindings.begin(), m_vertexBindings.end(),
+                       [buffer](const auto& binding) { return binding.binding == buffer; }) &&
+          buffer < static_cast<std::uint32_t>(VertexDescriptor::kMaxBufferLayouts))
+        m_vertexBindings.push_back(
+            {buffer, static_cast<std::uint32_t>(m_descriptor.vertexDescriptor.layouts[buffer].stride),
+             VK_VERTEX_INPUT_RATE_VERTEX});
+    }
+  }
+  ~VulkanRenderPipelineState() override {
+    for (const auto& [topology, pipeline] : m_pipelines) vkDestroyPipeline(m_core->device, pipeline, nullptr);
+    if (m_layout != VK_NULL_HANDLE) vkDestroyPipelineLayout(m_core->device, m_layout, nullptr);
+    if (m_setLayout != VK_NULL_HANDLE) vkDestroyDescriptorSetLayout(m_core->device, m_setLayout, nullptr);
+    for (VkShaderModule module : m_modules) vkDestroyShaderModule(m_core->device, module, nullptr);
+  }
+
+  // A binding of one of the two stages.
+  struct StageBinding {
+    bool vertex = true;
+    ShaderCompiler::Binding binding;
+  };
+
+  bool Valid() const { return m_layout != VK_NULL_HANDLE && m_modules.size() == 2; }
+  const RenderPipelineDescriptor& descriptor() const override { return m_descriptor; }
+  VkPipelineLayout Layout() const { return m_layout; }
+  const std::vector<StageBinding>& Bindings() const { return m_bindings; }
+  const std::vector<VkVertexInputBindingDescription>& VertexBindings() const { return m_vertexBindings; }
+  bool ReadsAttachment() const {
+    return std::any_of(m_bindings.begin(), m_bindings.end(),
+                       [](const StageBinding& stage) { return stage.binding.framebufferInput; });
+  }
+
+  // The pipeline for a topology; null when the driver refuses it.
+  VkPipeline Pipeline(VkPrimitiveTopology topology) {
+    std::lock_guard lock(m_mutex);
+    auto found = m_pipelines.find(topology);
+    if (found != m_pipelines.end()) return found->second;
+    VkPipeline pipeline = Make(topology);
+    if (pipeline != VK_NULL_HANDLE) m_pipelines.emplace(topology, pipeline);
+    return pipeline;
+  }
+
+private:
+  VkPipeline Make(VkPrimitiveTopology topology) const {
+    if (!Valid()) return VK_NULL_HANDLE;
+    VkPipelineShaderStageCreateInfo stages[2];
+    for (int i = 0; i < 2; ++i) {
+      stages[i] = VulkanInfo<VkPipelineShaderStageCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO);
+      stages[i].stage = i == 0 ? VK_SHADER_STAGE_VERTEX_BIT : VK_SHADER_STAGE_FRAGMENT_BIT;
+      stages[i].module = m_modules[static_cast<std::size_t>(i)];
+      stages[i].pName = "main";
+    }
+    auto vertexInput =
+        VulkanInfo<VkPipelineVertexInputStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO);
+    vertexInput.vertexBindingDescriptionCount = static_cast<std::uint32_t>(m_vertexBindings.size());
+    vertexInput.pVertexBindingDescriptions = m_vertexBindings.data();
+    vertexInput.vertexAttributeDescriptionCount = static_cast<std::uint32_t>(m_attributes.size());
+    vertexInput.pVertexAttributeDescriptions = m_attributes.data();
+    auto assembly =
+        VulkanInfo<VkPipelineInputAssemblyStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_INPUT_ASSEMBLY_STATE_CREATE_INFO);
+    assembly.topology = topology;
+    auto viewport = VulkanInfo<VkPipelineViewportStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_VIEWPORT_STATE_CREATE_INFO);
+    viewport.viewportCount = 1;
+    viewport.scissorCount = 1;
+    auto raster =
+        VulkanInfo<VkPipelineRasterizationStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_RASTERIZATION_STATE_CREATE_INFO);
+    raster.polygonMode = VK_POLYGON_MODE_FILL;
+    raster.cullMode = VK_CULL_MODE_NONE;
+    // Counter-clockwise with y up is clockwise on the attachment, whose y points down.
+    raster.frontFace = VK_FRONT_FACE_CLOCKWISE;
+    raster.lineWidth = 1.0f;
+    auto multisample =
+        VulkanInfo<VkPipelineMultisampleStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_MULTISAMPLE_STATE_CREATE_INFO);
+    multisample.rasterizationSamples = VK_SAMPLE_COUNT_1_BIT;
+    const auto& color = m_descriptor.colorAttachment;
+    const VkFormat colorFormat = VulkanFormat(color.pixelFormat);
+    VkPipelineColorBlendAttachmentState blend{};
+    blend.blendEnable = color.blendingEnabled && !VulkanIntegerFormat(color.pixelFormat) ? VK_TRUE : VK_FALSE;
+    blend.srcColorBlendFactor = VulkanBlendFactor(color.sourceRGBBlendFactor);
+    blend.dstColorBlendFactor = VulkanBlendFactor(color.destinationRGBBlendFactor);
+    blend.colorBlendOp = VulkanBlendOperation(color.rgbBlendOperation);
+    blend.srcAlphaBlendFactor = VulkanBlendFactor(color.sourceAlphaBlendFactor);
+    blend.dstAlphaBlendFactor = VulkanBlendFactor(color.destinationAlphaBlendFactor);
+    blend.alphaBlendOp = VulkanBlendOperation(color.alphaBlendOperation);
+    if (color.writeMask & ColorWriteMaskRed) blend.colorWriteMask |= VK_COLOR_COMPONENT_R_BIT;
+    if (color.writeMask & ColorWriteMaskGreen) blend.colorWriteMask |= VK_COLOR_COMPONENT_G_BIT;
+    if (color.writeMask & ColorWriteMaskBlue) blend.colorWriteMask |= VK_COLOR_COMPONENT_B_BIT;
+    if (color.writeMask & ColorWriteMaskAlpha) blend.colorWriteMask |= VK_COLOR_COMPONENT_A_BIT;
+    auto blendState =
+        VulkanInfo<VkPipelineColorBlendStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_COLOR_BLEND_STATE_CREATE_INFO);
+    blendState.attachmentCount = colorFormat == VK_FORMAT_UNDEFINED ? 0 : 1;
+    blendState.pAttachments = &blend;
+    const VkDynamicState dynamicStates[] = {VK_DYNAMIC_STATE_VIEWPORT, VK_DYNAMIC_STATE_SCISSOR,
+                                            VK_DYNAMIC_STATE_CULL_MODE};
+    auto dynamic = VulkanInfo<VkPipelineDynamicStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_DYNAMIC_STATE_CREATE_INFO);
+    dynamic.dynamicStateCount = 3;
+    dynamic.pDynamicStates = dynamicStates;
+    auto rendering = VulkanInfo<VkPipelineRenderingCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_RENDERING_CREATE_INFO);
+    rendering.colorAttachmentCount = blendState.attachmentCount;
+    rendering.pColorAttachmentFormats = &colorFormat;
+    auto info = VulkanInfo<VkGraphicsPipelineCreateInfo>(VK_STRUCTURE_TYPE_GRAPHICS_PIPELINE_CREATE_INFO);
+    info.pNext = &rendering;
+    info.stageCount = 2;
+    info.pStages = stages;
+    info.pVertexInputState = &vertexInput;
+    info.pInputAssemblyState = &assembly;
+    info.pViewportState = &viewport;
+    info.pRasterizationState = &raster;
+    info.pMultisampleState = &multisample;
+    info.pColorBlendState = &blendState;
+    info.pDynamicState = &dynamic;
+    info.layout = m_layout;
+    VkPipeline pipeline = VK_NULL_HANDLE;
+    if (vkCreateGraphicsPipelines(m_core->device, VK_NULL_HANDLE, 1, &info, nullptr, &pipeline) != VK_SUCCESS)
+      return VK_NULL_HANDLE;
+    return pipeline;
+  }
+
+  std::shared_ptr<VulkanCore> m_core;
+  RenderPipelineDescriptor m_descriptor;
+  std::shared_ptr<VulkanFunction> m_vertex;
+  std::shared_ptr<VulkanFunction> m_fragment;
+  std::vector<VkShaderModule> m_modules;
+  VkDescriptorSetLayout m_setLayout = VK_NULL_HANDLE;
+  VkPipelineLayout m_layout = VK_NULL_HANDLE;
+  std::vector<StageBinding> m_bindings;
+  std::vector<VkVertexInputBindingDescription> m_vertexBindings;
+  std::vector<VkVertexInputAttributeDescription> m_attributes;
+  std::mutex m_mutex;
+  std::map<VkPrimitiveTopology, VkPipeline> m_pipelines;
+};
+
+// Depth testing needs a depth attachment, which no pass of this interface has: the state is a record.
+class VulkanDepthStencilState final : public DepthStencilState {
+public:
+  explicit VulkanDepthStencilState(const DepthStencilDescriptor& descriptor) : m_descriptor(descriptor) {}
+  const DepthStencilDescriptor& descriptor() const override { return m_descriptor; }
+
+private:
+  DepthStencilDescriptor m_descriptor;
+};
+
 class LayerDrawable final : public Drawable {
 public:
   LayerDrawable(Layer* layer, std::shared_ptr<Texture> texture) : m_layer(layer), m_texture(std::move(texture)) {}
@@ -1049,49 +1336,54 @@ public:
   }
 };
 
-// The binding state of a pass is recorded here; draws build their descriptors from it.
+// The binding state of a pass is recorded here; each draw binds the pipeline of its topology, pushes the
+// descriptors both functions read (inline bytes copied into a buffer of the command buffer's own), binds
+// the vertex buffers and sets viewport, scissor and cull mode. A fragment function that reads the colour
+// attachment gets a copy of it taken just before the draw: rendering is ended, the attachment copied,
+// and rendering resumed on the kept contents.
 class VulkanRenderCommandEncoder final : public VulkanEncoder<RenderCommandEncoder> {
 public:
-  VulkanRenderCommandEncoder(std::shared_ptr<VulkanCommandBuffer> commandBuffer,
+  VulkanRenderCommandEncoder(std::shared_ptr<VulkanCommandBuffer> commandBuffer, std::shared_ptr<VulkanCore> core,
                              const RenderPassDescriptor& descriptor)
-      : VulkanEncoder(std::move(commandBuffer)) {
-    auto* texture = dynamic_cast<VulkanTexture*>(descriptor.colorAttachment.texture.get());
-    if (!texture || !texture->Valid() || !texture->Renderable()) return;
-    auto color = VulkanInfo<VkRenderingAttachmentInfo>(VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO);
-    color.imageView = m_commandBuffer->View(*texture);
-    if (color.imageView == VK_NULL_HANDLE) return;
-    color.imageLayout = VK_IMAGE_LAYOUT_GENERAL;
-    color.loadOp = descriptor.colorAttachment.clear ? VK_ATTACHMENT_LOAD_OP_CLEAR : VK_ATTACHMENT_LOAD_OP_LOAD;
-    color.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
-    const double* clear = descriptor.colorAttachment.clearColor;
-    const PixelFormat format = texture->pixelFormat();
-    if (format == PixelFormat::RG16Sint || format == PixelFormat::R32Sint) {
-      for (int i = 0; i < 4; ++i) color.clearValue.color.int32[i] = static_cast<std::int32_t>(clear[i]);
-    } else if (format == PixelFormat::RGBA32Uint) {
-      for (int i = 0; i < 4; ++i) color.clearValue.color.uint32[i] = static_cast<std::uint32_t>(clear[i]);
-    } else {
-      for (int i = 0; i < 4; ++i) color.clearValue.color.float32[i] = static_cast<float>(clear[i]);
+      : VulkanEncoder(std::move(commandBuffer)), m_core(std::move(core)) {
+    m_target = std::dynamic_pointer_cast<VulkanTexture>(descriptor.colorAttachment.texture);
+    if (!m_target || !m_target->Valid() || !m_target->Renderable()) {
+      m_target.reset();
+      return;
     }
-    auto rendering = VulkanInfo<VkRenderingInfo>(VK_STRUCTURE_TYPE_RENDERING_INFO);
-    rendering.renderArea = {{0, 0},
-                            {static_cast<std::uint32_t>(texture->width()), static_cast<std::uint32_t>(texture->height())}};
-    rendering.layerCount = 1;
-    rendering.colorAttachmentCount = 1;
-    rendering.pColorAttachments = &color;
-    vkCmdBeginRendering(Commands(), &rendering);
-    m_rendering = true;
+    m_view = m_commandBuffer->View(*m_target);
+    if (m_view == VK_NULL_HANDLE) {
+      m_target.reset();
+      return;
+    }
+    VkClearValue clearValue{};
+    const double* clear = descriptor.colorAttachment.clearColor;
+    const PixelFormat format = m_target->pixelFormat();
+    if (format == PixelFormat::RG16Sint || format == PixelFormat::R32Sint) {
+      for (int i = 0; i < 4; ++i) clearValue.color.int32[i] = static_cast<std::int32_t>(clear[i]);
+    } else if (format == PixelFormat::RGBA32Uint) {
+      for (int i = 0; i < 4; ++i) clearValue.color.uint32[i] = static_cast<std::uint32_t>(clear[i]);
+    } else {
+      for (int i = 0; i < 4; ++i) clearValue.color.float32[i] = static_cast<float>(clear[i]);
+    }
+    Begin(descriptor.colorAttachment.clear, clearValue);
   }
 
   void setVertexBuffer(const std::shared_ptr<Buffer>& buffer, std::uint64_t offset, std::uint64_t index) override {
     ++m_calls.vertexBuffers;
-    m_vertexBuffers.resize(std::max<std::size_t>(m_vertexBuffers.size(), index + 1));
-    m_vertexBuffers[index] = {buffer, offset};
+    if (index >= ShaderCompiler::kMaxBufferIndex) return;
+    auto& slot = Slot(m_buffers[0], index);
+    slot.buffer = std::dynamic_pointer_cast<VulkanBuffer>(buffer);
+    slot.offset = offset;
+    slot.bytes.clear();
   }
   void setVertexBytes(const void* bytes, std::uint64_t length, std::uint64_t index) override {
     RecordBytes(m_calls, bytes, length, index);
+    PutBytes(m_buffers[0], bytes, length, index);
   }
   void setFragmentBytes(const void* bytes, std::uint64_t length, std::uint64_t index) override {
     RecordBytes(m_calls, bytes, length, index);
+    PutBytes(m_buffers[1], bytes, length, index);
   }
   void setVertexTexture(const std::shared_ptr<Texture>& texture, std::uint64_t index) override {
     ++m_calls.textures;
@@ -1109,19 +1401,269 @@ public:
     ++m_calls.samplerStates;
     Put(m_samplers[1], index, sampler);
   }
+  void setRenderPipelineState(const std::shared_ptr<RenderPipelineState>& state) override {
+    ++m_calls.renderPipelineStates;
+    m_pipeline = std::dynamic_pointer_cast<VulkanRenderPipelineState>(state);
+  }
+  void setDepthStencilState(const std::shared_ptr<DepthStencilState>& state) override {
+    ++m_calls.depthStencilStates;
+    m_depthStencil = state;
+  }
+  void setViewport(const Viewport& viewport) override {
+    ++m_calls.viewports;
+    m_calls.lastViewport = {viewport.originX, viewport.originY, viewport.width,
+                            viewport.height,  viewport.znear,   viewport.zfar};
+    m_viewport = viewport;
+  }
+  void setScissorRect(const ScissorRect& rect) override {
+    ++m_calls.scissorRects;
+    m_calls.lastScissorRect = {rect.x, rect.y, rect.width, rect.height};
+    m_scissor = rect;
+  }
+  void setCullMode(CullMode mode) override {
+    ++m_calls.cullModes;
+    m_cullMode = mode;
+  }
+  void drawPrimitives(PrimitiveType type, std::uint64_t vertexStart, std::uint64_t vertexCount,
+                      std::uint64_t instanceCount) override {
+    ++m_calls.draws;
+    if (vertexCount == 0 || instanceCount == 0 || !Prepare(type)) return;
+    vkCmdDraw(Commands(), static_cast<std::uint32_t>(vertexCount), static_cast<std::uint32_t>(instanceCount),
+              static_cast<std::uint32_t>(vertexStart), 0);
+  }
+  void drawIndexedPrimitives(PrimitiveType type, std::uint64_t indexCount, IndexType indexType,
+                             const std::shared_ptr<Buffer>& indexBuffer, std::uint64_t indexBufferOffset,
+                             std::uint64_t instanceCount) override {
+    ++m_calls.draws;
+    auto* buffer = dynamic_cast<VulkanBuffer*>(indexBuffer.get());
+    const std::uint64_t indexBytes = indexType == IndexType::UInt16 ? 2 : 4;
+    if (!buffer || indexCount == 0 || instanceCount == 0 || indexBufferOffset % indexBytes != 0 ||
+        indexBufferOffset > buffer->length() || indexCount > (buffer->length() - indexBufferOffset) / indexBytes) {
+      if (buffer) CLog::Line("MTL::RenderCommandEncoder: the indices leave the index buffer; the draw is left out");
+      return;
+    }
+    if (!Prepare(type)) return;
+    vkCmdBindIndexBuffer(Commands(), buffer->Handle(), indexBufferOffset,
+                         indexType == IndexType::UInt16 ? VK_INDEX_TYPE_UINT16 : VK_INDEX_TYPE_UINT32);
+    vkCmdDrawIndexed(Commands(), static_cast<std::uint32_t>(indexCount), static_cast<std::uint32_t>(instanceCount), 0,
+                     0, 0);
+  }
 
 private:
+  struct sBufferSlot {
+    std::shared_ptr<VulkanBuffer> buffer;  // a bound buffer, or
+    std::uint64_t offset = 0;
+    std::vector<std::uint8_t> bytes;  // inline bytes
+  };
+  static sBufferSlot& Slot(std::vector<sBufferSlot>& slots, std::uint64_t index) {
+    slots.resize(std::max<std::size_t>(slots.size(), index + 1));
+    return slots[index];
+  }
+  static void PutBytes(std::vector<sBufferSlot>& slots, const void* bytes, std::uint64_t length, std::uint64_t index) {
+    if (index >= ShaderCompiler::kMaxBufferIndex) return;
+    auto& slot = Slot(slots, index);
+    slot.buffer.reset();
+    slot.offset = 0;
+    const auto* first = static_cast<const std::uint8_t*>(bytes);
+    if (first)
+      slot.bytes.assign(first, first + length);
+    else
+      slot.bytes.assign(length, 0);
+  }
   template <typename T>
   static void Put(std::vector<std::shared_ptr<T>>& slots, std::uint64_t index, const std::shared_ptr<T>& value) {
     slots.resize(std::max<std::size_t>(slots.size(), index + 1));
     slots[index] = value;
   }
-  void Close() override {
-    if (m_rendering) vkCmdEndRendering(Commands());
+
+  void Begin(bool clear, const VkClearValue& clearValue) {
+    auto color = VulkanInfo<VkRenderingAttachmentInfo>(VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO);
+    color.imageView = m_view;
+    color.imageLayout = VK_IMAGE_LAYOUT_GENERAL;
+    color.loadOp = clear ? VK_ATTACHMENT_LOAD_OP_CLEAR : VK_ATTACHMENT_LOAD_OP_LOAD;
+    color.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
+    color.clearValue = clearValue;
+    auto rendering = VulkanInfo<VkRenderingInfo>(VK_STRUCTURE_TYPE_RENDERING_INFO);
+    rendering.renderArea = {{0, 0}, {Width(), Height()}};
+    rendering.layerCount = 1;
+    rendering.colorAttachmentCount = 1;
+    rendering.pColorAttachments = &color;
+    vkCmdBeginRendering(Commands(), &rendering);
+    m_rendering = true;
+  }
+  std::uint32_t Width() const { return static_cast<std::uint32_t>(m_target->width()); }
+  std::uint32_t Height() const { return static_cast<std::uint32_t>(m_target->height()); }
+
+  // The copy of the attachment as it is now, for a fragment function that reads it.
+  VulkanTexture* AttachmentCopy() {
+    if (!m_attachmentCopy) {
+      auto descriptor = TextureDescriptor::texture2DDescriptor(m_target->pixelFormat(), m_target->width(),
+                                                               m_target->height(), false);
+      descriptor.usage = TextureUsageShaderRead;
+      descriptor.storageMode = StorageMode::Private;
+      auto copy = std::make_shared<VulkanTexture>(m_core, descriptor);
+      if (!copy->Valid()) return nullptr;
+      m_attachmentCopy = copy;
+      m_commandBuffer->Keep(copy);
+    }
+    vkCmdEndRendering(Commands());
+    VulkanFullBarrier(Commands());
+    VkImageCopy region{};
+    region.srcSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+    region.dstSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+    region.extent = {Width(), Height(), 1};
+    vkCmdCopyImage(Commands(), m_target->Image(), VK_IMAGE_LAYOUT_GENERAL, m_attachmentCopy->Image(),
+                   VK_IMAGE_LAYOUT_GENERAL, 1, &region);
+    VulkanFullBarrier(Commands());
+    Begin(false, {});
+    return m_attachmentCopy.get();
   }
 
+  // Binds the pipeline, the descriptors, the vertex buffers and the dynamic state; false (with a log line)
+  // when the draw cannot be made.
+  bool Prepare(PrimitiveType type) {
+    if (Ended() || !m_rendering) return false;
+    if (!m_pipeline) {
+      CLog::Line("MTL::RenderCommandEncoder: no render pipeline state; the draw is left out");
+      return false;
+    }
+    const VkPipeline pipeline = m_pipeline->Pipeline(VulkanTopology(type));
+    if (pipeline == VK_NULL_HANDLE) {
+      CLog::Line("MTL::RenderCommandEncoder: the Vulkan driver refused the pipeline; the draw is left out");
+      return false;
+    }
+    VulkanTexture* attachmentCopy = nullptr;
+    if (m_pipeline->ReadsAttachment() && !(attachmentCopy = AttachmentCopy())) return false;
+    std::vector<VkWriteDescriptorSet> writes;
+    std::deque<VkDescriptorBufferInfo> buffers;
+    std::deque<VkDescriptorImageInfo> images;
+    for (const auto& [vertexStage, binding] : m_pipeline->Bindings()) {
+      const int stage = vertexStage ? 0 : 1;
+      auto write = VulkanInfo<VkWriteDescriptorSet>(VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET);
+      write.dstBinding = binding.binding;
+      write.descriptorCount = 1;
+      write.descriptorType = VulkanComputePipelineState::DescriptorType(binding.kind);
+      std::string missing;
+      switch (binding.kind) {
+        case ShaderCompiler::BindingKind::UniformBuffer:
+        case ShaderCompiler::BindingKind::StorageBuffer: {
+          VkDescriptorBufferInfo info{};
+          if (!BufferFor(m_buffers[stage], binding, info)) missing = "buffer " + std::to_string(binding.index);
+          buffers.push_back(info);
+          write.pBufferInfo = &buffers.back();
+          break;
+        }
+        case ShaderCompiler::BindingKind::SampledTexture:
+        case ShaderCompiler::BindingKind::StorageTexture: {
+          auto* texture = binding.framebufferInput ? attachmentCopy
+                          : binding.index < m_textures[stage].size()
+                              ? dynamic_cast<VulkanTexture*>(m_textures[stage][binding.index].get())
+                              : nullptr;
+          const bool storage = binding.kind == ShaderCompiler::BindingKind::StorageTexture;
+          VkDescriptorImageInfo info{};
+          info.imageLayout = VK_IMAGE_LAYOUT_GENERAL;
+          if (texture && texture->Valid() && (!storage || texture->Storable()) && texture != m_target.get())
+            info.imageView = m_commandBuffer->View(*texture);
+          if (info.imageView == VK_NULL_HANDLE) missing = "texture " + std::to_string(binding.index);
+          images.push_back(info);
+          write.pImageInfo = &images.back();
+          break;
+        }
+        case ShaderCompiler::BindingKind::Sampler: {
+          auto* sampler = binding.index < m_samplers[stage].size()
+                              ? dynamic_cast<VulkanSamplerState*>(m_samplers[stage][binding.index].get())
+                              : nullptr;
+          VkDescriptorImageInfo info{};
+          if (sampler) info.sampler = sampler->Handle();
+          if (info.sampler == VK_NULL_HANDLE) missing = "sampler " + std::to_string(binding.index);
+          images.push_back(info);
+          write.pImageInfo = &images.back();
+          break;
+        }
+      }
+      if (!missing.empty()) {
+        CLog::Line("MTL::RenderCommandEncoder: " + std::string(vertexStage ? "the vertex" : "the fragment") +
+                   " function has no " + missing + " bound; the draw is left out");
+        return false;
+      }
+      writes.push_back(write);
+    }
+    std::vector<VkBuffer> vertexBuffers;
+    std::vector<VkDeviceSize> vertexOffsets;
+    for (const auto& vertexBinding : m_pipeline->VertexBindings()) {
+      const sBufferSlot* slot =
+          vertexBinding.binding < m_buffers[0].size() ? &m_buffers[0][vertexBinding.binding] : nullptr;
+      if (!slot || !slot->buffer || slot->offset >= slot->buffer->length()) {
+        CLog::Line("MTL::RenderCommandEncoder: no vertex buffer at index " + std::to_string(vertexBinding.binding) +
+                   "; the draw is left out");
+        return false;
+      }
+      vertexBuffers.push_back(slot->buffer->Handle());
+      vertexOffsets.push_back(slot->offset);
+    }
+    const VkCommandBuffer commands = Commands();
+    m_commandBuffer->Keep(m_pipeline);
+    vkCmdBindPipeline(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline);
+    if (!writes.empty())
+      m_core->pushDescriptorSet(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, m_pipeline->Layout(), 0,
+                                static_cast<std::uint32_t>(writes.size()), writes.data());
+    for (std::size_t i = 0; i < vertexBuffers.size(); ++i)
+      vkCmdBindVertexBuffers(commands, m_pipeline->VertexBindings()[i].binding, 1, &vertexBuffers[i],
+                             &vertexOffsets[i]);
+    VkViewport viewport{0, 0, static_cast<float>(Width()), static_cast<float>(Height()), 0, 1};
+    if (m_viewport && m_viewport->width > 0 && m_viewport->height > 0)
+      viewport = {static_cast<float>(m_viewport->originX), static_cast<float>(m_viewport->originY),
+                  static_cast<float>(m_viewport->width),   static_cast<float>(m_viewport->height),
+                  static_cast<float>(std::clamp(m_viewport->znear, 0.0, 1.0)),
+                  static_cast<float>(std::clamp(m_viewport->zfar, 0.0, 1.0))};
+    vkCmdSetViewport(commands, 0, 1, &viewport);
+    // The scissor rectangle is kept inside the attachment.
+    VkRect2D scissor{{0, 0}, {Width(), Height()}};
+    if (m_scissor) {
+      const std::uint64_t x = std::min<std::uint64_t>(m_scissor->x, Width());
+      const std::uint64_t y = std::min<std::uint64_t>(m_scissor->y, Height());
+      scissor = {{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)},
+                 {static_cast<std::uint32_t>(std::min<std::uint64_t>(m_scissor->width, Width() - x)),
+                  static_cast<std::uint32_t>(std::min<std::uint64_t>(m_scissor->height, Height() - y))}};
+    }
+    vkCmdSetScissor(commands, 0, 1, &scissor);
+    vkCmdSetCullMode(commands, m_cullMode == CullMode::Front  ? VK_CULL_MODE_FRONT_BIT
+                               : m_cullMode == CullMode::Back ? VK_CULL_MODE_BACK_BIT
+                                                              : VK_CULL_MODE_NONE);
+    return true;
+  }
+
+  // The buffer a binding reads: the bound one, or the inline bytes copied into memory the command buffer
+  // keeps, never shorter than the struct the function reads (the rest zero).
+  bool BufferFor(const std::vector<sBufferSlot>& slots, const ShaderCompiler::Binding& binding,
+                 VkDescriptorBufferInfo& info) {
+    if (binding.index >= slots.size()) return false;
+    const sBufferSlot& slot = slots[binding.index];
+    if (slot.buffer) {
+      if (slot.offset >= slot.buffer->length()) return false;
+      info = {slot.buffer->Handle(), slot.offset, VK_WHOLE_SIZE};
+      return true;
+    }
+    if (slot.bytes.empty()) return false;
+    return m_commandBuffer->Upload(slot.bytes, binding.size, info);
+  }
+
+  void Close() override {
+    if (m_rendering) vkCmdEndRendering(Commands());
+    m_rendering = false;
+  }
+
+  std::shared_ptr<VulkanCore> m_core;
+  std::shared_ptr<VulkanTexture> m_target;
+  VkImageView m_view = VK_NULL_HANDLE;
+  std::shared_ptr<VulkanTexture> m_attachmentCopy;
   bool m_rendering = false;
-  std::vector<std::pair<std::shared_ptr<Buffer>, std::uint64_t>> m_vertexBuffers;
+  std::shared_ptr<VulkanRenderPipelineState> m_pipeline;
+  std::shared_ptr<DepthStencilState> m_depthStencil;
+  std::optional<Viewport> m_viewport;
+  std::optional<ScissorRect> m_scissor;
+  CullMode m_cullMode = CullMode::None;
+  std::vector<sBufferSlot> m_buffers[2];  // vertex and fragment buffer slots
   std::vector<std::shared_ptr<Texture>> m_textures[2];
   std::vector<std::shared_ptr<SamplerState>> m_samplers[2];
 };
@@ -1281,7 +1823,7 @@ std::shared_ptr<BlitCommandEncoder> VulkanCommandBuffer::blitCommandEncoder() {
 }
 std::shared_ptr<RenderCommandEncoder> VulkanCommandBuffer::renderCommandEncoder(const RenderPassDescriptor& descriptor) {
   if (!EncoderMayStart()) return nullptr;
-  return std::make_shared<VulkanRenderCommandEncoder>(shared_from_this(), descriptor);
+  return std::make_shared<VulkanRenderCommandEncoder>(shared_from_this(), m_core, descriptor);
 }
 std::shared_ptr<ComputeCommandEncoder> VulkanCommandBuffer::computeCommandEncoder() {
   if (!EncoderMayStart()) return nullptr;
@@ -1456,6 +1998,44 @@ public:
     return state;
   }
 
+  std::shared_ptr<RenderPipelineState> newRenderPipelineState(const RenderPipelineDescriptor& descriptor,
+                                                              std::string* error) override {
+    auto vertex = std::dynamic_pointer_cast<VulkanFunction>(descriptor.vertexFunction);
+    auto fragment = std::dynamic_pointer_cast<VulkanFunction>(descriptor.fragmentFunction);
+    std::string problem;
+    if (!vertex || vertex->functionType() != FunctionType::Vertex)
+      problem = "there is no vertex function";
+    else if (!fragment || fragment->functionType() != FunctionType::Fragment)
+      problem = "there is no fragment function";
+    else if (!m_core->pushDescriptorSet || !m_core->shaderFeatures)
+      problem = "the Vulkan device cannot run this interface's shaders";
+    for (const auto& input : vertex && problem.empty() ? vertex->Compiled().vertexInputs
+                                                       : std::vector<ShaderCompiler::VertexInput>{}) {
+      const bool described = input.attribute < static_cast<std::uint32_t>(VertexDescriptor::kMaxAttributes) &&
+                              VulkanVertexFormat(descriptor.vertexDescriptor.attributes[input.attribute].format) !=
+                                  VK_FORMAT_UNDEFINED;
+      if (!described) {
+        problem = vertex->name() + " reads attribute " + std::to_string(input.attribute) +
+                  ", which the vertex descriptor does not describe";
+        break;
+      }
+    }
+    std::shared_ptr<VulkanRenderPipelineState> state;
+    if (problem.empty()) {
+      state = std::make_shared<VulkanRenderPipelineState>(m_core, descriptor, vertex, fragment);
+      // The pipeline of triangles proves the functions and the state can be made.
+      if (!state->Valid() || state->Pipeline(VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST) == VK_NULL_HANDLE) {
+        problem = "the Vulkan driver refused the pipeline of " + vertex->name() + " and " + fragment->name();
+        state.reset();
+      }
+    }
+    if (error) *error = problem;
+    return state;
+  }
+  std::shared_ptr<DepthStencilState> newDepthStencilState(const DepthStencilDescriptor& descriptor) override {
+    return std::make_shared<VulkanDepthStencilState>(descriptor);
+  }
+
   DeviceObjectCounts ObjectCounts() const override {
     return {m_core->buffers.load(), m_core->textures.load(), m_core->samplers.load(), m_core->commandBuffers.load()};
   }
@@ -1470,6 +2050,40 @@ private:
   std::unique_ptr<VulkanCompleter> m_completer;
   std::string m_name;
 };
+
+}  // namespace
+
+bool RenderPipelineDescriptor::operator==(const RenderPipelineDescriptor& other) const {
+  return vertexFunction == other.vertexFunction && fragmentFunction == other.fragmentFunction &&
+         vertexDescriptor == other.vertexDescriptor && colorAttachment == other.colorAttachment &&
+         depthAttachmentPixelFormat == other.depthAttachmentPixelFormat;
+}
+
+std::size_t RenderPipelineDescriptor::hash() const {
+  std::size_t value = std::hash<const void*>()(vertexFunction.get());
+  auto mix = [&value](std::uint64_t part) { value = value * 1099511628211ull ^ static_cast<std::size_t>(part); };
+  mix(std::hash<const void*>()(fragmentFunction.get()));
+  for (const auto& attribute : vertexDescriptor.attributes) {
+    if (attribute.format == VertexFormat::Invalid) continue;
+    mix(static_cast<std::uint64_t>(attribute.format));
+    mix(attribute.offset);
+    mix(attribute.bufferIndex);
+  }
+  for (const auto& layout : vertexDescriptor.layouts) mix(layout.stride);
+  mix(static_cast<std::uint64_t>(colorAttachment.pixelFormat));
+  mix(colorAttachment.blendingEnabled);
+  mix(static_cast<std::uint64_t>(colorAttachment.sourceRGBBlendFactor));
+  mix(static_cast<std::uint64_t>(colorAttachment.destinationRGBBlendFactor));
+  mix(static_cast<std::uint64_t>(colorAttachment.rgbBlendOperation));
+  mix(static_cast<std::uint64_t>(colorAttachment.sourceAlphaBlendFactor));
+  mix(static_cast<std::uint64_t>(colorAttachment.destinationAlphaBlendFactor));
+  mix(static_cast<std::uint64_t>(colorAttachment.alphaBlendOperation));
+  mix(colorAttachment.writeMask);
+  mix(static_cast<std::uint64_t>(depthAttachmentPixelFormat));
+  return value;
+}
+
+namespace {
 
 bool VulkanLayerInstalled(const char* name) {
   std::uint32_t count = 0;

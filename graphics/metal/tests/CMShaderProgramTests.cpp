@@ -92,6 +92,13 @@ public:
                                                                      std::string*) override {
     return nullptr;
   }
+  std::shared_ptr<MTL::RenderPipelineState> newRenderPipelineState(const MTL::RenderPipelineDescriptor&,
+                                                                   std::string*) override {
+    return nullptr;
+  }
+  std::shared_ptr<MTL::DepthStencilState> newDepthStencilState(const MTL::DepthStencilDescriptor&) override {
+    return nullptr;
+  }
   MTL::DeviceObjectCounts ObjectCounts() const override { return {}; }
   bool Validating() const override { return false; }
   std::vector<std::string> ValidationMessages() const override { return {}; }
@@ -121,6 +128,14 @@ public:
   void setFragmentTexture(const std::shared_ptr<MTL::Texture>&, std::uint64_t) override {}
   void setVertexSamplerState(const std::shared_ptr<MTL::SamplerState>&, std::uint64_t) override {}
   void setFragmentSamplerState(const std::shared_ptr<MTL::SamplerState>&, std::uint64_t) override {}
+  void setRenderPipelineState(const std::shared_ptr<MTL::RenderPipelineState>&) override {}
+  void setDepthStencilState(const std::shared_ptr<MTL::DepthStencilState>&) override {}
+  void setViewport(const MTL::Viewport&) override {}
+  void setScissorRect(const MTL::ScissorRect&) override {}
+  void setCullMode(MTL::CullMode) override {}
+  void drawPrimitives(MTL::PrimitiveType, std::uint64_t, std::uint64_t, std::uint64_t) override {}
+  void drawIndexedPrimitives(MTL::PrimitiveType, std::uint64_t, MTL::IndexType, const std::shared_ptr<MTL::Buffer>&,
+                             std::uint64_t, std::uint64_t) override {}
   void endEncoding() override {}
 
   template <typename V>
