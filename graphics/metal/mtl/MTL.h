@@ -407,7 +407,7 @@ public:
   virtual void setFragmentSamplerState(const std::shared_ptr<SamplerState>& sampler, std::uint64_t index) = 0;
   // Pipeline and fixed-function state for the following draws. Without a viewport or scissor rectangle the
   // whole attachment is drawn; the cull mode is None at the start. Front faces wind counter-clockwise
-  // with y pointing up (clockwise on the attachment, whose y points down).
+  // with y pointing up, as the positions the vertex function returns have it.
   virtual void setRenderPipelineState(const std::shared_ptr<RenderPipelineState>& state) = 0;
   virtual void setDepthStencilState(const std::shared_ptr<DepthStencilState>& state) = 0;
   virtual void setViewport(const Viewport& viewport) = 0;

@@ -967,8 +967,9 @@ private:
         VulkanInfo<VkPipelineRasterizationStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_RASTERIZATION_STATE_CREATE_INFO);
     raster.polygonMode = VK_POLYGON_MODE_FILL;
     raster.cullMode = VK_CULL_MODE_NONE;
-    // Counter-clockwise with y up is clockwise on the attachment, whose y points down.
-    raster.frontFace = VK_FRONT_FACE_CLOCKWISE;
+    // Vulkan reckons the winding with y pointing up, as the interface's callers see their positions (the
+    // shader's negation of y and the attachment's downward y cancel out).
+    raster.frontFace = VK_FRONT_FACE_COUNTER_CLOCKWISE;
     raster.lineWidth = 1.0f;
     auto multisample =
         VulkanInfo<VkPipelineMultisampleStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_MULTISAMPLE_STATE_CREATE_INFO);
@@ -1507,14 +1508,18 @@ private:
       m_commandBuffer->Keep(copy);
     }
     vkCmdEndRendering(Commands());
-    VulkanFullBarrier(Commands());
     VkImageCopy region{};
     region.srcSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
     region.dstSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
     region.extent = {Width(), Height(), 1};
-    vkCmdCopyImage(Commands(), m_target->Image(), VK_IMAGE_LAYOUT_GENERAL, m_attachmentCopy->Image(),
-                   VK_IMAGE_LAYOUT_GENERAL, 1, &region);
-    VulkanFullBarrier(Commands());
+    VulkanLayout(Commands(), m_target->Image(), 0, 1, VK_IMAGE_LAYOUT_GENERAL, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL);
+    VulkanLayout(Commands(), m_attachmentCopy->Image(), 0, 1, VK_IMAGE_LAYOUT_GENERAL,
+                 VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
+    vkCmdCopyImage(Commands(), m_target->Image(), VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, m_attachmentCopy->Image(),
+                   VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &region);
+    VulkanLayout(Commands(), m_target->Image(), 0, 1, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_IMAGE_LAYOUT_GENERAL);
+    VulkanLayout(Commands(), m_attachmentCopy->Image(), 0, 1, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                 VK_IMAGE_LAYOUT_GENERAL);
     Begin(false, {});
     return m_attachmentCopy.get();
   }
