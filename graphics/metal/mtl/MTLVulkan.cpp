@@ -1607,7 +1607,10 @@ private:
       vertexOffsets.push_back(slot->offset);
     }
     const VkCommandBuffer commands = Commands();
-    m_commandBuffer->Keep(m_pipeline);
+    if (m_pipeline != m_keptPipeline) {
+      m_commandBuffer->Keep(m_pipeline);
+      m_keptPipeline = m_pipeline;
+    }
     vkCmdBindPipeline(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline);
     if (!writes.empty())
       m_core->pushDescriptorSet(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, m_pipeline->Layout(), 0,
@@ -1664,6 +1667,7 @@ private:
   std::shared_ptr<VulkanTexture> m_attachmentCopy;
   bool m_rendering = false;
   std::shared_ptr<VulkanRenderPipelineState> m_pipeline;
+  std::shared_ptr<VulkanRenderPipelineState> m_keptPipeline;  // the last one handed to the command buffer
   std::shared_ptr<DepthStencilState> m_depthStencil;
   std::optional<Viewport> m_viewport;
   std::optional<ScissorRect> m_scissor;
