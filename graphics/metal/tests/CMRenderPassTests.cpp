@@ -383,6 +383,36 @@ TEST_F(CMRenderPassTest, ABoundTextureIsSampledByEveryDrawOfThePassAndABindOutsi
   ExpectNear(At(Pixels(target), 8, 4, 4), {10, 20, 30, 255}, "sampled");
 }
 
+TEST_F(CMRenderPassTest, ABufferIndexTheNextDrawDoesNotUseIsUnbound) {
+  // Two inputs from two buffers: vertex buffers 0 and 1, the uniform block at buffer 2.
+  sPassSections twoInputs = kPassVertex;
+  twoInputs.in += "// glBindAttribLocation 1 vaShift\nin vec2 vaShift;\n";
+  twoInputs.main = "\nvoid main()\n{\n    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition + vaShift, 0.0, 1.0);\n"
+                   "    vPosition = vaPosition;\n}\n";
+  CMShaderProgram* shifted = Make(twoInputs, kColorFragment);
+  CMShaderProgram* plain = Make(kPassVertex, kColorFragment);
+  EXPECT_EQ(shifted->VertexBufferMask(), 0b100u);
+  EXPECT_EQ(plain->VertexBufferMask(), 0b10u);
+  const float zero[] = {0, 0, 0, 0, 0, 0, 0, 0};
+  IVertexBuffer* shifts = device->CreateVertexBuffer(true, 4, 8, zero);
+  IVertexArrayObject* vertices = device->CreateVertexArrayObject();
+  ASSERT_TRUE(vertices->AddAttribute(buffer, 0, 2, EDataType::Float, false, 8, nullptr, 0));
+  ASSERT_TRUE(vertices->AddAttribute(shifts, 1, 2, EDataType::Float, false, 8, nullptr, 0));
+  CMTexture2D* target = Target(8, 8);
+  BeginFrame();
+  Pass(target);
+  device->Draw(shifted, vertices, EMode::TriangleStrip);
+  EXPECT_EQ(device->VertexBufferMask(), 0b111u);
+  EXPECT_EQ(Calls().vertexBuffers, 2);
+  device->Draw(plain, quad, EMode::TriangleStrip);
+  EXPECT_EQ(device->VertexBufferMask(), 0b11u);
+  EXPECT_EQ(Calls().vertexBuffers, 4) << "the quad's buffer and the unbinding of index 2";
+  EXPECT_EQ(Calls().draws, 2);
+  EndFrame();
+  device->Delete(vertices);
+  device->Delete(shifts);
+}
+
 TEST_F(CMRenderPassTest, ADepthTestSetsOneStateFromTheCache) {
   CMShaderProgram* program = Make(kPassVertex, kColorFragment);
   CMTexture2D* target = Target(8, 8);
