@@ -278,8 +278,11 @@ TEST_F(CMRenderPassTest, ThePipelineStateIsSetOnceAndFoundAgainInALaterPass) {
   BeginFrame();
   Pass(first);
   device->Draw(program, quad, EMode::TriangleStrip);
+  const int bytesOfTheFirstDraw = Calls().bytes;
+  EXPECT_EQ(bytesOfTheFirstDraw, 2) << "both uniform blocks go with a new pipeline state";
   device->Draw(program, quad, EMode::TriangleStrip);
   EXPECT_EQ(Calls().renderPipelineStates, 1);
+  EXPECT_EQ(Calls().bytes, bytesOfTheFirstDraw) << "unchanged blocks are not sent again";
   EXPECT_EQ(Calls().draws, 2);
   const auto state = device->CurrentRenderPipelineState();
   ASSERT_NE(state, nullptr);
