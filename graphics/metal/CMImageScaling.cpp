@@ -382,14 +382,16 @@ sScaleImage CMDevice::CUtilities::Scale(const sScaleImage& image, EScaleMethod m
   IComputeShaderProgram* filter = Program(m_filter, kScalingFilterKernel);
 
   // Everything the command buffer uses lives until it has completed; so do the engine's wrappers, whose
-  // addresses the texture units remember.
+  // addresses the texture units remember. The steps between upload and read-back are the GPU's alone.
   std::vector<std::shared_ptr<MTL::Texture>> textures;
   std::vector<std::unique_ptr<ITexture2D>> wrappers;
-  const auto newTexture = [&](MTL::PixelFormat pixelFormat, int width, int height, bool writable) {
+  enum class ETextureUse { Upload, Step, Output };
+  const auto newTexture = [&](MTL::PixelFormat pixelFormat, int width, int height, ETextureUse use) {
     auto descriptor =
         MTL::TextureDescriptor::texture2DDescriptor(pixelFormat, std::uint64_t(width), std::uint64_t(height), false);
-    descriptor.usage = MTL::TextureUsageShaderRead | (writable ? std::uint64_t(MTL::TextureUsageShaderWrite) : std::uint64_t(0));
-    descriptor.storageMode = MTL::StorageMode::Private;
+    descriptor.usage = MTL::TextureUsageShaderRead |
+                       (use != ETextureUse::Upload ? std::uint64_t(MTL::TextureUsageShaderWrite) : std::uint64_t(0));
+    descriptor.storageMode = use == ETextureUse::Step ? MTL::StorageMode::Private : MTL::StorageMode::Managed;
     textures.push_back(gpu.newTexture(descriptor));
     return textures.back();
   };
@@ -407,7 +409,7 @@ sScaleImage CMDevice::CUtilities::Scale(const sScaleImage& image, EScaleMethod m
   };
 
   // The image as the GPU's texture.
-  auto current = newTexture(data.mtlPixelFormat, pixels->Width(), pixels->Height(), false);
+  auto current = newTexture(data.mtlPixelFormat, pixels->Width(), pixels->Height(), ETextureUse::Upload);
   if (!current) {
     if (wasRendering) m_device->BeginRendering();
     return {};
@@ -422,7 +424,7 @@ sScaleImage CMDevice::CUtilities::Scale(const sScaleImage& image, EScaleMethod m
   if (orientation != 0) {
     IComputeShaderProgram* program =
         channelFormat == EFeatureChannelFormat::Unorm8 ? m_orientationHalf : m_orientationFloat;
-    auto oriented = newTexture(orientedFormat, width, height, true);
+    auto oriented = newTexture(orientedFormat, width, height, ETextureUse::Step);
     complete = complete && oriented && program;
     if (complete) {
       program->Uniform1i("uOrientation", OrientationUniform(orientation));
@@ -435,7 +437,7 @@ sScaleImage CMDevice::CUtilities::Scale(const sScaleImage& image, EScaleMethod m
 
   const auto alphaCode = [&image] { return static_cast<int>(image.alphaType); };
   const auto convert = [&](const std::vector<float>& table, const std::shared_ptr<MTL::Texture>& to, bool expand) {
-    auto tableTexture = newTexture(MTL::PixelFormat::R32Float, kTableSize, 1, false);
+    auto tableTexture = newTexture(MTL::PixelFormat::R32Float, kTableSize, 1, ETextureUse::Upload);
     if (!tableTexture || !to || !conversion) return false;
     tableTexture->replaceRegion({{0, 0, 0}, {std::uint64_t(kTableSize), 1, 1}}, 0, table.data(),
                                 std::uint64_t(kTableSize) * sizeof(float));
@@ -448,7 +450,7 @@ sScaleImage CMDevice::CUtilities::Scale(const sScaleImage& image, EScaleMethod m
   };
 
   if (complete && spaces.linearize) {
-    auto linear = newTexture(CMImageScalingFormat(linearChannelFormat, channels), width, height, true);
+    auto linear = newTexture(CMImageScalingFormat(linearChannelFormat, channels), width, height, ETextureUse::Step);
     complete = convert(toLinear, linear, false);
     if (complete) {
       current = linear;
@@ -460,8 +462,10 @@ sScaleImage CMDevice::CUtilities::Scale(const sScaleImage& image, EScaleMethod m
   std::shared_ptr<MTL::Texture> final;
   if (complete && filter) {
     const int filterMethod = method == EScaleMethod::Default ? 0 : 1;
-    auto across = newTexture(CMImageScalingFormat(EFeatureChannelFormat::Float32, channels), outWidth, height, true);
-    auto scaled = newTexture(scaledFormat, outWidth, outHeight, true);
+    auto across =
+        newTexture(CMImageScalingFormat(EFeatureChannelFormat::Float32, channels), outWidth, height, ETextureUse::Step);
+    auto scaled = newTexture(scaledFormat, outWidth, outHeight,
+                             spaces.convertBack ? ETextureUse::Step : ETextureUse::Output);
     complete = across && scaled;
     if (complete) {
       filter->Uniform1i("uMethod", filterMethod);
@@ -476,7 +480,7 @@ sScaleImage CMDevice::CUtilities::Scale(const sScaleImage& image, EScaleMethod m
       m_lastRun.scaledFormat = scaledFormat;
     }
     if (complete && spaces.convertBack) {
-      final = newTexture(outputFormat, outWidth, outHeight, true);
+      final = newTexture(outputFormat, outWidth, outHeight, ETextureUse::Output);
       complete = convert(back, final, toColor);
     } else {
       final = current;
