@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/CLog.h"
+#include "graphics/metal/CMImageScaling.h"
 #include "graphics/metal/CMShaderProgram.h"
 
 namespace QV::Graphics {
@@ -26,7 +27,7 @@ CMDevice::CMDevice(MTL::Layer* layer, bool opaque, EColorFormat colorFormat, int
     return;
   }
   m_renderer = m_device->name();
-  m_maxTextureSize = static_cast<int>(std::min<std::uint64_t>(m_device->maxTexture2DSize(), 1u << 30));
+  m_capabilities.Set(*m_device);
   if (m_layer) {
     m_layer->device = m_device;
     m_layer->pixelFormat =
@@ -41,6 +42,7 @@ CMDevice::~CMDevice() {
   if (m_commandBuffer) EndRendering(true);
   if (m_lastCommitted) m_lastCommitted->waitUntilCompleted();
   m_lastCommitted.reset();
+  m_utilities.reset();  // its programs join the deferred deletions below
   for (int slot = 0; slot < m_multibufferCount; ++slot) DeleteMultibuffers(slot);
   Unset();
 }

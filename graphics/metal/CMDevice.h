@@ -22,7 +22,7 @@
 // Shader and compute programs are made by their factories (CMShader.h, CMComputeShader.h); compute
 // programs run in compute passes (CMComputePass.cpp). Render passes and draws: CMRenderPass.cpp (their
 // pending state is sent at each draw, only what changed; state objects come from CMStateCache.h). Capability
-// queries and image scaling are not built yet on this device: they do nothing and answer nothing.
+// answers, projection matrices and read-back: CMDeviceQueries.cpp; image scaling: CMImageScaling.h.
 
 #include <cstdint>
 #include <map>
@@ -76,6 +76,33 @@ public:
   // Attribute slots of a vertex layout and texture units of each kind.
   static constexpr unsigned kVertexAttributeCount = 31;
   static constexpr unsigned kTextureUnitCount = 16;
+
+  // What the device answers to the capability queries: all zero (the point size range (1, 1)) until Set
+  // asks the GPU, which the device's construction does.
+  class CDeviceCapabilities {
+  public:
+    virtual ~CDeviceCapabilities() = default;
+    void Set(const MTL::Device& device);
+
+    QV::Math::CVector2<float> aliasedPointSizeRange{1.0f, 1.0f};
+    float highPMaxMagnitude = 0.0f;
+    float mediumPMaxMagnitude = 0.0f;
+    float lowPMaxMagnitude = 0.0f;
+    int maxVaryingElements = 0;
+    int textureUnitCount = 0;
+    int vertexAttributeCount = 0;
+    int maxTextureSize = 0;
+    bool textureHalfFloat = false;
+    bool textureFloat = false;
+    bool colorBufferHalfFloat = false;
+    bool textureRG = false;
+    bool textureHalfFloatLinear = false;
+    bool shaderFramebufferFetch = false;
+    bool readFormatBGRA = false;
+    bool fragmentShaderHighpSupport = false;
+  };
+  // Image scaling and the programs it keeps (CMImageScaling.h).
+  class CUtilities;
 
   // The device over the system's default GPU. layer, when given, is the surface the device presents to
   // (not owned); its device, pixel format (BGRA8, sRGB for a colour format other than RGBA8) and opacity
@@ -171,11 +198,12 @@ public:
   IVertexArrayObject* CreateVertexArrayObject() const override { return m_vertexArray.CreateVertexArrayObject(); }
   void Delete(IVertexArrayObject* vertices) override { m_vertexArray.Delete(vertices); }
 
-  QV::Math::CMatrix4<float> OrthographicMatrixf(double, double, double, double, double, double) const override {
-    return m_noMatrix;
-  }
-  const QV::Math::CMatrix4<float>& FullScreenQuadModelViewProjectionMatrix() const override { return m_noMatrix; }
-  const QV::Math::CMatrix4<float>& FullScreenFlipVQuadModelViewProjectionMatrix() const override { return m_noMatrix; }
+  // Projections whose depth range is 0 to 1.
+  QV::Math::CMatrix4<float> OrthographicMatrixf(double left, double right, double bottom, double top, double near,
+                                                double far) const override;
+  // The unit square onto the whole target (depth -1..1 onto 1..0); the second with y mirrored.
+  const QV::Math::CMatrix4<float>& FullScreenQuadModelViewProjectionMatrix() const override;
+  const QV::Math::CMatrix4<float>& FullScreenFlipVQuadModelViewProjectionMatrix() const override;
   // The texts the shader generators write where the two shading languages differ; n is the suffix of a
   // sampler's name imgN, whose sampler is samplerN on this device. The sampling and fetch calls are left
   // open for the coordinate (or level) and the closing parenthesis.
@@ -191,38 +219,45 @@ public:
   // True when no frame in flight can still be writing the texture (it was last an attachment n or more
   // frames ago); true for null.
   bool ResourceNotBeingWrittenTo(const ITexture2D* texture) const override;
-  bool ReadColorBuffer(const ITexture2D*, int, int, int, int, void*) override { return false; }
+  // Copies a width × height region at (x, y) of the texture into pixels, rows packed (width times the
+  // format's bytes per pixel), in the texture's own row order, after the GPU's work on it has completed.
+  // False, with nothing copied, for no texture, no pixels or a region that leaves the texture. A frame being
+  // rendered is committed first and continues in a new command buffer.
+  bool ReadColorBuffer(const ITexture2D* texture, int x, int y, int width, int height, void* pixels) override;
   void CachedTexture2DPixelBuffer(ITexture2D* texture, CPixelBufferRef pixelBuffer) override {
     m_texture.CachedTexture2DPixelBuffer(texture, std::move(pixelBuffer));
   }
-  CPixelBufferRef CachedTexture2DPixelBuffer(const ITexture2D* texture) override {
-    return m_texture.CachedTexture2DPixelBuffer(texture);
-  }
-  CPixelBufferRef Scale(const CPixelBufferRef&, EScaleMethod, const QV::Math::CVector2<double>&, int, bool,
-                        bool) override {
-    return nullptr;
-  }
+  // The pixel buffer behind a cached texture once the GPU's writes to it have completed; null otherwise.
+  CPixelBufferRef CachedTexture2DPixelBuffer(const ITexture2D* texture) override;
+  // Image scaling on the GPU (CMImageScaling.h): flagA asks for 8-bit output, flagB for colour output of a
+  // grey image.
+  CPixelBufferRef Scale(const CPixelBufferRef& image, EScaleMethod method, const QV::Math::CVector2<double>& size,
+                        int orientation, bool eightBitOutput, bool grayToColor) override;
   void MTLCaptureScopeBegin() const override {}
   void MTLCaptureScopeEnd() const override {}
   // Errors are not reported on this device.
   bool Error() const override { return false; }
 
-  const QV::Math::CVector2<float>& AliasedPointSizeRange() const override { return m_aliasedPointSizeRange; }
-  float HighPMaxMagnitude() const override { return 0.0f; }
-  float MediumPMaxMagnitude() const override { return 0.0f; }
-  float LowPMaxMagnitude() const override { return 0.0f; }
-  int MaxVaryingElements() const override { return 0; }
+  // What this GPU can do (CMDeviceQueries.cpp); zero and false without a GPU.
+  const CDeviceCapabilities& Capabilities() const { return m_capabilities; }
+  const QV::Math::CVector2<float>& AliasedPointSizeRange() const override {
+    return m_capabilities.aliasedPointSizeRange;
+  }
+  float HighPMaxMagnitude() const override { return m_capabilities.highPMaxMagnitude; }
+  float MediumPMaxMagnitude() const override { return m_capabilities.mediumPMaxMagnitude; }
+  float LowPMaxMagnitude() const override { return m_capabilities.lowPMaxMagnitude; }
+  int MaxVaryingElements() const override { return m_capabilities.maxVaryingElements; }
   // The GPU's largest 2-D texture side; 0 without a GPU.
-  int MaxTextureSize() const override { return m_maxTextureSize; }
-  bool TextureHalfFloat() const override { return false; }
-  bool TextureFloat() const override { return false; }
-  bool ColorBufferHalfFloat() const override { return false; }
-  bool TextureRG() const override { return false; }
-  bool TextureHalfFloatLinear() const override { return false; }
-  bool ShaderFramebufferFetch() const override { return false; }
-  bool ReadFormatBGRA() const override { return false; }
+  int MaxTextureSize() const override { return m_capabilities.maxTextureSize; }
+  bool TextureHalfFloat() const override { return m_capabilities.textureHalfFloat; }
+  bool TextureFloat() const override { return m_capabilities.textureFloat; }
+  bool ColorBufferHalfFloat() const override { return m_capabilities.colorBufferHalfFloat; }
+  bool TextureRG() const override { return m_capabilities.textureRG; }
+  bool TextureHalfFloatLinear() const override { return m_capabilities.textureHalfFloatLinear; }
+  bool ShaderFramebufferFetch() const override { return m_capabilities.shaderFramebufferFetch; }
+  bool ReadFormatBGRA() const override { return m_capabilities.readFormatBGRA; }
   bool TextureSamplingPerformanceBug() const override { return false; }
-  bool FragmentShaderHighpSupport() const override { return false; }
+  bool FragmentShaderHighpSupport() const override { return m_capabilities.fragmentShaderHighpSupport; }
 
   bool FrameBufferBindingNeedsUpdate() override { return false; }
   void AttachedtoNewWindow() override {}
@@ -312,10 +347,9 @@ private:
   std::shared_ptr<MTL::ComputePipelineState> m_computePipeline;  // the one set on the open compute encoder
   EDisplayColorSpace m_displayColorSpace = EDisplayColorSpace::Default;
   bool m_rendering = false;
-  int m_maxTextureSize = 0;
-  QV::Math::CVector2<float> m_aliasedPointSizeRange{1.0f, 1.0f};
+  CDeviceCapabilities m_capabilities;
+  std::unique_ptr<CUtilities> m_utilities;  // made on the first Scale
   QV::Math::CIVector4<int> m_noRectangle{0, 0, 0, 0};
-  QV::Math::CMatrix4<float> m_noMatrix{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   std::shared_ptr<MTL::Device> m_device;
   MTL::Layer* m_layer;
   std::shared_ptr<MTL::CommandQueue> m_commandQueue;

@@ -59,6 +59,7 @@ enum class PixelFormat : std::uint64_t {
   RG16Unorm,
   RGBA16Unorm,
   BGRA10_XR,  // extended-range display format: no engine format maps to it, and no texture can have it here
+  RGBA32Float,  // no engine format either: the full-precision working texture of image scaling
 };
 
 // Shared: one copy that CPU and GPU both reach. Managed: a CPU copy and a GPU copy, synchronised on request.
@@ -529,6 +530,25 @@ public:
   virtual std::shared_ptr<DepthStencilState> newDepthStencilState(const DepthStencilDescriptor& descriptor) = 0;
 
   virtual DeviceObjectCounts ObjectCounts() const = 0;
+
+  // What the device can do, for the graphics device's capability answers.
+  struct Limits {
+    float pointSizeMin = 1.0f;  // the range of point sizes a vertex function may write
+    float pointSizeMax = 1.0f;
+    std::uint32_t vertexOutputComponents = 0;  // scalar components a vertex function may pass on
+    std::uint32_t fragmentInputComponents = 0;
+  };
+  virtual Limits limits() const { return {}; }
+  // What textures of a format can be used for on this device (nothing for a format without a texture).
+  struct FormatSupport {
+    bool sampled = false;
+    bool linearFilter = false;  // sampled with a linear filter
+    bool renderTarget = false;
+    bool shaderWrite = false;
+    bool readBack = false;  // getBytes
+  };
+  virtual FormatSupport formatSupport(PixelFormat) const { return {}; }
+
   // Whether the validation layer is checking this device.
   virtual bool Validating() const = 0;
   virtual std::vector<std::string> ValidationMessages() const = 0;

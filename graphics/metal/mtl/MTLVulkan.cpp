@@ -53,6 +53,7 @@ VkFormat VulkanFormat(PixelFormat format) {
     case PixelFormat::R16Unorm: return VK_FORMAT_R16_UNORM;
     case PixelFormat::RG16Unorm: return VK_FORMAT_R16G16_UNORM;
     case PixelFormat::RGBA16Unorm: return VK_FORMAT_R16G16B16A16_UNORM;
+    case PixelFormat::RGBA32Float: return VK_FORMAT_R32G32B32A32_SFLOAT;
     case PixelFormat::Invalid:
     case PixelFormat::BGRA10_XR: break;
   }
@@ -67,7 +68,8 @@ std::uint64_t VulkanBytesPerPixel(PixelFormat format) {
     case PixelFormat::R16Unorm: return 2;
     case PixelFormat::RGBA16Float:
     case PixelFormat::RGBA16Unorm: return 8;
-    case PixelFormat::RGBA32Uint: return 16;
+    case PixelFormat::RGBA32Uint:
+    case PixelFormat::RGBA32Float: return 16;
     case PixelFormat::Invalid:
     case PixelFormat::BGRA10_XR: return 0;
     default: return 4;
@@ -1930,6 +1932,25 @@ public:
 
   const std::string& name() const override { return m_name; }
   std::uint64_t maxTexture2DSize() const override { return m_core->properties.limits.maxImageDimension2D; }
+
+  // Capability answers.
+  Limits limits() const override {
+    const VkPhysicalDeviceLimits& limits = m_core->properties.limits;
+    return {limits.pointSizeRange[0], limits.pointSizeRange[1], limits.maxVertexOutputComponents,
+            limits.maxFragmentInputComponents};
+  }
+  FormatSupport formatSupport(PixelFormat format) const override {
+    const VkFormat vulkanFormat = VulkanFormat(format);
+    if (vulkanFormat == VK_FORMAT_UNDEFINED) return {};
+    VkFormatProperties properties{};
+    vkGetPhysicalDeviceFormatProperties(m_core->physicalDevice, vulkanFormat, &properties);
+    const VkFormatFeatureFlags optimal = properties.optimalTilingFeatures;
+    return {(optimal & VK_FORMAT_FEATURE_SAMPLED_IMAGE_BIT) != 0,
+            (optimal & VK_FORMAT_FEATURE_SAMPLED_IMAGE_FILTER_LINEAR_BIT) != 0,
+            (optimal & VK_FORMAT_FEATURE_COLOR_ATTACHMENT_BIT) != 0,
+            (optimal & VK_FORMAT_FEATURE_STORAGE_IMAGE_BIT) != 0,
+            (optimal & VK_FORMAT_FEATURE_TRANSFER_SRC_BIT) != 0};
+  }
   std::shared_ptr<CommandQueue> newCommandQueue() override {
     return std::make_shared<VulkanCommandQueue>(m_core, m_completer.get());
   }
