@@ -1105,6 +1105,8 @@ private:
   CMTime m_recordingStartTime = CMTime::Invalid();
   CMTime m_lastRecordedTime = CMTime::Invalid();
   float m_savedZoomScale = 1.0f;
+  // The output mode before a movie's frames were painted (as images), given back when they are done.
+  int m_savedOutputMode = kOutputFull;
   int m_frameIndex = -1;
   int m_readFrameIndex = -1;
   int m_framesToSkip = 0;

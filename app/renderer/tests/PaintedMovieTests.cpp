@@ -11,15 +11,18 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/adjustments/AdjustmentStyleFactory.h"
 #include "app/media/VideoAsset.h"
 #include "app/media/VideoAssetReader.h"
 #include "app/media/testsupport/MovieFixtures.h"
 #include "app/renderer/CameraGraphicsView.h"
+#include "app/renderer/PigmoraGraphicsController.h"
 #include "app/renderer/tests/RendererTest.h"
 #include "app/utilities/AppConstants.h"
 #include "foundation/QVFileUtility.h"
@@ -34,6 +37,7 @@ namespace PaintedMovieTests {
 using namespace std::chrono_literals;
 using dabwork::testing::Probe;
 using dabwork::testing::ToneTrack;
+using QV::Foundation::CImage;
 using QV::Foundation::QVAudioSample;
 using QV::Foundation::QVMetadataSample;
 using QV::Foundation::QVRecorderTime;
@@ -286,6 +290,34 @@ TEST_F(PaintedMovieTest, AStillClipIsPaintedWithoutFlicker) {
   for (std::size_t i = 1; i < frames.size(); ++i) largest = std::max(largest, MeanDifference(frames[i - 1], frames[i]));
   EXPECT_LT(largest, 2.0) << "the largest mean difference between consecutive painted frames, of 255";
   std::filesystem::remove(result.movie->path());
+}
+
+// A movie's frames are painted as images (see the recording tests): an image painting is byte for byte the
+// painting in full that the view makes of the same picture, in styles with and without each layer.
+TEST_F(PaintedMovieTest, AnImagePaintingIsThePaintingInFull) {
+  m_view->setImageWithImage(tk::Image::fromCImage(QuadrantPhoto(kWidth, kHeight)));
+  const auto paint = [this](int mode) {
+    CImage painting;
+    QV::Graphics::CommonRenderThreading::sharedInstance().executeBlockAndWaitForCompletion([&] {
+      PigmoraGraphicsController* controller = m_view->graphicsController();
+      const int saved = controller->OutputMode();
+      controller->SetOutputMode(mode);
+      painting = controller->RenderToImage(kWidth, kHeight);
+      controller->SetOutputMode(saved);
+    });
+    return painting;
+  };
+  for (const char* style : {"O1", "N1", "E4", "NPencil3"}) {
+    SCOPED_TRACE(style);
+    ASSERT_TRUE(AdjustmentStyleFactory::hasPreset(style));
+    AdjustmentStyleFactory::setStyle(style);
+    const CImage full = paint(PigmoraGraphicsController::kOutputFull);
+    const CImage image = paint(PigmoraGraphicsController::kOutputImage);
+    ASSERT_FALSE(full.Empty());
+    ASSERT_EQ(image.Width(), full.Width());
+    ASSERT_EQ(image.Height(), full.Height());
+    EXPECT_EQ(std::memcmp(image.Pixels(), full.Pixels(), full.ByteCount()), 0);
+  }
 }
 
 }  // namespace PaintedMovieTests
