@@ -579,9 +579,11 @@ int TimeNewPhoto(CameraGraphicsView& view, const QImage& image, bool passes) {
               Milliseconds(start, set), turned.width(), turned.height());
   if (!passes) return 0;
   const QImage other = image.copy(0, 0, image.width() - 2, image.height() - 2).transformed(QTransform().rotate(-90.0));
+  const tk::Size otherPreview = Fit(other.size(), 1280);
+  SetViewport(view, otherPreview);
   const bool rendered = PrintPassTable(view, "a new photo's first preview (the hand-over included)", [&] {
     view.setImageWithImage(tk::Image::make(other));
-    return RenderKind(view, PigmoraGraphicsController::kOutputFull, turnedPreview);
+    return RenderKind(view, PigmoraGraphicsController::kOutputFull, otherPreview);
   });
   if (!rendered) {
     std::fprintf(stderr, "the new photo could not be rendered with its passes timed\n");
