@@ -36,6 +36,7 @@
 #include "foundation/QVFileUtility.h"
 #include "foundation/QVVideoRecorder.h"
 #include "graphics/gl/CProgramCache.h"
+#include "graphics/platform/ReleasedTextureMemory.h"
 #include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/views/Window.h"
 
@@ -126,6 +127,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QV::Graphics::KeepReleasedTextureMemory();  // as the program does at start-up
   QApplication application(argc, argv);
   BundleImageResourceLoader::Install(DABWORK_BENCH_RESOURCE_DIR);
   QV::Graphics::CProgramCache::Folder(

@@ -50,6 +50,9 @@
 // With --once, the photo is painted once at the full working size and written as a PNG to --out, nothing
 // else: the whole process is what a one-shot painting of a photo costs, for timing from outside.
 //
+// With --new-photo-only, only the first render and a new photo's first preview are made (with --passes, the
+// table of one more new photo's passes follows).
+//
 // With --full-only, only the first preview render and the full-resolution render are made, as when a photo is
 // opened and exported at once: maxrss_mb is then the export's peak.
 //
@@ -98,6 +101,7 @@
 #include "bench/BenchmarkClock.h"
 #include "graphics/gl/CProgramCache.h"
 #include "graphics/platform/CommonRenderThreading.h"
+#include "graphics/platform/ReleasedTextureMemory.h"
 #include "platform/toolkit/values/Image.h"
 
 namespace {
@@ -331,6 +335,7 @@ struct sOptions {
   bool passes = false;
   bool fullOnly = false;
   bool once = false;
+  bool newPhotoOnly = false;
   std::string compare;
 };
 
@@ -350,14 +355,15 @@ bool ParseOptions(int argc, char** argv, sOptions& options) {
     else if (arg == "--passes") options.passes = true;
     else if (arg == "--full-only") options.fullOnly = true;
     else if (arg == "--once") options.once = true;
+    else if (arg == "--new-photo-only") options.newPhotoOnly = true;
     else if (arg == "--compare" && i + 1 < argc) options.compare = argv[++i];
     else if (options.photo.empty()) options.photo = arg;
   }
   if (options.photo.empty() || options.side < 16 || options.runs < 1 || options.fullPixels < 0) {
     std::fprintf(stderr,
                  "usage: %s PHOTO [--size N >= 16] [--runs R >= 1] [--out FILE.png] [--full PIXELS] "
-                 "[--full-out FILE.png] [--full-only] [--once] [--paint-style CODE] [--color NAME] [--canvas NAME] "
-                 "[--passes] [--compare FILE.png] [--color-sheet FILE.png]\n",
+                 "[--full-out FILE.png] [--full-only] [--once] [--new-photo-only] [--paint-style CODE] [--color NAME] "
+                 "[--canvas NAME] [--passes] [--compare FILE.png] [--color-sheet FILE.png]\n",
                  argv[0]);
     return false;
   }
@@ -554,7 +560,10 @@ int TimeWriters(const tk::ImagePtr& result, const sOptions& options) {
 }
 
 // A new photo: the same one turned a quarter, so the size-bound textures are all made again.
-int TimeNewPhoto(CameraGraphicsView& view, const QImage& image) {
+// With passes, one more new photo (the photo turned the other way, two pixels narrower and lower, so that its
+// sizes are new again) is handed over and rendered with every pass timed; what comes before the first pass
+// (the hand-over, textures and programs made for the new sizes) is the difference to the render's time.
+int TimeNewPhoto(CameraGraphicsView& view, const QImage& image, bool passes) {
   const QImage turned = image.transformed(QTransform().rotate(90.0));
   const tk::Size turnedPreview = Fit(turned.size(), 1280);
   SetViewport(view, turnedPreview);
@@ -568,6 +577,18 @@ int TimeNewPhoto(CameraGraphicsView& view, const QImage& image) {
   std::printf("first_preview_ms %.1f (%dx%d, of which %.1f ms handing the %dx%d photo to the view)\n",
               Milliseconds(start, Clock::now()), int(turnedPreview.width), int(turnedPreview.height),
               Milliseconds(start, set), turned.width(), turned.height());
+  if (!passes) return 0;
+  const QImage other = image.copy(0, 0, image.width() - 2, image.height() - 2).transformed(QTransform().rotate(-90.0));
+  const tk::Size otherPreview = Fit(other.size(), 1280);
+  SetViewport(view, otherPreview);
+  const bool rendered = PrintPassTable(view, "a new photo's first preview (the hand-over included)", [&] {
+    view.setImageWithImage(tk::Image::make(other));
+    return RenderKind(view, PigmoraGraphicsController::kOutputFull, otherPreview);
+  });
+  if (!rendered) {
+    std::fprintf(stderr, "the new photo could not be rendered with its passes timed\n");
+    return 1;
+  }
   return 0;
 }
 
@@ -637,6 +658,7 @@ int main(int argc, char** argv) {
   sOptions options;
   if (!ParseOptions(argc, argv, options)) return 2;
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QV::Graphics::KeepReleasedTextureMemory();  // as the program does at start-up
   QApplication application(argc, argv);
   BundleImageResourceLoader::Install(DABWORK_BENCH_RESOURCE_DIR);
   // Compiled programs kept between runs, as the application keeps them.
@@ -662,12 +684,13 @@ int main(int argc, char** argv) {
 
   const tk::Size preview = Fit(QSize(int(working.width), int(working.height)), 1280);
   if (const int code = TimePreviewRenders(*view, preview, options)) return code;
+  if (options.newPhotoOnly) return TimeNewPhoto(*view, image, options.passes);
   if (!options.fullOnly) {
     tk::ImagePtr result;
     if (const int code = TimeSliderChange(*view, preview, options.runs)) return code;
     if (const int code = TimeFullRender(*view, working, options, result)) return code;
     if (const int code = TimeWriters(result, options)) return code;
-    if (const int code = TimeNewPhoto(*view, image)) return code;
+    if (const int code = TimeNewPhoto(*view, image, options.passes)) return code;
   }
   if (options.fullPixels > 0) {
     if (const int code = TimeFullResolution(*view, original, working, options)) return code;

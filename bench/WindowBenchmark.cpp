@@ -68,6 +68,7 @@
 #include "bench/BenchmarkClock.h"
 #include "graphics/gl/CProgramCache.h"
 #include "graphics/platform/CommonRenderThreading.h"
+#include "graphics/platform/ReleasedTextureMemory.h"
 #include "platform/toolkit/services/Application.h"
 #include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/services/NotificationCenter.h"
@@ -479,6 +480,7 @@ int main(int argc, char** argv) {
   const QString root = home.path();
   PrepareFolders(root, options);
 
+  QV::Graphics::KeepReleasedTextureMemory();  // as the program does at start-up
   QApplication application(argc, argv);
   tk::Application::shared().attachToQt();
   QV::Graphics::CProgramCache::Folder(programs.toStdString());

@@ -41,6 +41,7 @@
 #include "app/utilities/DeviceUtility.h"
 #include "foundation/QVFileUtility.h"
 #include "graphics/gl/CProgramCache.h"
+#include "graphics/platform/ReleasedTextureMemory.h"
 #include "platform/toolkit/presentation/QtFileDialogPresenter.h"
 #include "platform/toolkit/services/Application.h"
 #ifdef DABWORK_WITH_FAKE_CAMERA
@@ -157,6 +158,8 @@ bool takeLinkAndShortcut(PigmoraViewController& home, const LaunchOptions& reque
 int main(int argc, char** argv) {
   if (const std::optional<int> answered = answerWithoutWindow(argc, argv)) return *answered;
 
+  // Released textures' storage stays with the process for the next picture's textures.
+  QV::Graphics::KeepReleasedTextureMemory();
   prepareWebEngineBeforeApplication();
   QApplication::setApplicationName("Dabwork");
   QApplication::setOrganizationName("Dabwork");

@@ -216,12 +216,16 @@ public:
   void SetFaceFeatureSource(FaceFeatureSource source);
 
   // --- Textures ---
+  // Makes the first input texture of the ring (the one the next image is set into); the ring's other two are
+  // made when images of the same geometry reach them (a movie's frames), so a photo has one.
   void CreateInputTextures(int width, int height);
-  // Makes the input textures of a picture still to come (width x height pixels in pixelLayout, as SetImage
-  // will be given them) and leaves them in the device's texture pool, where SetImage takes them: the
-  // driver clears the new storage while the picture is still being prepared. Nothing when the current
-  // input textures already fit.
+  // Makes the input texture of a picture still to come (width x height pixels in pixelLayout, as SetImage
+  // will be given them) and leaves it in the device's texture pool, where SetImage takes it: the driver
+  // clears the new storage while the picture is still being prepared. Nothing when the current input
+  // textures already fit.
   void PrepareInputTextures(int width, int height, int pixelLayout);
+  // One more texture of the ring, of the first one's size and format (null, logged, when none can be made).
+  QV::Graphics::ITexture2D* MakeInputTexture();
   // Whether the current input textures are width x height pixels of the format.
   bool InputTexturesFit(int width, int height, QV::Graphics::EPixelFormat format) const;
   void CreateWorkingTextures();
@@ -1101,6 +1105,8 @@ private:
   CMTime m_recordingStartTime = CMTime::Invalid();
   CMTime m_lastRecordedTime = CMTime::Invalid();
   float m_savedZoomScale = 1.0f;
+  // The output mode before a movie's frames were painted (as images), given back when they are done.
+  int m_savedOutputMode = kOutputFull;
   int m_frameIndex = -1;
   int m_readFrameIndex = -1;
   int m_framesToSkip = 0;
@@ -1125,6 +1131,8 @@ private:
   std::array<QV::Shaders::CColorAdjustments, 2> m_colorAdjustments;
 
   std::array<sInputFrame, 3> m_inputFrames{};
+  // The ring was made anew and no image has been set into it yet: the next one goes into its first frame.
+  bool m_inputRingStarts = false;
   QV::Graphics::ITexture2D* m_outputTexture = nullptr;
   // The flow fields drawn in the current render and not overwritten since, one per texture, so that a field
   // asked for again (the normal map's, say) is not made twice. Emptied where a render starts its flow

@@ -99,9 +99,12 @@ void PigmoraGraphicsController::SetImage(const sImageRequest& request) {
 
   if (pixels != nullptr) {
     // A tiled render paints each tile once from its own frame: only the first is made (CreateInputTextures).
-    m_currentInputFrame = m_tiledOutputSize.x > 0 ? 0 : (m_currentInputFrame + 1) % 3;
+    // A ring made anew starts with its first frame.
+    m_currentInputFrame = m_tiledOutputSize.x > 0 || m_inputRingStarts ? 0 : (m_currentInputFrame + 1) % 3;
+    m_inputRingStarts = false;
     sInputFrame& frame = m_inputFrames[static_cast<std::size_t>(m_currentInputFrame)];
     IDevice* device = IDevice::Instance();
+    if (frame.texture == nullptr && m_inputFrames[0].texture != nullptr) frame.texture = MakeInputTexture();
     if (device != nullptr && frame.texture != nullptr)
       device->Texture()->SetTexture2D(frame.texture, 0, 0, frame.texture->Width(), frame.texture->Height(), 0, 1,
                                       pixels);
@@ -259,27 +262,35 @@ void PigmoraGraphicsController::PrepareInputTextures(int width, int height, int 
   if (device == nullptr || width < 1 || height < 1) return;
   const EPixelFormat format = InputPixelFormat(pixelLayout);
   if (InputTexturesFit(width, height, format)) return;
-  // All made before any goes back: a texture given back at once would be the next one taken.
-  std::vector<ITexture2D*> made;
-  for (std::size_t i = 0; i < m_inputFrames.size(); ++i)
-    if (ITexture2D* texture = device->Texture()->CreateTexture2D(width, height, format, false, EStorageMode::Shared))
-      made.push_back(texture);
-  for (ITexture2D* texture : made) device->Recycle(texture);
+  if (ITexture2D* texture = device->Texture()->CreateTexture2D(width, height, format, false, EStorageMode::Shared))
+    device->Recycle(texture);
 }
 
 void PigmoraGraphicsController::CreateInputTextures(int width, int height) {
   if (m_inputFrames[0].texture != nullptr) return;
   IDevice* device = IDevice::Instance();
   if (device == nullptr) return;
+  // The ring of frames in flight is the view's and the recording's. It starts with its first frame, which
+  // the next image is set into; the others are made when frames of the same geometry reach them, so a
+  // photo (and a tile, painted from one frame) has only the one.
   const EPixelFormat format = InputPixelFormat(m_inputPixelLayout);
-  // The ring of frames in flight is the view's and the recording's; a tile is painted from one frame.
-  const std::size_t frames = m_tiledOutputSize.x > 0 ? 1 : m_inputFrames.size();
-  for (std::size_t i = 0; i < frames; ++i) {
-    sInputFrame& frame = m_inputFrames[i];
-    frame.texture = device->Texture()->CreateTexture2D(width, height, format, false, EStorageMode::Shared);
-    if (frame.texture == nullptr)
-      CLog::Format("PigmoraGraphicsController: no input texture of %d x %d could be made", width, height);
-  }
+  m_inputFrames[0].texture = device->Texture()->CreateTexture2D(width, height, format, false, EStorageMode::Shared);
+  if (m_inputFrames[0].texture == nullptr)
+    CLog::Format("PigmoraGraphicsController: no input texture of %d x %d could be made", width, height);
+  m_currentInputFrame = 0;
+  m_inputRingStarts = true;
+}
+
+ITexture2D* PigmoraGraphicsController::MakeInputTexture() {
+  IDevice* device = IDevice::Instance();
+  const ITexture2D* first = m_inputFrames[0].texture;
+  if (device == nullptr || first == nullptr) return nullptr;
+  ITexture2D* texture = device->Texture()->CreateTexture2D(first->Width(), first->Height(), first->PixelFormat(),
+                                                           false, EStorageMode::Shared);
+  if (texture == nullptr)
+    CLog::Format("PigmoraGraphicsController: no input texture of %d x %d could be made", first->Width(),
+                 first->Height());
+  return texture;
 }
 
 ITexture2D* PigmoraGraphicsController::LoadTexture(const char* name, bool oneChannel, bool rgba, float* mean) {

@@ -166,6 +166,11 @@ bool PigmoraGraphicsController::BeginAssetRecording() {
   m_recordingMode = kRecordingVideoAsset;
   m_savedZoomScale = m_zoomScale;
   SetZoomScale(1.0f);
+  // Each frame of a movie is painted in full, as an image: nothing is kept for the view's cached redraws
+  // (no cache textures, no copies into them, no layer made only to be cached), and a cached kind the view
+  // was left in cannot give every frame the last still's painting.
+  m_savedOutputMode = m_outputMode;
+  m_outputMode = kOutputImage;
   if (m_renderTarget != kTargetOffscreen) m_needsReconfigure = true;
   m_renderTarget = kTargetOffscreen;
   m_uniformsDirty = true;
@@ -178,6 +183,7 @@ bool PigmoraGraphicsController::EndAssetRecording() {
   if (m_recordingMode != kRecordingVideoAsset) return false;
   SetZoomScale(m_savedZoomScale);
   m_savedZoomScale = 1.0f;
+  m_outputMode = m_savedOutputMode;
   EndRecordingFrames();
   if (m_renderTarget == kTargetOffscreen) m_needsReconfigure = true;
   m_renderTarget = kTargetView;

@@ -11,15 +11,18 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/adjustments/AdjustmentStyleFactory.h"
 #include "app/media/VideoAsset.h"
 #include "app/media/VideoAssetReader.h"
 #include "app/media/testsupport/MovieFixtures.h"
 #include "app/renderer/CameraGraphicsView.h"
+#include "app/renderer/PigmoraGraphicsController.h"
 #include "app/renderer/tests/RendererTest.h"
 #include "app/utilities/AppConstants.h"
 #include "foundation/QVFileUtility.h"
@@ -34,6 +37,7 @@ namespace PaintedMovieTests {
 using namespace std::chrono_literals;
 using dabwork::testing::Probe;
 using dabwork::testing::ToneTrack;
+using QV::Foundation::CImage;
 using QV::Foundation::QVAudioSample;
 using QV::Foundation::QVMetadataSample;
 using QV::Foundation::QVRecorderTime;
@@ -47,9 +51,12 @@ constexpr int kFrames = 9;
 constexpr int kRate = 15;
 
 // The source clip: kFrames frames of four coloured quadrants under a fine grain, kRate frames a second, and
-// a 440 Hz tone, written by the application's writer and kept at a path of the test's own.
+// a 440 Hz tone, written by the application's writer and kept at a path of the test's own. The grain moves
+// from frame to frame unless the clip is still: a still clip's frames are all the same picture.
 class SourceClip : public QVVideoRecorderDelegate {
 public:
+  explicit SourceClip(bool still = false) : m_still(still) {}
+
   bool doesHaveAudio() override { return true; }
   bool doesHaveMetadata() override { return false; }
   void getVideoFrame(VideoRecorderFrameRequest* request) override {
@@ -58,8 +65,9 @@ public:
       for (int x = 0; x < kWidth; ++x) {
         std::uint8_t* p = request->baseAddress + std::size_t(y) * request->bytesPerRow + std::size_t(x) * 4;
         // Fine grain over the quadrants, which the painting's strokes smooth away.
-        const std::uint32_t grain = (std::uint32_t(x) * 73856093u ^ std::uint32_t(y) * 19349663u ^
-                                     std::uint32_t(m_frame) * 83492791u) % 97u;
+        const std::uint32_t moving = m_still ? 0u : std::uint32_t(m_frame);
+        const std::uint32_t grain =
+            (std::uint32_t(x) * 73856093u ^ std::uint32_t(y) * 19349663u ^ moving * 83492791u) % 97u;
         const bool right = x >= kWidth / 2, bottom = y >= kHeight / 2;
         p[0] = std::uint8_t((bottom ? 150 : 0) + grain);
         p[1] = std::uint8_t((right ? 150 : 0) + grain);
@@ -93,6 +101,7 @@ public:
   }
 
 private:
+  bool m_still = false;
   int m_frame = 0;
   ToneTrack m_tone;
   std::string m_keep;
@@ -258,6 +267,57 @@ TEST_F(PaintedMovieTest, TheViewExportsAMovieWithAPresetAndHasNoDefaultPreset) {
   EXPECT_EQ(Probe(outcome.movie->path(), "v:0", "width,height,nb_read_frames"),
             std::to_string(kWidth) + "," + std::to_string(kHeight) + "," + std::to_string(kFrames));
   VideoAssetExportController::clearLastExport();
+}
+
+// A painted still scene does not flicker: the consecutive frames of a still clip, written by the movie
+// encoder and painted, differ by less than 2/255 on average (the painting magnifies only the encoder's small
+// changes between frames; nothing of the painting itself changes from frame to frame).
+TEST_F(PaintedMovieTest, AStillClipIsPaintedWithoutFlicker) {
+  const std::string source = Path("still.mov");
+  ASSERT_TRUE(SourceClip(true).write(source));
+  std::shared_ptr<VideoAsset> asset = VideoAsset::open(source);
+  ASSERT_NE(asset, nullptr);
+  // Written as the settings' format is by default, H.264, whose own small changes count too.
+  const VideoAssetOutputResult result = Paint(asset, "h264");
+  ASSERT_TRUE(result.succeeded()) << result.error;
+  auto reader = VideoAssetReader::open(result.movie->path(), false);
+  ASSERT_NE(reader, nullptr);
+  std::vector<VideoAssetReader::Frame> frames(1);
+  while (reader->copyNextVideoFrame(frames.back())) frames.emplace_back();
+  frames.pop_back();
+  ASSERT_EQ(frames.size(), std::size_t(kFrames));
+  double largest = 0.0;
+  for (std::size_t i = 1; i < frames.size(); ++i) largest = std::max(largest, MeanDifference(frames[i - 1], frames[i]));
+  EXPECT_LT(largest, 2.0) << "the largest mean difference between consecutive painted frames, of 255";
+  std::filesystem::remove(result.movie->path());
+}
+
+// A movie's frames are painted as images (see the recording tests): an image painting is byte for byte the
+// painting in full that the view makes of the same picture, in styles with and without each layer.
+TEST_F(PaintedMovieTest, AnImagePaintingIsThePaintingInFull) {
+  m_view->setImageWithImage(tk::Image::fromCImage(QuadrantPhoto(kWidth, kHeight)));
+  const auto paint = [this](int mode) {
+    CImage painting;
+    QV::Graphics::CommonRenderThreading::sharedInstance().executeBlockAndWaitForCompletion([&] {
+      PigmoraGraphicsController* controller = m_view->graphicsController();
+      const int saved = controller->OutputMode();
+      controller->SetOutputMode(mode);
+      painting = controller->RenderToImage(kWidth, kHeight);
+      controller->SetOutputMode(saved);
+    });
+    return painting;
+  };
+  for (const char* style : {"O1", "N1", "E4", "NPencil3"}) {
+    SCOPED_TRACE(style);
+    ASSERT_TRUE(AdjustmentStyleFactory::hasPreset(style));
+    AdjustmentStyleFactory::setStyle(style);
+    const CImage full = paint(PigmoraGraphicsController::kOutputFull);
+    const CImage image = paint(PigmoraGraphicsController::kOutputImage);
+    ASSERT_FALSE(full.Empty());
+    ASSERT_EQ(image.Width(), full.Width());
+    ASSERT_EQ(image.Height(), full.Height());
+    EXPECT_EQ(std::memcmp(image.Pixels(), full.Pixels(), full.ByteCount()), 0);
+  }
 }
 
 }  // namespace PaintedMovieTests

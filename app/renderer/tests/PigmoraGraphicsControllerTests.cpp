@@ -214,14 +214,28 @@ TEST_F(ControllerTest, ImagesOfTheSameGeometryRotateThroughTheInputTexturesAndCo
   const CImage photo = QuadrantPhoto(8, 6);
   m_controller->SetViewport(0, 0, 8, 6);
   SetPhoto(photo);
+  // A photo has one input texture: the ring's first.
   ASSERT_NE(m_controller->InputFrame(0).texture, nullptr);
-  EXPECT_EQ(m_controller->CurrentInputFrame(), 1);
+  EXPECT_EQ(m_controller->CurrentInputFrame(), 0);
+  EXPECT_EQ(m_controller->InputFrame(1).texture, nullptr);
+  EXPECT_EQ(m_controller->InputFrame(2).texture, nullptr);
+  EXPECT_EQ(m_controller->InputFrame(0).texture->PixelFormat(), EPixelFormat::RGBA8);
+  // Frames of the same geometry go on round the ring, making its other textures as they reach them.
+  SetPhoto(photo);
+  SetPhoto(photo);
+  EXPECT_EQ(m_controller->CurrentInputFrame(), 2);
   const QV::Graphics::ITexture2D* textures[3] = {m_controller->InputFrame(0).texture,
                                                  m_controller->InputFrame(1).texture,
                                                  m_controller->InputFrame(2).texture};
-  EXPECT_EQ(textures[0]->PixelFormat(), EPixelFormat::RGBA8);
+  for (const QV::Graphics::ITexture2D* texture : textures) {
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->Width(), 8);
+    EXPECT_EQ(texture->PixelFormat(), EPixelFormat::RGBA8);
+  }
+  EXPECT_NE(textures[1], textures[0]);
+  EXPECT_NE(textures[2], textures[1]);
   SetPhoto(photo);
-  EXPECT_EQ(m_controller->CurrentInputFrame(), 2);
+  EXPECT_EQ(m_controller->CurrentInputFrame(), 0);
   // No reconfiguration: the same three textures.
   for (int i = 0; i < 3; ++i) EXPECT_EQ(m_controller->InputFrame(i).texture, textures[i]);
   EXPECT_TRUE(m_controller->NeedsUpdate());

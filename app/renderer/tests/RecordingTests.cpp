@@ -133,5 +133,20 @@ TEST_F(RecordingTest, AssetRecordingDeliversEveryFrameOnceWithItsTime) {
   EXPECT_EQ(m_controller->RenderTarget(), C::kTargetView);
 }
 
+// A movie's frames are painted as images whatever output mode the view was left in (a cached kind would give
+// every frame the last still's painting, and the full kind keeps copies for cached redraws that a movie never
+// makes); the view's mode comes back when the movie is done.
+TEST_F(RecordingTest, AMoviesFramesArePaintedAsImagesAndTheViewsModeComesBack) {
+  ShowPhoto();
+  for (const int mode : {int(C::kOutputFull), int(C::kOutputCachedPainting), int(C::kOutputCachedLayers)}) {
+    SCOPED_TRACE(mode);
+    m_controller->SetOutputMode(mode);
+    ASSERT_TRUE(m_controller->BeginAssetRecording());
+    EXPECT_EQ(m_controller->OutputMode(), C::kOutputImage);
+    ASSERT_TRUE(m_controller->EndAssetRecording());
+    EXPECT_EQ(m_controller->OutputMode(), mode);
+  }
+}
+
 }  // namespace
 }  // namespace renderer_testing

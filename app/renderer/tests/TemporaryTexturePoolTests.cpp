@@ -111,8 +111,8 @@ TEST_P(TemporaryTexturePoolTest, TwoAlternatingWorkingSizesShareThePoolAndAThird
 
 INSTANTIATE_TEST_SUITE_P(Styles, TemporaryTexturePoolTest, ::testing::Values("O1", "N1", "E4"));
 
-// The input textures of a picture still to come are made ahead into the pool, and setting the picture
-// takes them from there; for a picture of the current size and layout nothing is made ahead.
+// The input texture of a picture still to come is made ahead into the pool, and setting the picture takes
+// it from there; for a picture of the current size and layout nothing is made ahead.
 using InputTexturesAheadTest = TemporaryTexturePoolTest;
 
 TEST_F(InputTexturesAheadTest, ThePictureToComeFindsItsInputTexturesInThePool) {
@@ -120,12 +120,12 @@ TEST_F(InputTexturesAheadTest, ThePictureToComeFindsItsInputTexturesInThePool) {
   const sTextureCounts before = Counts();
   m_view->prepareForImage(tk::Size(60, 40), photo->pixels().format());
   const sTextureCounts ahead = Counts();
-  EXPECT_EQ(ahead.made, before.made + 3);
-  EXPECT_EQ(ahead.pooled, before.pooled + 3);
+  EXPECT_EQ(ahead.made, before.made + 1);
+  EXPECT_EQ(ahead.pooled, before.pooled + 1);
 
   m_view->setImageWithImage(photo);
   const sTextureCounts set = Counts();
-  EXPECT_EQ(set.made, ahead.made) << "the picture's input textures came from the pool";
+  EXPECT_EQ(set.made, ahead.made) << "the picture's input texture came from the pool";
   EXPECT_EQ(set.pooled, before.pooled);
 
   m_view->prepareForImage(tk::Size(60, 40), photo->pixels().format());
