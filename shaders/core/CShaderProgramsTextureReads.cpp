@@ -6,7 +6,9 @@
 #include "foundation/CLog.h"
 #include "graphics/IDevice.h"
 #include "shaders/core/CShaderProgramsScaffolding.h"
+#include "shaders/core/CShaderProgramsTables.h"
 #include "shaders/core/ProgramTextPieces.h"
+#include "shaders/core/QuadVertexOpening.h"
 
 namespace QV::Shaders {
 
@@ -95,6 +97,11 @@ std::string CShaderProgramsTextureReads::TextureCall(int unit) {
     return {};
   }
   return device->FragmentShaderTextureCall(CSource(unit).Text());
+}
+
+std::string CShaderProgramsTextureReads::TargetOrTexture0(bool framebufferFetch) {
+  if (framebufferFetch) return CShaderProgramsTables::FragmentShaderInputOutput();
+  return TextureCall(0) + "vTexture0)";
 }
 
 CSource CShaderProgramsTextureReads::VertexShaderVaryingTextureSet(int n, bool vertical, int maxTextureVaryings,
@@ -416,10 +423,7 @@ void CShaderProgramsTextureReads::TypicalComponentStrings(const std::vector<int>
 void CShaderProgramsTextureReads::SeparablePassVertexStage(int n, bool vertical, int maxTextureVaryings,
                                                            EShaderPrecision precision, CShaderSource& vertex) {
   using S = CShaderProgramsScaffolding;
-  auto& v = *vertex.m_source;
-  v.Header() << S::VertexShaderHeader(precision, true);
-  v.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\nuniform float uInvTextureDimension;\n";
-  v.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
+  auto& v = OpenQuadVertexStage(precision, "uniform float uInvTextureDimension;\n", vertex);
   v.Out() << S::ShaderVaryingTextureDefinition(n, true, false, maxTextureVaryings);
   v.Main() << "\nvoid main()\n{\n    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n"
            << "    vTexture0 = vaPosition;\n"

@@ -3,10 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/CLog.h"
 #include "graphics/IDevice.h"
-#include "graphics/IShaderProgram.h"
 #include "math/CFilter.h"
+#include "shaders/core/GeneratorNames.h"
 #include "shaders/core/QVShaderPrograms.h"
 #include "shaders/flowfield/CVariance.h"
 #include "shaders/flowfield/CXDoGPass.h"
@@ -14,13 +13,8 @@
 
 namespace QV::Shaders {
 
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
 using QV::Graphics::IDevice;
-using QV::Graphics::IShaderProgram;
 using QV::Graphics::sBlending;
-using QV::Math::CDiscreteGaussianFilter;
-using QV::Math::CVector2;
 
 namespace {
 

@@ -3,21 +3,15 @@
 #include <string>
 #include <vector>
 
-#include "foundation/CLog.h"
 #include "graphics/IDevice.h"
-#include "graphics/IShaderProgram.h"
 #include "math/CFilter.h"
+#include "shaders/core/GeneratorNames.h"
 #include "shaders/core/QVShaderPrograms.h"
 #include "shaders/flowfield/FloatXDoGChecks.h"
 
 namespace QV::Shaders {
 
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
 using QV::Graphics::IDevice;
-using QV::Graphics::IShaderProgram;
-using QV::Math::CDiscreteGaussianFilter;
-using QV::Math::CVector2;
 
 namespace {
 

@@ -11,8 +11,6 @@
 
 namespace QV::Shaders {
 
-using QV::Math::CVector2;
-
 void CShaderProgramsHatching::CreateHoppeHatchShader(IShaderProgram*& program, float h0, float h1, float h2, float h3,
                                                      float h4, float h5, const std::vector<int>& components,
                                                      int varyingLimit, EShaderPrecision precision) {

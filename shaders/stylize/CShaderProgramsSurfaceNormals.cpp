@@ -14,9 +14,6 @@
 
 namespace QV::Shaders {
 
-using QV::Math::CMatrix4;
-using QV::Math::CVector2;
-using QV::Math::CVector4;
 using Reads = CShaderProgramsTextureReads;
 
 namespace {

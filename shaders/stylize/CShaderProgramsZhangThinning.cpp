@@ -8,7 +8,6 @@
 
 namespace QV::Shaders {
 
-using QV::Math::CVector2;
 using T = CShaderProgramsTables;
 
 namespace {
@@ -54,8 +53,7 @@ bool Stages(const char* generator, const std::vector<int>& components, int maxVa
 
   auto& f = *stages.fragment.m_source;
   f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, generator, 0);
-  f.Uniforms() << "uniform " << S::PrecisionQualifier(samplerPrecision) << " sampler2D img0;\n"
-               << "uniform float uSubiteration;\n"
+  f.Uniforms() << S::Sampler2DUniform(samplerPrecision, 0) << "uniform float uSubiteration;\n"
                << S::ShaderVaryingTextureDefinitionUniform(9, false, maxVaryings);
   f.In() << S::ShaderVaryingTextureDefinition(9, true, true, maxVaryings);
   f.Main() << "\nvoid main()\n{\n";
