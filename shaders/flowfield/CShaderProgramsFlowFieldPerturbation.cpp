@@ -125,13 +125,11 @@ void CShaderProgramsFlowFieldPerturbation::CreateFlowFieldImagePerturbationShade
     v.Main() << "}\n";
   }
 
-  auto& f = *fragment.m_source;
-  f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
-  f.Uniforms() << "uniform " << (tensorInput ? "mediump" : "lowp")
-               << " sampler2D img0;\nuniform lowp sampler2D img1;\nuniform lowp sampler2D img2;\n"
-                  "uniform vec2 uInvTextureDimensions;\nuniform float uStrength;\n"
-               << S::ShaderVaryingTextureDefinitionUniform(2, false, maxTextureVaryings);
-  f.In() << S::ShaderVaryingTextureDefinition(2, true, true, maxTextureVaryings);
+  CSource uniforms;
+  uniforms << "uniform " << (tensorInput ? "mediump" : "lowp")
+           << " sampler2D img0;\nuniform lowp sampler2D img1;\nuniform lowp sampler2D img2;\n"
+              "uniform vec2 uInvTextureDimensions;\nuniform float uStrength;\n";
+  auto& f = S::OpenFloatFragmentStage(kName, precision, false, uniforms, 2, true, false, maxTextureVaryings, fragment);
   if (tensorInput) f.PreMain() << "\n" << ST::FragmentShaderFunctionStructureTensorToMinorEigenvector(false);
   f.PreMain() << "\n" << ST::FragmentShaderFunctionReadEigenvector(minorEigenvector, tensorInput, false, "0", "");
 

@@ -50,12 +50,11 @@ void CShaderProgramsHatching::CreateHoppeHatchShader(IShaderProgram*& program, f
   }
 
   CShaderSource fragment;
-  auto& f = *fragment.m_source;
-  f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
-  f.Uniforms() << "uniform lowp sampler2D img0;\nuniform lowp sampler2D img1;\nuniform lowp sampler2D img2;\n"
-                  "uniform lowp sampler2D img3;\n"
-               << S::ShaderVaryingTextureDefinitionUniform(2, false, varyingLimit);
-  f.In() << S::ShaderVaryingTextureDefinition(2, true, true, varyingLimit);
+  auto& f = S::OpenFloatFragmentStage(
+      kName, precision, false,
+      "uniform lowp sampler2D img0;\nuniform lowp sampler2D img1;\nuniform lowp sampler2D img2;\n"
+      "uniform lowp sampler2D img3;\n",
+      2, true, false, varyingLimit, fragment);
 
   const CSource& luma = CShaderProgramsGray::YUVLuminanceVec3();
   CSource& main = f.Main();
