@@ -87,6 +87,19 @@ struct sBlending {
   EBlendFunctionSeparateDestination destinationAlpha = EBlendFunctionSeparateDestination::Zero;
   bool enable = false;
 
+  // Blending enabled, adding source and destination with these factors, all channels written.
+  static sBlending Added(EBlendFunctionSeparateSource sourceRGB, EBlendFunctionSeparateDestination destinationRGB,
+                         EBlendFunctionSeparateSource sourceAlpha, EBlendFunctionSeparateDestination destinationAlpha) {
+    sBlending blending;
+    blending.equationRGB = blending.equationAlpha = EBlendEquationSeparate::Add;
+    blending.sourceRGB = sourceRGB;
+    blending.destinationRGB = destinationRGB;
+    blending.sourceAlpha = sourceAlpha;
+    blending.destinationAlpha = destinationAlpha;
+    blending.enable = true;
+    return blending;
+  }
+
   bool operator==(const sBlending&) const = default;
 };
 

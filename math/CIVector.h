@@ -177,18 +177,13 @@ struct sArithmetic<CIntegerVector4<T>> : IntegerWrap::sVectorArithmetic<T> {};
 
 }  // namespace ComponentWise
 
-template <typename T>
-using CIVector2 = CIntegerVector2<T>;
-template <typename T>
-using CIVector3 = CIntegerVector3<T>;
-template <typename T>
-using CIVector4 = CIntegerVector4<T>;
-template <typename T>
-using CUIVector2 = CIntegerVector2<T>;
-template <typename T>
-using CUIVector3 = CIntegerVector3<T>;
-template <typename T>
-using CUIVector4 = CIntegerVector4<T>;
+// Each size's two names, signed and unsigned, for the one template.
+template <typename T> using CIVector2 = CIntegerVector2<T>;
+template <typename T> using CUIVector2 = CIntegerVector2<T>;
+template <typename T> using CIVector3 = CIntegerVector3<T>;
+template <typename T> using CUIVector3 = CIntegerVector3<T>;
+template <typename T> using CIVector4 = CIntegerVector4<T>;
+template <typename T> using CUIVector4 = CIntegerVector4<T>;
 
 // Made once, in the library, for the component types it supports.
 extern template class CIntegerVector2<int>;

@@ -24,14 +24,7 @@ QV::Graphics::sBlending AddBlending(QV::Graphics::EBlendFunctionSeparateSource s
                                     QV::Graphics::EBlendFunctionSeparateDestination destinationRGB,
                                     QV::Graphics::EBlendFunctionSeparateSource sourceAlpha,
                                     QV::Graphics::EBlendFunctionSeparateDestination destinationAlpha) {
-  QV::Graphics::sBlending blending;
-  blending.equationRGB = blending.equationAlpha = QV::Graphics::EBlendEquationSeparate::Add;
-  blending.sourceRGB = sourceRGB;
-  blending.destinationRGB = destinationRGB;
-  blending.sourceAlpha = sourceAlpha;
-  blending.destinationAlpha = destinationAlpha;
-  blending.enable = true;
-  return blending;
+  return QV::Graphics::sBlending::Added(sourceRGB, destinationRGB, sourceAlpha, destinationAlpha);
 }
 
 }  // namespace PigmoraProgramText

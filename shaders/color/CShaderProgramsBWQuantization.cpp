@@ -1,18 +1,8 @@
 #include "shaders/color/CShaderProgramsBWQuantization.h"
 
-#include "foundation/CLog.h"
-#include "graphics/IShaderProgram.h"
-#include "shaders/core/CShaderProgramsGenerators.h"
-#include "shaders/core/CShaderProgramsScaffolding.h"
-#include "shaders/core/CShaderProgramsTables.h"
-#include "shaders/core/CShaderProgramsTextureReads.h"
+#include "shaders/core/GeneratorNames.h"
 
 namespace QV::Shaders {
-
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
-using QV::Graphics::IShaderProgram;
-using S = CShaderProgramsScaffolding;
 
 void CShaderProgramsBWQuantization::CreateBWQuantizationShader(IShaderProgram*& program, bool edgeIncluded,
                                                                const std::vector<int>& components,
@@ -37,16 +27,14 @@ void CShaderProgramsBWQuantization::CreateBWQuantizationShader(IShaderProgram*& 
   CShaderSource fragment;
   auto& source = *fragment.m_source;
   source.Header() << S::FragmentShaderHeader(precision, framebufferFetch, false, EShaderDataType::Float, kName, 0);
-  if (!framebufferFetch)
-    source.Uniforms() << "uniform " << S::PrecisionQualifier(samplerPrecision) << " sampler2D img0;\n";
+  if (!framebufferFetch) source.Uniforms() << S::Sampler2DUniform(samplerPrecision, 0);
   source.Uniforms() << "uniform float uEdge;\n";
   if (!framebufferFetch) {
     source.Uniforms() << S::ShaderVaryingTextureDefinitionUniform(1, false, varyingLimit);
     source.In() << S::ShaderVaryingTextureDefinition(1, true, true, varyingLimit);
   }
 
-  const std::string value = framebufferFetch ? CShaderProgramsTables::FragmentShaderInputOutput() + swizzle
-                                             : CShaderProgramsTextureReads::TextureCall(0) + "vTexture0)" + swizzle;
+  const std::string value = R::TargetOrTexture0(framebufferFetch) + swizzle;
   CSource& main = source.Main();
   main << "\nvoid main()\n{\n";
   if (edgeIncluded)

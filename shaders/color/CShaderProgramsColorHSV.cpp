@@ -1,19 +1,9 @@
 #include "shaders/color/CShaderProgramsColorHSV.h"
 
-#include "foundation/CLog.h"
-#include "graphics/IShaderProgram.h"
-#include "shaders/core/CShaderProgramsGenerators.h"
-#include "shaders/core/CShaderProgramsScaffolding.h"
-#include "shaders/core/CShaderProgramsTables.h"
-#include "shaders/core/CShaderProgramsTextureReads.h"
 #include "shaders/core/CShaderProgramsToneCurves.h"
+#include "shaders/core/GeneratorNames.h"
 
 namespace QV::Shaders {
-
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
-using QV::Graphics::IShaderProgram;
-using S = CShaderProgramsScaffolding;
 
 namespace {
 
@@ -155,8 +145,7 @@ void CShaderProgramsColorHSV::CreateColorHSVShader(IShaderProgram*& program, con
   auto& source = *fragment.m_source;
   source.Header() << S::FragmentShaderHeader(settings.precision, settings.framebufferFetch, false,
                                              EShaderDataType::Float, kName, 0);
-  if (!settings.framebufferFetch)
-    source.Uniforms() << "uniform " << S::PrecisionQualifier(settings.samplerPrecision) << " sampler2D img0;\n";
+  if (!settings.framebufferFetch) source.Uniforms() << S::Sampler2DUniform(settings.samplerPrecision, 0);
   if (settings.uniformForm) {
     if (hueEffective == EHSVChangeMethod::Add || hueEffective == EHSVChangeMethod::Set)
       source.Uniforms() << "uniform float uHue;\n";
@@ -187,8 +176,7 @@ void CShaderProgramsColorHSV::CreateColorHSVShader(IShaderProgram*& program, con
               << CShaderProgramsVibrancy::FragmentShaderFunctionVibrancyString(vibrancyEffective, settings.uniformForm,
                                                                                settings.vibrancy);
 
-  const std::string input = settings.framebufferFetch ? CShaderProgramsTables::FragmentShaderInputOutput()
-                                                      : CShaderProgramsTextureReads::TextureCall(0) + "vTexture0)";
+  const std::string input = R::TargetOrTexture0(settings.framebufferFetch);
   const std::string x = keepAlpha ? "c.rgb" : "c";
   CSource& main = source.Main();
   main << "\nvoid main()\n{\n";

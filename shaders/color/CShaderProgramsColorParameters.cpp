@@ -2,27 +2,18 @@
 
 #include <vector>
 
-#include "foundation/CLog.h"
 #include "graphics/IDevice.h"
-#include "graphics/IShaderProgram.h"
 #include "shaders/core/CShaderProgramsColorDifference.h"
-#include "shaders/core/CShaderProgramsGenerators.h"
 #include "shaders/core/CShaderProgramsGray.h"
-#include "shaders/core/CShaderProgramsScaffolding.h"
-#include "shaders/core/CShaderProgramsTables.h"
-#include "shaders/core/CShaderProgramsTextureReads.h"
 #include "shaders/core/CShaderSource.h"
+#include "shaders/core/GeneratorNames.h"
 #include "shaders/flowfield/CShaderProgramsXDoGThresholding.h"
 
 namespace QV::Shaders {
 
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
-using QV::Graphics::IShaderProgram;
 using CS = CShaderProgramsColorSpace;
 using D = CShaderProgramsColorDifference;
 using G = CShaderProgramsGray;
-using S = CShaderProgramsScaffolding;
 
 namespace {
 
@@ -47,7 +38,7 @@ bool Begin(const char* name, bool misc, bool withHue, bool withSaturation, bool 
   S::VertexShader4(false, false, false, true, varyingLimit, precision, vertex);
   auto& f = *fragment.m_source;
   f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, name, 0);
-  f.Uniforms() << "uniform " << S::PrecisionQualifier(samplerPrecision) << " sampler2D img0;\n";
+  f.Uniforms() << S::Sampler2DUniform(samplerPrecision, 0);
   if (misc) uniforms.push_back({"uInputType", 0.0f});
   if (withHue) {
     uniforms.insert(uniforms.end(), kHue.begin(), kHue.end());

@@ -1,19 +1,10 @@
 #include "shaders/color/CShaderProgramsGrayscaleQuantization.h"
 
-#include "foundation/CLog.h"
-#include "graphics/IShaderProgram.h"
-#include "shaders/core/CShaderProgramsGenerators.h"
-#include "shaders/core/CShaderProgramsScaffolding.h"
-#include "shaders/core/CShaderProgramsTables.h"
-#include "shaders/core/CShaderProgramsTextureReads.h"
 #include "shaders/core/CShaderProgramsToneCurves.h"
+#include "shaders/core/GeneratorNames.h"
+#include "shaders/core/ProgramTextPieces.h"
 
 namespace QV::Shaders {
-
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
-using QV::Graphics::IShaderProgram;
-using S = CShaderProgramsScaffolding;
 
 namespace {
 
@@ -90,13 +81,12 @@ void CShaderProgramsGrayscaleQuantization::CreateGrayscaleQuantizationShader(ISh
   S::VertexShader4(false, false, false, true, settings.varyingLimit, settings.precision, vertex);
 
   CShaderSource fragment;
-  auto& source = *fragment.m_source;
-  source.Header() << S::FragmentShaderHeader(settings.precision, false, false, EShaderDataType::Float, kName, 0);
-  source.Uniforms() << "uniform lowp sampler2D img0;\n";
-  if (settings.luminanceTexture) source.Uniforms() << "uniform lowp sampler2D img1;\n";
-  if (settings.levelsUniform) source.Uniforms() << "uniform float uQuantizationLevels;\n";
-  source.Uniforms() << S::ShaderVaryingTextureDefinitionUniform(1, false, settings.varyingLimit);
-  source.In() << S::ShaderVaryingTextureDefinition(1, true, true, settings.varyingLimit);
+  CSource uniforms;
+  uniforms << "uniform lowp sampler2D img0;\n";
+  if (settings.luminanceTexture) uniforms << "uniform lowp sampler2D img1;\n";
+  if (settings.levelsUniform) uniforms << "uniform float uQuantizationLevels;\n";
+  auto& source = S::OpenFloatFragmentStage(kName, settings.precision, false, uniforms, 1, true, false,
+                                           settings.varyingLimit, fragment);
   if (quantize)
     source.PreMain() << "\n"
                      << FragmentShaderFunctionGrayscaleQuantization(settings.levelsUniform, n, settings.smooth,

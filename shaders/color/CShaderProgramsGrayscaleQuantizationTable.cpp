@@ -2,26 +2,16 @@
 
 #include <string>
 
-#include "foundation/CLog.h"
 #include "graphics/IDevice.h"
-#include "graphics/IShaderProgram.h"
 #include "shaders/color/CShaderProgramsGrayscaleQuantization.h"
 #include "shaders/color/CShaderProgramsInverseColorSpace.h"
-#include "shaders/core/CShaderProgramsGenerators.h"
 #include "shaders/core/CShaderProgramsGray.h"
-#include "shaders/core/CShaderProgramsScaffolding.h"
-#include "shaders/core/CShaderProgramsTables.h"
-#include "shaders/core/CShaderProgramsTextureReads.h"
 #include "shaders/core/CShaderSource.h"
+#include "shaders/core/GeneratorNames.h"
 
 namespace QV::Shaders {
 
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
-using QV::Graphics::IShaderProgram;
 using G = CShaderProgramsGray;
-using S = CShaderProgramsScaffolding;
-using R = CShaderProgramsTextureReads;
 
 namespace {
 
@@ -71,16 +61,15 @@ void CShaderProgramsGrayscaleQuantizationTable::CreateGrayscaleQuantizationLooku
   S::VertexShader4(false, false, false, true, settings.varyingLimit, settings.precision, vertex);
 
   CShaderSource fragment;
-  auto& f = *fragment.m_source;
-  f.Header() << S::FragmentShaderHeader(settings.precision, false, false, EShaderDataType::Float, kName, 0);
-  if (settings.levelsUniform) f.Uniforms() << "uniform float uQuantizationLevels;\n";
-  if (settings.whitePoint) f.Uniforms() << "uniform float uWhitePoint;\n";
-  if (settings.blackPoint) f.Uniforms() << "uniform float uBlackPoint;\n";
-  if (settings.exponent) f.Uniforms() << "uniform float uExponent;\n";
-  if (settings.toe) f.Uniforms() << "uniform float uToe;\n";
-  if (settings.shoulder) f.Uniforms() << "uniform float uShoulder;\n";
-  f.Uniforms() << S::ShaderVaryingTextureDefinitionUniform(1, false, settings.varyingLimit);
-  f.In() << S::ShaderVaryingTextureDefinition(1, true, true, settings.varyingLimit);
+  CSource uniforms;
+  if (settings.levelsUniform) uniforms << "uniform float uQuantizationLevels;\n";
+  if (settings.whitePoint) uniforms << "uniform float uWhitePoint;\n";
+  if (settings.blackPoint) uniforms << "uniform float uBlackPoint;\n";
+  if (settings.exponent) uniforms << "uniform float uExponent;\n";
+  if (settings.toe) uniforms << "uniform float uToe;\n";
+  if (settings.shoulder) uniforms << "uniform float uShoulder;\n";
+  auto& f = S::OpenFloatFragmentStage(kName, settings.precision, false, uniforms, 1, true, false, settings.varyingLimit,
+                                      fragment);
   f.PreMain() << "\n"
               << CShaderProgramsGrayscaleQuantization::FragmentShaderFunctionGrayscaleQuantization(
                      settings.levelsUniform, settings.levels, settings.smooth, settings.rampWidth, settings.offsetRamp);

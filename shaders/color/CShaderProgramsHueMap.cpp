@@ -2,24 +2,13 @@
 
 #include <cmath>
 
-#include "foundation/CLog.h"
 #include "graphics/IDevice.h"
-#include "graphics/IShaderProgram.h"
-#include "shaders/color/CShaderProgramsInverseColorSpace.h"
-#include "shaders/core/CShaderProgramsGenerators.h"
+#include "shaders/color/HueSpaceText.h"
 #include "shaders/core/CShaderProgramsGray.h"
-#include "shaders/core/CShaderProgramsScaffolding.h"
-#include "shaders/core/CShaderProgramsTables.h"
-#include "shaders/core/CShaderProgramsTextureReads.h"
 #include "shaders/core/CShaderSource.h"
+#include "shaders/core/GeneratorNames.h"
 
 namespace QV::Shaders {
-
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
-using QV::Graphics::IShaderProgram;
-using S = CShaderProgramsScaffolding;
-using R = CShaderProgramsTextureReads;
 
 namespace {
 
@@ -38,22 +27,6 @@ bool Accepted(const char* name, EColorSpace workingSpace, int width, bool centre
     return false;
   }
   return CShaderProgramsGenerators::FramebufferFetchAvailable(name, framebufferFetch);
-}
-
-// The tone curves (when the colour is encoded) and the way into and back from the working space, sRGB
-// primaries, each after a blank line.
-void WriteConversions(CSource& pre, bool lab, bool nonlinear, bool extendedRange, EIlluminant illuminant) {
-  if (nonlinear)
-    pre << "\n" << CShaderProgramsGray::FragmentShaderFunctionNonlinearToLinearToneCurve(3, false, extendedRange)
-        << "\n" << CShaderProgramsGray::FragmentShaderFunctionLinearToNonlinearToneCurve(3, false, extendedRange);
-  if (lab)
-    pre << "\n" << CShaderProgramsColorSpace::FragmentShaderFunctionXXXToLab(EColorSpace::SRGB, nonlinear, illuminant)
-        << "\n" << CShaderProgramsInverseColorSpace::FragmentShaderFunctionLabToXXX(EColorSpace::SRGB, nonlinear,
-                                                                                  illuminant);
-  else
-    pre << "\n" << CShaderProgramsColorSpace::FragmentShaderFunctionXXXToLuv(EColorSpace::SRGB, nonlinear, illuminant)
-        << "\n" << CShaderProgramsInverseColorSpace::FragmentShaderFunctionLuvToRGB(EColorSpace::SRGB, nonlinear,
-                                                                                  illuminant);
 }
 
 void WriteOutput(CSource& main, bool opaque) {
@@ -94,13 +67,13 @@ void CShaderProgramsHueMap::CreateHueMapUsingTextureShader(IShaderProgram*& prog
   S::VertexShader4(false, false, false, true, varyingLimit, precision, vertex);
 
   CShaderSource fragment;
-  auto& f = *fragment.m_source;
-  f.Header() << S::FragmentShaderHeader(precision, framebufferFetch, false, EShaderDataType::Float, kName, 0);
-  f.Uniforms() << "uniform lowp sampler2D img0;\nuniform mediump sampler2D img1;\n";
-  if (!lab) f.Uniforms() << "uniform mediump sampler2D img2;\n";
-  f.Uniforms() << S::ShaderVaryingTextureDefinitionUniform(1, false, varyingLimit);
-  f.In() << S::ShaderVaryingTextureDefinition(1, true, true, varyingLimit);
-  WriteConversions(f.PreMain(), lab, nonlinear, extendedRange, illuminant);
+  CSource uniforms;
+  uniforms << "uniform lowp sampler2D img0;\nuniform mediump sampler2D img1;\n";
+  if (!lab) uniforms << "uniform mediump sampler2D img2;\n";
+  auto& f =
+      S::OpenFloatFragmentStage(kName, precision, framebufferFetch, uniforms, 1, true, false, varyingLimit, fragment);
+  HueSpaceText::WriteConversions(f.PreMain(), lab, HueSpaceText::EOtherSpace::Luv, nonlinear, extendedRange,
+                                 illuminant);
 
   CSource& main = f.Main();
   main << "\nvoid main()\n{\n    vec3 c0 = " << R::TextureCall(0) << "vTexture0).rgb;\n";
@@ -157,7 +130,8 @@ void CShaderProgramsHueMap::CreateGrayscaleQuantizationAndHueMapUsingTextureShad
   if (!lab) f.Uniforms() << "uniform mediump sampler2D img3;\n";
   f.Uniforms() << S::ShaderVaryingTextureDefinitionUniform(1, false, settings.varyingLimit);
   f.In() << S::ShaderVaryingTextureDefinition(1, true, true, settings.varyingLimit);
-  WriteConversions(f.PreMain(), lab, settings.nonlinear, settings.extendedRange, settings.illuminant);
+  HueSpaceText::WriteConversions(f.PreMain(), lab, HueSpaceText::EOtherSpace::Luv, settings.nonlinear,
+                                 settings.extendedRange, settings.illuminant);
 
   CSource& main = f.Main();
   main << "\nvoid main()\n{\n    vec3 c0 = " << R::TextureCall(0) << "vTexture0).rgb;\n    float qc = ";

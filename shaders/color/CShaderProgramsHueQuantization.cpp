@@ -2,23 +2,13 @@
 
 #include <string>
 
-#include "foundation/CLog.h"
 #include "graphics/IDevice.h"
-#include "graphics/IShaderProgram.h"
-#include "shaders/color/CShaderProgramsInverseColorSpace.h"
-#include "shaders/core/CShaderProgramsGenerators.h"
+#include "shaders/color/HueSpaceText.h"
 #include "shaders/core/CShaderProgramsGray.h"
-#include "shaders/core/CShaderProgramsScaffolding.h"
-#include "shaders/core/CShaderProgramsTables.h"
-#include "shaders/core/CShaderProgramsTextureReads.h"
 #include "shaders/core/CShaderSource.h"
+#include "shaders/core/GeneratorNames.h"
 
 namespace QV::Shaders {
-
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
-using QV::Graphics::IShaderProgram;
-using S = CShaderProgramsScaffolding;
 
 namespace {
 
@@ -37,18 +27,8 @@ void CreateReader(IShaderProgram*& program, const char* name, bool lab, bool inp
   f.Header() << S::FragmentShaderHeader(precision, true, false, EShaderDataType::Float, name, 0);
   f.Uniforms() << "uniform mediump sampler2D img0;\n";
   if (!inputInSpace) {
-    CSource& pre = f.PreMain();
-    if (nonlinear)
-      pre << "\n" << CShaderProgramsGray::FragmentShaderFunctionNonlinearToLinearToneCurve(3, false, extendedRange)
-          << "\n" << CShaderProgramsGray::FragmentShaderFunctionLinearToNonlinearToneCurve(3, false, extendedRange);
-    if (lab)
-      pre << "\n" << CShaderProgramsColorSpace::FragmentShaderFunctionXXXToLab(EColorSpace::SRGB, nonlinear, illuminant)
-          << "\n" << CShaderProgramsInverseColorSpace::FragmentShaderFunctionLabToXXX(EColorSpace::SRGB, nonlinear,
-                                                                                    illuminant);
-    else
-      pre << "\n" << CShaderProgramsColorSpace::FragmentShaderFunctionXXXToIPT(EColorSpace::SRGB, nonlinear, illuminant)
-          << "\n" << CShaderProgramsColorSpace::FragmentShaderFunctionIPTToXXX(EColorSpace::SRGB, nonlinear,
-                                                                             illuminant);
+    HueSpaceText::WriteConversions(f.PreMain(), lab, HueSpaceText::EOtherSpace::IPT, nonlinear, extendedRange,
+                                   illuminant);
   }
   const std::string& F = CShaderProgramsTables::FragmentShaderOutput();
   const std::string v = lab ? "lab" : "ipt";

@@ -1,22 +1,13 @@
 #include "shaders/color/CShaderProgramsLuminance.h"
 
-#include "foundation/CLog.h"
 #include "graphics/IDevice.h"
-#include "graphics/IShaderProgram.h"
 #include "math/CMatrix.h"
-#include "shaders/core/CShaderProgramsGenerators.h"
-#include "shaders/core/CShaderProgramsScaffolding.h"
-#include "shaders/core/CShaderProgramsTables.h"
-#include "shaders/core/CShaderProgramsTextureReads.h"
 #include "shaders/core/CShaderSource.h"
+#include "shaders/core/GeneratorNames.h"
 
 namespace QV::Shaders {
 
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
-using QV::Graphics::IShaderProgram;
 using G = CShaderProgramsGray;
-using S = CShaderProgramsScaffolding;
 using T = CShaderProgramsTables;
 
 void CShaderProgramsLuminance::CreateLuminanceShader(IShaderProgram*& program, EGrayType grayType,
@@ -40,7 +31,7 @@ void CShaderProgramsLuminance::CreateLuminanceShader(IShaderProgram*& program, E
   auto& f = *fragment.m_source;
   f.Header() << S::FragmentShaderHeader(precision, framebufferFetch, false, EShaderDataType::Float, kName, 0);
   if (!framebufferFetch) {
-    f.Uniforms() << "uniform " << S::PrecisionQualifier(samplerPrecision) << " sampler2D img0;\n"
+    f.Uniforms() << S::Sampler2DUniform(samplerPrecision, 0)
                  << S::ShaderVaryingTextureDefinitionUniform(1, false, varyingLimit);
     f.In() << S::ShaderVaryingTextureDefinition(1, true, true, varyingLimit);
   }
@@ -74,11 +65,7 @@ void CShaderProgramsLuminance::CreateLuminanceShader(IShaderProgram*& program, E
       break;
   }
   CSource& main = f.Main();
-  main << "\nvoid main()\n{\n    vec3 c0 = ";
-  if (framebufferFetch)
-    main << T::FragmentShaderOutput() << ".rgb;\n";
-  else
-    main << CShaderProgramsTextureReads::TextureCall(0) << "vTexture0).rgb;\n";
+  main << "\nvoid main()\n{\n    vec3 c0 = " << R::TargetOrTexture0(framebufferFetch) << ".rgb;\n";
   main << "    float v = " << value << ";\n    " << T::FragmentShaderOutput() << " = vec4(v);\n}\n";
 
   if (!CShaderProgramsGenerators::StoreShaderProgram(program, vertex, fragment, kName)) return;

@@ -1,24 +1,14 @@
 #include "shaders/color/CShaderProgramsPastel.h"
 
-#include "foundation/CLog.h"
 #include "graphics/IDevice.h"
-#include "graphics/IShaderProgram.h"
 #include "math/CVector.h"
 #include "shaders/core/CShaderProgramsColorSpace.h"
-#include "shaders/core/CShaderProgramsGenerators.h"
-#include "shaders/core/CShaderProgramsScaffolding.h"
-#include "shaders/core/CShaderProgramsTables.h"
-#include "shaders/core/CShaderProgramsTextureReads.h"
 #include "shaders/core/CShaderSource.h"
+#include "shaders/core/GeneratorNames.h"
 
 namespace QV::Shaders {
 
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
-using QV::Graphics::IShaderProgram;
-using QV::Math::CVector2;
 using CS = CShaderProgramsColorSpace;
-using S = CShaderProgramsScaffolding;
 using T = CShaderProgramsTables;
 
 void CShaderProgramsPastel::CreatePastelShader(IShaderProgram*& program, EPastelMethod method, bool framebufferFetch,
@@ -40,7 +30,7 @@ void CShaderProgramsPastel::CreatePastelShader(IShaderProgram*& program, EPastel
   CShaderSource fragment;
   auto& f = *fragment.m_source;
   f.Header() << S::FragmentShaderHeader(precision, framebufferFetch, false, EShaderDataType::Float, kName, 0);
-  if (!framebufferFetch) f.Uniforms() << "uniform " << S::PrecisionQualifier(img0Precision) << " sampler2D img0;\n";
+  if (!framebufferFetch) f.Uniforms() << S::Sampler2DUniform(img0Precision, 0);
   f.Uniforms() << "uniform float uPastelStrength;\n";
   const char* ranges[2] = {nullptr, nullptr};
   if (method == EPastelMethod::RGB) {
@@ -61,11 +51,7 @@ void CShaderProgramsPastel::CreatePastelShader(IShaderProgram*& program, EPastel
     f.PreMain() << "\n" << CS::FragmentShaderFunctionRGBToHSV() << "\n" << CS::FragmentShaderFunctionHSVToRGB();
   f.PreMain() << "\n" << CShaderProgramsTonalAdjustments::FragmentShaderFunctionPastel(method);
   CSource& main = f.Main();
-  main << "\nvoid main()\n{\n    vec3 c0 = ";
-  if (framebufferFetch)
-    main << T::FragmentShaderOutput() << ".rgb;\n";
-  else
-    main << CShaderProgramsTextureReads::TextureCall(0) << "vTexture0).rgb;\n";
+  main << "\nvoid main()\n{\n    vec3 c0 = " << R::TargetOrTexture0(framebufferFetch) << ".rgb;\n";
   main << "    c0 = " << CShaderProgramsTonalAdjustments::FragmentShaderFunctionCallPastel(method, "c0") << ";\n"
        << "    " << T::FragmentShaderOutput() << " = " << output << ";\n}\n";
 

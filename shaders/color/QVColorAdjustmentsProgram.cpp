@@ -11,21 +11,14 @@
 #include <string>
 
 #include "foundation/CColor.h"
-#include "foundation/CLog.h"
-#include "graphics/CSource.h"
 #include "graphics/IDevice.h"
-#include "graphics/IShaderProgram.h"
 #include "shaders/color/ColorAdjustmentsChange.h"
 #include "shaders/color/QVColorAdjustments.h"
+#include "shaders/core/GeneratorNames.h"
 
 namespace QV::Shaders {
 
 using QV::Foundation::CColor;
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
-using QV::Graphics::IShaderProgram;
-using QV::Math::CIVector2;
-using QV::Math::CIVector4;
 using P = CShaderPrograms;
 
 namespace {

@@ -1,32 +1,17 @@
 #include "shaders/core/CRenderBasicPasses.h"
-#include "shaders/core/CRenderPassSteps.h"
 
 #include <cstdint>
 #include <initializer_list>
 
-#include "foundation/CLog.h"
-#include "graphics/IDevice.h"
-#include "graphics/IShaderProgram.h"
-#include "graphics/ITexture.h"
+#include "shaders/core/RenderDriverNames.h"
 
 namespace QV::Shaders {
 
-using QV::Foundation::CLog;
-using QV::Graphics::CTextureTemplate;
-using QV::Graphics::EMode;
 using QV::Graphics::ETextureMinMagFilter;
 using QV::Graphics::ETextureMipFilter;
-using QV::Graphics::ETextureUnitType;
 using QV::Graphics::ETextureWrap;
-using QV::Graphics::IDevice;
-using QV::Graphics::IShaderProgram;
-using QV::Graphics::ITexture2D;
-using QV::Graphics::IVertexArrayObject;
-using QV::Math::CVector2;
 
 const QV::Math::CVector4<float> gBlack(0.0f, 0.0f, 0.0f, 0.0f);
-
-using namespace RenderPassSteps;
 
 namespace {
 

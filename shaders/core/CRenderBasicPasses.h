@@ -14,14 +14,8 @@
 // would read the texture it writes, is refused with a log line and nothing drawn.
 
 #include "graphics/CTextureTemplate.h"
+#include "graphics/GraphicsDeclarations.h"
 #include "math/CVector.h"
-
-namespace QV::Graphics {
-class IDevice;
-class IShaderProgram;
-class ITexture2D;
-class IVertexArrayObject;
-}  // namespace QV::Graphics
 
 namespace QV::Shaders {
 

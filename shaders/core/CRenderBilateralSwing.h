@@ -24,16 +24,9 @@
 
 #include <vector>
 
+#include "graphics/GraphicsDeclarations.h"
 #include "math/CMatrix.h"
 #include "math/CVector.h"
-
-namespace QV::Graphics {
-class CTextureTemplate;
-class IDevice;
-class IShaderProgram;
-class ITexture2D;
-class IVertexArrayObject;
-}  // namespace QV::Graphics
 
 namespace QV::Shaders {
 

@@ -3,27 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "foundation/CLog.h"
 #include "foundation/CWhiteBalance.h"
-#include "graphics/IDevice.h"
-#include "graphics/IShaderProgram.h"
-#include "graphics/ITexture.h"
-#include "shaders/core/CRenderBasicPasses.h"
-#include "shaders/core/CRenderPassSteps.h"
+#include "shaders/core/RenderDriverNames.h"
 
 namespace QV::Shaders {
 
-using QV::Foundation::CLog;
 using QV::Foundation::CWhiteBalance;
-using QV::Graphics::ETextureUnitType;
-using QV::Graphics::IDevice;
-using QV::Graphics::IShaderProgram;
-using QV::Graphics::ITexture2D;
-using QV::Graphics::IVertexArrayObject;
-using QV::Math::CIVector4;
-using QV::Math::CVector2;
-
-using namespace RenderPassSteps;
 
 namespace {
 

@@ -39,14 +39,8 @@
 
 #include <vector>
 
+#include "graphics/GraphicsDeclarations.h"
 #include "math/CVector.h"
-
-namespace QV::Graphics {
-class IDevice;
-class IShaderProgram;
-class ITexture2D;
-class IVertexArrayObject;
-}  // namespace QV::Graphics
 
 namespace QV::Shaders {
 

@@ -21,14 +21,8 @@
 //
 // Null devices, quads, programs, pair textures or images are refused with a log line and nothing drawn.
 
+#include "graphics/GraphicsDeclarations.h"
 #include "math/CVector.h"
-
-namespace QV::Graphics {
-class IDevice;
-class IShaderProgram;
-class ITexture2D;
-class IVertexArrayObject;
-}  // namespace QV::Graphics
 
 namespace QV::Shaders {
 

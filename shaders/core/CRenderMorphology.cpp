@@ -4,26 +4,9 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "foundation/CLog.h"
-#include "graphics/IDevice.h"
-#include "graphics/IShaderProgram.h"
-#include "graphics/ITexture.h"
-#include "shaders/core/CRenderBasicPasses.h"
-#include "shaders/core/CRenderPassSteps.h"
+#include "shaders/core/RenderDriverNames.h"
 
 namespace QV::Shaders {
-
-using QV::Foundation::CLog;
-using QV::Graphics::CTextureTemplate;
-using QV::Graphics::EMode;
-using QV::Graphics::ETextureUnitType;
-using QV::Graphics::IDevice;
-using QV::Graphics::IShaderProgram;
-using QV::Graphics::ITexture2D;
-using QV::Graphics::IVertexArrayObject;
-using QV::Math::CVector2;
-
-using namespace RenderPassSteps;
 
 namespace {
 

@@ -6,13 +6,7 @@
 #include <initializer_list>
 
 #include "graphics/CTextureTemplate.h"
-
-namespace QV::Graphics {
-class IDevice;
-class IShaderProgram;
-class ITexture2D;
-class IVertexArrayObject;
-}  // namespace QV::Graphics
+#include "graphics/GraphicsDeclarations.h"
 
 namespace QV::Shaders::RenderPassSteps {
 

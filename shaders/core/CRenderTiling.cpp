@@ -4,14 +4,11 @@
 #include <cstddef>
 
 #include "foundation/CLog.h"
+#include "shaders/core/LibraryNames.h"
 
 namespace QV::Shaders {
 
 using QV::Foundation::CLog;
-using QV::Math::CIVector4;
-using QV::Math::CMatrix4;
-using QV::Math::CVector2;
-using QV::Math::CVector4;
 
 namespace {
 

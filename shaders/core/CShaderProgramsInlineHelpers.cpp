@@ -2,17 +2,11 @@
 
 #include <array>
 
-#include "foundation/CLog.h"
 #include "math/CMatrix.h"
+#include "shaders/core/GeneratorNames.h"
 #include "shaders/core/ProgramTextPieces.h"
 
 namespace QV::Shaders {
-
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
-using QV::Graphics::IShaderProgram;
-using QV::Math::CMatrix4;
-using QV::Math::CVector2;
 
 namespace {
 

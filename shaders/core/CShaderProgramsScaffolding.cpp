@@ -178,15 +178,35 @@ void CShaderProgramsScaffolding::FetchOrScreenVertexShader(bool framebufferFetch
     VertexShader4(false, false, false, true, maxTextureVaryings, precision, vertex);
 }
 
+QV::Graphics::IShaderSource& CShaderProgramsScaffolding::OpenFloatFragmentStage(
+    const char* generator, EShaderPrecision precision, bool framebufferFetch, const CSource& uniforms, int coordinates,
+    bool firstCoordinate, bool twoDimensional, int maxTextureVaryings, CShaderSource& fragment) {
+  auto& source = *fragment.m_source;
+  source.Header() << FragmentShaderHeader(precision, framebufferFetch, false, EShaderDataType::Float, generator, 0);
+  source.Uniforms() << uniforms
+                    << ShaderVaryingTextureDefinitionUniform(coordinates, twoDimensional, maxTextureVaryings);
+  source.In() << ShaderVaryingTextureDefinition(coordinates, firstCoordinate, true, maxTextureVaryings);
+  return source;
+}
+
+QV::Graphics::IShaderSource& CShaderProgramsScaffolding::OpenFloatFragmentStage(
+    const char* generator, EShaderPrecision precision, bool framebufferFetch, const std::string& uniforms,
+    int coordinates, bool firstCoordinate, bool twoDimensional, int maxTextureVaryings, CShaderSource& fragment) {
+  return OpenFloatFragmentStage(generator, precision, framebufferFetch, CSource() << uniforms, coordinates,
+                                firstCoordinate, twoDimensional, maxTextureVaryings, fragment);
+}
+
+std::string CShaderProgramsScaffolding::Sampler2DUniform(EShaderPrecision precision, int unit) {
+  return "uniform " + PrecisionQualifier(precision) + " sampler2D img" + std::to_string(unit) + ";\n";
+}
+
 void CShaderProgramsScaffolding::OneTexelStages(const std::string& name, const char* samplerPrecision,
                                                 int maxTextureVaryings, EShaderPrecision precision,
                                                 CShaderSource& vertex, CShaderSource& fragment) {
   VertexShader4(false, false, false, true, maxTextureVaryings, precision, vertex);
-  auto& source = *fragment.m_source;
-  source.Header() << FragmentShaderHeader(precision, false, false, EShaderDataType::Float, name, 0);
-  source.Uniforms() << "uniform " << samplerPrecision << " sampler2D img0;\n"
-                    << ShaderVaryingTextureDefinitionUniform(1, false, maxTextureVaryings);
-  source.In() << ShaderVaryingTextureDefinition(1, true, true, maxTextureVaryings);
+  OpenFloatFragmentStage(name.c_str(), precision, false,
+                         CSource() << "uniform " << samplerPrecision << " sampler2D img0;\n", 1, true, false,
+                         maxTextureVaryings, fragment);
 }
 
 }  // namespace QV::Shaders

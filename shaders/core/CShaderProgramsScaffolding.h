@@ -10,6 +10,7 @@
 #include <string>
 
 #include "graphics/CSource.h"
+#include "graphics/IShaderSource.h"
 #include "shaders/core/CShaderSource.h"
 #include "shaders/core/QVShaderTypes.h"
 
@@ -73,6 +74,22 @@ struct CShaderProgramsScaffolding {
   // texture, and in the fragment stage the header (float data, named name), img0 with the given precision
   // keyword, the texel-size uniform where the limit asks for it and the vTexture0 varying. The caller writes
   // the rest of the fragment stage.
+  // The opening of a float fragment stage that reads coordinates texture coordinates: the header (declaring
+  // fragColor "inout" with framebufferFetch), the given uniforms (samplers first), the texel-size uniform the
+  // coordinates need when the varyings run out (vec2 when twoDimensional) and the coordinates' inputs
+  // (vTexture0 among them only with firstCoordinate). Returns the stage's source: the caller goes on with the
+  // functions and main().
+  static QV::Graphics::IShaderSource& OpenFloatFragmentStage(const char* generator, EShaderPrecision precision,
+                                                             bool framebufferFetch,
+                                                             const QV::Graphics::CSource& uniforms, int coordinates,
+                                                             bool firstCoordinate, bool twoDimensional,
+                                                             int maxTextureVaryings, CShaderSource& fragment);
+  static QV::Graphics::IShaderSource& OpenFloatFragmentStage(const char* generator, EShaderPrecision precision,
+                                                             bool framebufferFetch, const std::string& uniforms,
+                                                             int coordinates, bool firstCoordinate, bool twoDimensional,
+                                                             int maxTextureVaryings, CShaderSource& fragment);
+  // "uniform <precision> sampler2D img<unit>;" and a line break.
+  static std::string Sampler2DUniform(EShaderPrecision precision, int unit);
   static void OneTexelStages(const std::string& name, const char* samplerPrecision, int maxTextureVaryings,
                              EShaderPrecision precision, CShaderSource& vertex, CShaderSource& fragment);
 };

@@ -6,7 +6,9 @@
 #include "foundation/CLog.h"
 #include "graphics/IDevice.h"
 #include "shaders/core/CShaderProgramsScaffolding.h"
+#include "shaders/core/CShaderProgramsTables.h"
 #include "shaders/core/ProgramTextPieces.h"
+#include "shaders/core/QuadVertexOpening.h"
 
 namespace QV::Shaders {
 
@@ -59,6 +61,24 @@ sOffsetTexts AlongAxis(bool vertical) {
 // k in both dimensions (a vec2 k).
 sOffsetTexts AlongVector() { return {" - k", " + k"}; }
 
+// The vertex assignments of taps 1 ... m-1 (m = min(n, limit)), which come in pairs around base: before each
+// pair its step line, given the tap and the pair's index counted from the outermost (n / 2 - 1 for the
+// innermost), then the pair's tap at base + offsets.negative and the one at base + offsets.positive. An empty
+// text when a step line cannot be written.
+template <typename WriteStep>
+CSource PairedTapAssignments(int n, int maxTextureVaryings, const std::string& prefix, const std::string& base,
+                             const sOffsetTexts& offsets, WriteStep writeStep) {
+  CSource text;
+  if (n < 2) return text;
+  const int m = std::min(n, EffectiveLimit(maxTextureVaryings));
+  for (int i = 1; i < m; ++i) {
+    const bool negative = i % 2 == 1;
+    if (negative && !writeStep(text, i, static_cast<long>(n / 2 - (i + 1) / 2))) return CSource();
+    text << "    " << prefix << i << " = " << base << (negative ? offsets.negative : offsets.positive) << ";\n";
+  }
+  return text;
+}
+
 // Writes the reads of the taps that have a varying (1 to m - 1); true when taps remain beyond them, with what
 // their reads need in further.
 bool VaryingTapReads(CSource& text, int n, int unit, const std::string& name, const sOffsetTexts& offsetTexts,
@@ -97,41 +117,30 @@ std::string CShaderProgramsTextureReads::TextureCall(int unit) {
   return device->FragmentShaderTextureCall(CSource(unit).Text());
 }
 
+std::string CShaderProgramsTextureReads::TargetOrTexture0(bool framebufferFetch) {
+  if (framebufferFetch) return CShaderProgramsTables::FragmentShaderInputOutput();
+  return TextureCall(0) + "vTexture0)";
+}
+
 CSource CShaderProgramsTextureReads::VertexShaderVaryingTextureSet(int n, bool vertical, int maxTextureVaryings,
                                                                    const std::string& prefix) {
-  CSource text;
-  if (n < 2) return text;
-  const int m = std::min(n, EffectiveLimit(maxTextureVaryings));
-  for (int i = 1; i < m; ++i) {
-    if (i % 2 == 1) {
-      text << (i == 1 ? "    float k = uInvTextureDimension;\n" : "    k += uInvTextureDimension;\n");
-      text << "    " << prefix << i << " = vTexture0 + vec2(" << NegativeOffset(vertical) << ");\n";
-    } else {
-      text << "    " << prefix << i << " = vTexture0 + vec2(" << PositiveOffset(vertical) << ");\n";
-    }
-  }
-  return text;
+  return PairedTapAssignments(
+      n, maxTextureVaryings, prefix, "vTexture0", AlongAxis(vertical), [](CSource& text, int i, long) {
+        text << (i == 1 ? "    float k = uInvTextureDimension;\n" : "    k += uInvTextureDimension;\n");
+        return true;
+      });
 }
 
 CSource CShaderProgramsTextureReads::VertexShaderVaryingTextureSet(int n, const std::vector<double>& offsets,
                                                                    bool vertical, const std::string& base,
                                                                    int maxTextureVaryings, const std::string& prefix) {
-  CSource text;
-  if (n < 2) return text;
-  const int m = std::min(n, EffectiveLimit(maxTextureVaryings));
-  long j = n / 2 - 1;
-  for (int i = 1; i < m; ++i) {
-    if (i % 2 == 1) {
-      double offset = 0.0;
-      if (!OffsetAt(offsets, j, n, offset)) return CSource();
-      text << (i == 1 ? "    float k = " : "    k = ") << offset << " * uInvTextureDimension;\n";
-      text << "    " << prefix << i << " = " << base << " + vec2(" << NegativeOffset(vertical) << ");\n";
-    } else {
-      text << "    " << prefix << i << " = " << base << " + vec2(" << PositiveOffset(vertical) << ");\n";
-      --j;
-    }
-  }
-  return text;
+  return PairedTapAssignments(
+      n, maxTextureVaryings, prefix, base, AlongAxis(vertical), [&](CSource& text, int i, long pair) {
+        double offset = 0.0;
+        if (!OffsetAt(offsets, pair, n, offset)) return false;
+        text << (i == 1 ? "    float k = " : "    k = ") << offset << " * uInvTextureDimension;\n";
+        return true;
+      });
 }
 
 CSource CShaderProgramsTextureReads::FragmentShaderTextureReading(int n, int unit, std::string name, bool vertical,
@@ -203,37 +212,22 @@ CSource CShaderProgramsTextureReads::FragmentShaderTextureReading(int n, const s
 CSource CShaderProgramsTextureReads::VertexShaderVaryingTextureSet(int count, const std::vector<double>& offsets,
                                                                    const std::string& centre, int maxTextureVaryings,
                                                                    const std::string& prefix) {
-  CSource text;
-  if (count < 2) return text;
-  const int m = std::min(count, EffectiveLimit(maxTextureVaryings));
-  long index = count / 2 - 1;
-  for (int i = 1; i < m; ++i) {
-    if (i % 2 == 1) {
-      double offset = 0.0;
-      if (!OffsetAt(offsets, index, count, offset)) return CSource();
-      text << (i == 1 ? "    vec2 k = " : "    k = ") << offset << " * uInvTextureDimensions;\n";
-      text << "    " << prefix << i << " = " << centre << " - k;\n";
-    } else {
-      text << "    " << prefix << i << " = " << centre << " + k;\n";
-      --index;
-    }
-  }
-  return text;
+  return PairedTapAssignments(
+      count, maxTextureVaryings, prefix, centre, AlongVector(), [&](CSource& text, int i, long pair) {
+        double offset = 0.0;
+        if (!OffsetAt(offsets, pair, count, offset)) return false;
+        text << (i == 1 ? "    vec2 k = " : "    k = ") << offset << " * uInvTextureDimensions;\n";
+        return true;
+      });
 }
 
 CSource CShaderProgramsTextureReads::VertexShaderVaryingTextureSet(int count, int maxTextureVaryings,
                                                                    const std::string& prefix) {
-  CSource text;
-  if (count < 2) return text;
-  const int m = std::min(count, EffectiveLimit(maxTextureVaryings));
-  for (int i = 1; i < m; ++i) {
-    if (i % 2 == 1)
-      text << (i == 1 ? "    vec2 k = uInvTextureDimensions;\n" : "    k += uInvTextureDimensions;\n") << "    "
-           << prefix << i << " = vTexture0 - k;\n";
-    else
-      text << "    " << prefix << i << " = vTexture0 + k;\n";
-  }
-  return text;
+  return PairedTapAssignments(
+      count, maxTextureVaryings, prefix, "vTexture0", AlongVector(), [](CSource& text, int i, long) {
+        text << (i == 1 ? "    vec2 k = uInvTextureDimensions;\n" : "    k += uInvTextureDimensions;\n");
+        return true;
+      });
 }
 
 CSource CShaderProgramsTextureReads::FragmentShaderTextureReading(int count, const std::vector<double>& offsets,
@@ -416,10 +410,7 @@ void CShaderProgramsTextureReads::TypicalComponentStrings(const std::vector<int>
 void CShaderProgramsTextureReads::SeparablePassVertexStage(int n, bool vertical, int maxTextureVaryings,
                                                            EShaderPrecision precision, CShaderSource& vertex) {
   using S = CShaderProgramsScaffolding;
-  auto& v = *vertex.m_source;
-  v.Header() << S::VertexShaderHeader(precision, true);
-  v.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\nuniform float uInvTextureDimension;\n";
-  v.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
+  auto& v = OpenQuadVertexStage(precision, "uniform float uInvTextureDimension;\n", vertex);
   v.Out() << S::ShaderVaryingTextureDefinition(n, true, false, maxTextureVaryings);
   v.Main() << "\nvoid main()\n{\n    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n"
            << "    vTexture0 = vaPosition;\n"

@@ -29,6 +29,9 @@ struct CShaderProgramsTextureReads {
   // The current device's opening of a read of sampler img<unit> ("texture(img0, " on OpenGL); the caller
   // appends the coordinate and ")". Empty, with a log line, when no device is current.
   static std::string TextureCall(int unit);
+  // The colour a one-coordinate program works on: the target's (fragColor) with framebufferFetch, otherwise
+  // the read of img0 at vTexture0. The caller appends the swizzle.
+  static std::string TargetOrTexture0(bool framebufferFetch);
 
   // Vertex statements assigning taps 1 ... m-1 (m = min(n, limit)) from vTexture0 with unit offsets.
   static QV::Graphics::CSource VertexShaderVaryingTextureSet(int n, bool vertical, int maxTextureVaryings,

@@ -4,16 +4,11 @@
 #include <cctype>
 #include <cmath>
 
-#include "foundation/CLog.h"
 #include "math/CNewtonRaphson.h"
+#include "shaders/core/GeneratorNames.h"
 #include "shaders/core/ProgramTextPieces.h"
 
 namespace QV::Shaders {
-
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
-using QV::Graphics::IShaderProgram;
-using QV::Math::CVector2;
 
 namespace {
 

@@ -2,16 +2,13 @@
 
 #include <cmath>
 
-#include "foundation/CLog.h"
 #include "graphics/IDevice.h"
+#include "shaders/core/GeneratorNames.h"
 #include "shaders/core/ProgramTextPieces.h"
 
 namespace QV::Shaders {
 
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
 using QV::Graphics::IDevice;
-using QV::Graphics::IShaderProgram;
 using Vector2 = QV::Math::CVector2<float>;
 
 namespace {

@@ -11,6 +11,7 @@
 #include "shaders/core/CShaderProgramsScaffolding.h"
 #include "shaders/core/CShaderProgramsTables.h"
 #include "shaders/core/CShaderProgramsTextureReads.h"
+#include "shaders/core/LibraryNames.h"
 
 namespace QV::Shaders {
 

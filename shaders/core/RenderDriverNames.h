@@ -8,19 +8,21 @@
 #include "graphics/IDevice.h"
 #include "graphics/IShaderProgram.h"
 #include "graphics/ITexture.h"
-#include "math/CVector.h"
+#include "graphics/QVGTypes.h"
 #include "shaders/core/CRenderBasicPasses.h"
 #include "shaders/core/CRenderPassSteps.h"
+#include "shaders/core/LibraryNames.h"
 
 namespace QV::Shaders {
 
 using QV::Foundation::CLog;
 using QV::Graphics::CTextureTemplate;
+using QV::Graphics::EMode;
+using QV::Graphics::ETextureUnitType;
 using QV::Graphics::IDevice;
 using QV::Graphics::IShaderProgram;
 using QV::Graphics::ITexture2D;
 using QV::Graphics::IVertexArrayObject;
-using QV::Math::CVector2;
 using namespace RenderPassSteps;
 
 }  // namespace QV::Shaders

@@ -7,14 +7,12 @@
 
 #include "foundation/CLog.h"
 #include "math/CFilter.h"
+#include "shaders/core/LibraryNames.h"
 
 namespace QV::Shaders {
 
 using QV::Foundation::CLog;
-using QV::Math::CDiscreteGaussianFilter;
 using QV::Math::CDiscreteTentFilter;
-using QV::Math::CIVector2;
-using QV::Math::CIVector4;
 
 namespace {
 

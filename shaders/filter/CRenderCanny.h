@@ -12,12 +12,7 @@
 // A missing device, program, quad or texture, a negative pass count, or a pass that would read its own
 // target, is refused with a log line and nothing drawn.
 
-namespace QV::Graphics {
-class IDevice;
-class IShaderProgram;
-class ITexture2D;
-class IVertexArrayObject;
-}  // namespace QV::Graphics
+#include "graphics/GraphicsDeclarations.h"
 
 namespace QV::Shaders {
 

@@ -7,8 +7,6 @@
 
 namespace QV::Shaders {
 
-using QV::Math::CMatrix4;
-
 namespace {
 
 float Width(const ITexture2D* texture) { return static_cast<float>(texture->Width()); }

@@ -17,15 +17,9 @@
 // A missing device, program, quad or texture, or a pass that would read its own target, is refused with a
 // log line and nothing drawn.
 
+#include "graphics/GraphicsDeclarations.h"
 #include "math/CMatrix.h"
 #include "math/CVector.h"
-
-namespace QV::Graphics {
-class IDevice;
-class IShaderProgram;
-class ITexture2D;
-class IVertexArrayObject;
-}  // namespace QV::Graphics
 
 namespace QV::Shaders {
 

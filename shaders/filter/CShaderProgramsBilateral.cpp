@@ -6,6 +6,7 @@
 #include "shaders/core/CShaderProgramsChannelList.h"
 #include "shaders/core/GeneratorNames.h"
 #include "shaders/core/OneCoordinatePass.h"
+#include "shaders/core/ProgramTextPieces.h"
 #include "shaders/filter/FlowFilterText.h"
 
 namespace QV::Shaders {
@@ -74,8 +75,8 @@ void CShaderProgramsBilateral::CreateOrientationAlignedBilateralShader(IShaderPr
   CShaderSource vertex;
   CShaderSource fragment;
   CSource uniforms;
-  uniforms << "uniform " << S::PrecisionQualifier(p.output.samplerPrecision) << " sampler2D img0;\n"
-           << F::FlowSampler(p.fromStructureTensor, "1") << "uniform vec2 uInvTextureDimensions;\n";
+  uniforms << S::Sampler2DUniform(p.output.samplerPrecision, 0) << F::FlowSampler(p.fromStructureTensor, "1")
+           << "uniform vec2 uInvTextureDimensions;\n";
   OneCoordinatePass::Open(kName, uniforms, false, p.output.maxTextureVaryings, p.output.precision, vertex, fragment);
   auto& f = *fragment.m_source;
   f.PreMain() << gray.functions
@@ -128,11 +129,8 @@ void CShaderProgramsBilateral::CreateIsotropicBilateralShader(IShaderProgram*& s
   CShaderSource fragment;
   R::SeparablePassVertexStage(dimension, vertical, maxTextureVaryings, precision, vertex);
 
-  auto& f = *fragment.m_source;
-  f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
-  f.Uniforms() << "uniform lowp sampler2D img0;\n"
-               << S::ShaderVaryingTextureDefinitionUniform(dimension, false, maxTextureVaryings);
-  f.In() << S::ShaderVaryingTextureDefinition(dimension, true, true, maxTextureVaryings);
+  auto& f = S::OpenFloatFragmentStage(kName, precision, false, "uniform lowp sampler2D img0;\n", dimension, true, false,
+                                      maxTextureVaryings, fragment);
   // Every function the grey calls, not only rgbToLXX, so that every grey type 0 to 4 compiles.
   if (gray)
     f.PreMain() << CShaderProgramsGray::FunctionsForFragmentShaderFunctionGray(grayType, colorSpace, nonlinearInput,

@@ -68,12 +68,11 @@ void CShaderProgramsBloom::CreateBloomShader(IShaderProgram*& slot, double size,
   if (m >= 2) v.Main() << R::VertexShaderVaryingTextureSet(m, vertical, maxTextureVaryings, "vTexture");
   v.Main() << "}\n";
 
-  auto& f = *fragment.m_source;
-  f.Header() << S::FragmentShaderHeader(precision, !vertical, false, EShaderDataType::Float, kName, 0);
-  f.Uniforms() << "uniform " << S::PrecisionQualifier(samplerPrecision) << " sampler2D img0;\n";
-  if (!vertical && mixOn == EBloomMixOn::Strength) f.Uniforms() << "uniform float uStrength;\n";
-  f.Uniforms() << S::ShaderVaryingTextureDefinitionUniform(m, false, maxTextureVaryings);
-  f.In() << S::ShaderVaryingTextureDefinition(m, true, true, maxTextureVaryings);
+  CSource uniforms;
+  uniforms << S::Sampler2DUniform(samplerPrecision, 0);
+  if (!vertical && mixOn == EBloomMixOn::Strength) uniforms << "uniform float uStrength;\n";
+  auto& f =
+      S::OpenFloatFragmentStage(kName, precision, !vertical, uniforms, m, true, false, maxTextureVaryings, fragment);
 
   std::string T;
   std::string swizzle;

@@ -11,8 +11,6 @@
 
 namespace QV::Shaders {
 
-using QV::Math::CVector2;
-
 namespace {
 
 // The swizzle of one channel (".r" ... ".a"), or empty after a log line when it is not 0 to 3.
@@ -38,7 +36,7 @@ bool EnoughVaryings(const char* generator, int maxTextureVaryings, int needed) {
 void SamplerAndCoordinates(CShaderSource& fragment, EShaderPrecision samplerPrecision, int count,
                            int maxTextureVaryings) {
   auto& f = *fragment.m_source;
-  f.Uniforms() << "uniform " << S::PrecisionQualifier(samplerPrecision) << " sampler2D img0;\n";
+  f.Uniforms() << S::Sampler2DUniform(samplerPrecision, 0);
   f.In() << S::ShaderVaryingTextureDefinition(count, true, true, maxTextureVaryings);
 }
 

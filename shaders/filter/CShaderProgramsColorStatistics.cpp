@@ -23,10 +23,8 @@ bool EnoughStatisticsVaryings(const char* name, int needed, int maxTextureVaryin
 // The one-coordinate fragment scaffolding with the low-precision sampler.
 void OneCoordinateFragment(const char* name, bool framebufferFetch, int maxTextureVaryings, EShaderPrecision precision,
                            CShaderSource& fragment) {
-  auto& f = *fragment.m_source;
-  f.Header() << S::FragmentShaderHeader(precision, framebufferFetch, false, EShaderDataType::Float, name, 0);
-  f.Uniforms() << "uniform lowp sampler2D img0;\n" << S::ShaderVaryingTextureDefinitionUniform(1, false, maxTextureVaryings);
-  f.In() << S::ShaderVaryingTextureDefinition(1, true, true, maxTextureVaryings);
+  S::OpenFloatFragmentStage(name, precision, framebufferFetch, "uniform lowp sampler2D img0;\n", 1, true, false,
+                            maxTextureVaryings, fragment);
 }
 
 }  // namespace
@@ -79,11 +77,8 @@ void CShaderProgramsColorStatistics::CreateMinMaxShader(IShaderProgram*& slot, b
            << "    vTexture2 = centre - uImg0HalfInvTextureDimensions;\n"
            << "    vTexture3 = centre + vec2(uImg0HalfInvTextureDimensions.x, -uImg0HalfInvTextureDimensions.y);\n}\n";
 
-  auto& f = *fragment.m_source;
-  f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
-  f.Uniforms() << "uniform " << S::PrecisionQualifier(samplerPrecision) << " sampler2D img0;\n"
-               << S::ShaderVaryingTextureDefinitionUniform(4, false, maxTextureVaryings);
-  f.In() << S::ShaderVaryingTextureDefinition(4, true, true, maxTextureVaryings);
+  auto& f = S::OpenFloatFragmentStage(kName, precision, false, S::Sampler2DUniform(samplerPrecision, 0), 4, true, false,
+                                      maxTextureVaryings, fragment);
   CSource& main = f.Main();
   main << "\nvoid main()\n{\n";
   for (int i = 0; i < 4; ++i)

@@ -23,13 +23,12 @@ void CShaderProgramsEdgeDilation::CreateEdgeDilationShader(IShaderProgram*& slot
   CShaderSource fragment;
   R::SeparablePassVertexStage(taps, vertical, maxTextureVaryings, precision, vertex);
 
-  auto& f = *fragment.m_source;
-  f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
-  f.Uniforms() << "uniform lowp sampler2D img0;\n";
-  if (withColor) f.Uniforms() << "uniform lowp sampler2D img1;\n";
-  if (!vertical) f.Uniforms() << "uniform float uEdgeDilationStrength;\n";
-  f.Uniforms() << S::ShaderVaryingTextureDefinitionUniform(taps, false, maxTextureVaryings);
-  f.In() << S::ShaderVaryingTextureDefinition(taps, true, true, maxTextureVaryings);
+  CSource uniforms;
+  uniforms << "uniform lowp sampler2D img0;\n";
+  if (withColor) uniforms << "uniform lowp sampler2D img1;\n";
+  if (!vertical) uniforms << "uniform float uEdgeDilationStrength;\n";
+  auto& f =
+      S::OpenFloatFragmentStage(kName, precision, false, uniforms, taps, true, false, maxTextureVaryings, fragment);
 
   std::string sum = vertical ? "c0" : "c0.r";
   for (int i = 1; i < taps; ++i) sum += " + c" + std::to_string(i);

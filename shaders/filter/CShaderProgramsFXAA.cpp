@@ -8,7 +8,6 @@
 namespace QV::Shaders {
 
 using QV::Graphics::IDevice;
-using QV::Math::CVector2;
 
 namespace {
 
@@ -29,13 +28,11 @@ std::string TextureFunctionName(const IDevice& device) {
 // coordinate declarations.
 void FXAAFragmentOpening(const char* generator, EShaderPrecision samplerPrecision, EShaderPrecision precision,
                          int coordinates, bool strength, int maxTextureVaryings, CShaderSource& fragment) {
-  auto& source = *fragment.m_source;
-  source.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, generator, 0);
-  source.Uniforms() << "uniform " << S::PrecisionQualifier(samplerPrecision) << " sampler2D img0;\n"
-                    << "uniform vec2 uInvTextureDimensions;\n";
-  if (strength) source.Uniforms() << "uniform float uStrength;\n";
-  source.Uniforms() << S::ShaderVaryingTextureDefinitionUniform(coordinates, false, maxTextureVaryings);
-  source.In() << S::ShaderVaryingTextureDefinition(coordinates, true, true, maxTextureVaryings);
+  CSource uniforms;
+  uniforms << S::Sampler2DUniform(samplerPrecision, 0) << "uniform vec2 uInvTextureDimensions;\n";
+  if (strength) uniforms << "uniform float uStrength;\n";
+  S::OpenFloatFragmentStage(generator, precision, false, uniforms, coordinates, true, false, maxTextureVaryings,
+                            fragment);
 }
 
 // The vertex stage: the centre and its eight neighbours, N the neighbour at -y as in FXAA's naming.

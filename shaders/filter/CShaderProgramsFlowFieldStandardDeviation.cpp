@@ -37,8 +37,7 @@ void CShaderProgramsFlowFieldStandardDeviation::CreateFlowFieldStandardDeviation
   CShaderSource vertex;
   CShaderSource fragment;
   CSource uniforms;
-  uniforms << "uniform " << S::PrecisionQualifier(samplerPrecision) << " sampler2D img0;\n"
-           << F::FlowSampler(fromStructureTensor, "1")
+  uniforms << S::Sampler2DUniform(samplerPrecision, 0) << F::FlowSampler(fromStructureTensor, "1")
            << "uniform vec2 uInvTextureDimensions;\nuniform float uArtisticControl;\n";
   OneCoordinatePass::Open(kName, uniforms, true, maxTextureVaryings, precision, vertex, fragment);
   auto& f = *fragment.m_source;

@@ -11,10 +11,6 @@
 
 namespace QV::Shaders {
 
-using QV::Math::CDiscreteGaussianFilter;
-using QV::Math::CMatrix4;
-using QV::Math::CVector2;
-
 namespace {
 
 // The read type and swizzle of the channel list, or false after a log line when it names no channel.
@@ -148,11 +144,8 @@ void CShaderProgramsGaussianPyramid::CreateGaussianPyramidReduceShader(
            << " = (uModelViewProjectionTextureMatrix * ((0.5 * gl_Position) + 0.5)).xy;\n"
            << R::VertexShaderVaryingTextureSet(n, offsets, centre, maxTextureVaryings, "vTexture") << "}\n";
 
-  auto& f = *fragment.m_source;
-  f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
-  f.Uniforms() << "uniform " << S::PrecisionQualifier(samplerPrecision) << " sampler2D img0;\n"
-               << S::ShaderVaryingTextureDefinitionUniform(n, true, maxTextureVaryings);
-  f.In() << S::ShaderVaryingTextureDefinition(n, centreVarying, true, maxTextureVaryings);
+  auto& f = S::OpenFloatFragmentStage(kName, precision, false, S::Sampler2DUniform(samplerPrecision, 0), n,
+                                      centreVarying, true, maxTextureVaryings, fragment);
   CSource& main = f.Main();
   main << "\nvoid main()\n{\n";
   if (centreRead) main << "    " << T << " c0 = " << R::TextureCall(0) << "vTexture0)" << readSwizzle << ";\n";
@@ -217,8 +210,7 @@ void CShaderProgramsGaussianPyramid::CreateGaussianPyramidExpandShader(IShaderPr
 
   auto& f = *fragment.m_source;
   f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
-  f.Uniforms() << "uniform " << S::PrecisionQualifier(samplerPrecision) << " sampler2D img0;\n"
-               << "uniform vec2 uInvTextureDimensions;\n";
+  f.Uniforms() << S::Sampler2DUniform(samplerPrecision, 0) << "uniform vec2 uInvTextureDimensions;\n";
   f.In() << S::ShaderVaryingTextureDefinition(dimension, true, true, limit) << CShaderProgramsTables::FragmentShaderInputQualifier()
          << " vec2 vFragCoord0;\n";
   CSource& main = f.Main();
@@ -264,7 +256,7 @@ void CShaderProgramsGaussianPyramid::CreateGaussianPyramidSimpleExpandShader(ISh
 
   auto& f = *fragment.m_source;
   f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
-  f.Uniforms() << "uniform " << S::PrecisionQualifier(samplerPrecision) << " sampler2D img0;\n";
+  f.Uniforms() << S::Sampler2DUniform(samplerPrecision, 0);
   f.In() << S::ShaderVaryingTextureDefinition(1, true, true, maxTextureVaryings);
   CSource& main = f.Main();
   main << "\nvoid main()\n{\n    " << T << " c0 = " << R::TextureCall(0) << "vTexture0)" << readSwizzle << ";\n";

@@ -18,16 +18,10 @@
 namespace QV::Shaders {
 
 using QV::Graphics::IDevice;
-using QV::Math::CDiscreteGaussianFilter;
 
 namespace {
 
 std::string ChannelSwizzle(int component) { return std::string(".") + kRgba[component]; }
-
-// The sampler declaration "uniform <precision> sampler2D img<unit>;".
-std::string SamplerLine(EShaderPrecision precision, int unit) {
-  return "uniform " + S::PrecisionQualifier(precision) + " sampler2D img" + std::to_string(unit) + ";\n";
-}
 
 // An input program: the full-screen vertex stage with vTexture0, the given samplers, functions and main
 // body (which assigns fragColor), compiled into the slot.
@@ -106,12 +100,11 @@ void StoreCoefficientProgram(IShaderProgram*& slot, const char* name, const sMea
   CShaderSource vertex;
   CShaderSource fragment;
   AveragingVertexStage(vertex, kernel, verticalPass, varyingCentre, maxTextureVaryings, precision);
-  auto& f = *fragment.m_source;
-  f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, name, 0);
-  f.Uniforms() << SamplerLine(samplerPrecision, 0);
-  if (!verticalPass) f.Uniforms() << "uniform float uEpsilon;\n";
-  f.Uniforms() << S::ShaderVaryingTextureDefinitionUniform(kernel.m, false, maxTextureVaryings);
-  f.In() << S::ShaderVaryingTextureDefinition(kernel.m, varyingCentre, true, maxTextureVaryings);
+  CSource uniforms;
+  uniforms << S::Sampler2DUniform(samplerPrecision, 0);
+  if (!verticalPass) uniforms << "uniform float uEpsilon;\n";
+  auto& f = S::OpenFloatFragmentStage(name, precision, false, uniforms, kernel.m, varyingCentre, false,
+                                      maxTextureVaryings, fragment);
   f.Main() << "\nvoid main()\n{\n"
            << AveragingReads(kernel, verticalPass, type, swizzle, maxTextureVaryings)
            << kernel.Sum(type, "meanAndCorr") << ending << "}\n";
@@ -146,8 +139,9 @@ void StoreJointInputProgram(IShaderProgram*& slot, const char* name, bool nonlin
   body << (guideUnit == 0 ? guideRead + inputRead : inputRead + guideRead);
   if (nonlinearInput) body << "    I = nonlinearToLinearToneCurve(I);\n    p = nonlinearToLinearToneCurve(p);\n";
   body << Output("vec4(I, p, I * I, I * p)");
-  const std::string samplers = guideUnit == 0 ? SamplerLine(guidePrecision, 0) + SamplerLine(inputPrecision, 1)
-                                              : SamplerLine(inputPrecision, 0) + SamplerLine(guidePrecision, 1);
+  const std::string samplers = guideUnit == 0
+                                   ? S::Sampler2DUniform(guidePrecision, 0) + S::Sampler2DUniform(inputPrecision, 1)
+                                   : S::Sampler2DUniform(inputPrecision, 0) + S::Sampler2DUniform(guidePrecision, 1);
   StoreInputProgram(slot, name, samplers, functions, body, maxTextureVaryings, precision);
 }
 
@@ -228,7 +222,8 @@ void CShaderProgramsGuided::CreateGuidedInputShader(IShaderProgram*& slot, bool 
   body << "    " << T << " c0 = " << R::TextureCall(0) << "vTexture0)" << readSwizzle << ";\n";
   if (nonlinearInput) body << "    c0 = nonlinearToLinearToneCurve(c0);\n";
   body << Output(count == 1 ? "vec4(c0, c0 * c0, 0.0, 0.0)" : "vec4(c0, c0 * c0)");
-  StoreInputProgram(slot, kName, SamplerLine(samplerPrecision, 0), functions, body, maxTextureVaryings, precision);
+  StoreInputProgram(slot, kName, S::Sampler2DUniform(samplerPrecision, 0), functions, body, maxTextureVaryings,
+                    precision);
 }
 
 void CShaderProgramsGuided::CreateGuidedInputShader(IShaderProgram*& slot, EGrayType grayType, EColorSpace colorSpace,
@@ -249,7 +244,8 @@ void CShaderProgramsGuided::CreateGuidedInputShader(IShaderProgram*& slot, EGray
   body << "    vec3 c0 = " << R::TextureCall(0) << "vTexture0).rgb;\n"
        << "    float g = " << gray << ";\n"
        << Output("vec4(g, g * g, 0.0, 0.0)");
-  StoreInputProgram(slot, kName, SamplerLine(samplerPrecision, 0), functions, body, maxTextureVaryings, precision);
+  StoreInputProgram(slot, kName, S::Sampler2DUniform(samplerPrecision, 0), functions, body, maxTextureVaryings,
+                    precision);
 }
 
 void CShaderProgramsGuided::CreateGuidedSaturationInputShader(IShaderProgram*& slot, EColorSpace colorSpace,
@@ -276,7 +272,8 @@ void CShaderProgramsGuided::CreateGuidedSaturationInputShader(IShaderProgram*& s
        << "    vec3 ipt = " << (colorSpace == EColorSpace::SRGB ? "rgbToIPT" : "displayP3ToIPT") << "(c0.rgb);\n"
        << "    float saturation = xxxSaturation(ipt);\n"
        << Output("vec4(saturation, saturation * saturation, 0.0, 0.0)");
-  StoreInputProgram(slot, kName, SamplerLine(samplerPrecision, 0), functions, body, maxTextureVaryings, precision);
+  StoreInputProgram(slot, kName, S::Sampler2DUniform(samplerPrecision, 0), functions, body, maxTextureVaryings,
+                    precision);
 }
 
 void CShaderProgramsGuided::CreateGuidedJointInputShader(IShaderProgram*& slot, bool nonlinearInput, int component,
@@ -403,12 +400,12 @@ void CShaderProgramsGuided::CreateGuidedShader(IShaderProgram*& slot, const sGui
 
   auto& f = *fragment.m_source;
   f.Header() << S::FragmentShaderHeader(p.precision, fetch, false, EShaderDataType::Float, kName, 0);
-  f.Uniforms() << SamplerLine(p.coefficientPrecision, 0);
+  f.Uniforms() << S::Sampler2DUniform(p.coefficientPrecision, 0);
   if (!p.verticalPass) {
     f.Uniforms() << "uniform float uStrength;\n";
-    if (apply && !p.framebufferFetch) f.Uniforms() << SamplerLine(p.guidePrecision, 1);
+    if (apply && !p.framebufferFetch) f.Uniforms() << S::Sampler2DUniform(p.guidePrecision, 1);
     if (luminance)
-      f.Uniforms() << SamplerLine(p.luminancePrecision, 2)
+      f.Uniforms() << S::Sampler2DUniform(p.luminancePrecision, 2)
                    << "uniform vec2 uBasedOnLuminanceEdges;\nuniform float uBasedOnLuminanceStrength;\n";
   }
   f.Uniforms() << S::ShaderVaryingTextureDefinitionUniform(kernel.m, false, limit);

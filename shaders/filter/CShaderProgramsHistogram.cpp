@@ -54,7 +54,7 @@ void CShaderProgramsHistogram::HistogramVertexShader(int inputChannel, int binCo
   auto& source = *vertexSource.m_source;
   source.Header() << S::VertexShaderHeader(precision, true);
   source.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\nuniform int uTextureDimensionX;\n"
-                    << "uniform " << S::PrecisionQualifier(samplerPrecision) << " sampler2D img0;\n";
+                    << S::Sampler2DUniform(samplerPrecision, 0);
   source.In() << S::VertexShaderInputQualifier(0, "float", "vaPosition");
   source.Main() << "\nvoid main()\n{\n    float c0 = "
                 << device->FragmentShaderTexelFetchCall(
@@ -83,15 +83,10 @@ void CShaderProgramsHistogram::CreateFloatHistogramShader(IShaderProgram*& slot,
   if (!CShaderProgramsGenerators::StoreShaderProgram(slot, vertex, fragment, kName)) return;
   slot->Uniform1i("uTextureDimensionX", 0);
   // The blend unit does the counting: each point adds 1.0 to its bin, in the output channel only.
-  QV::Graphics::sBlending blending;
+  using Source = QV::Graphics::EBlendFunctionSeparateSource;
+  using Destination = QV::Graphics::EBlendFunctionSeparateDestination;
+  auto blending = QV::Graphics::sBlending::Added(Source::One, Destination::One, Source::One, Destination::One);
   blending.colorMask.Set({outputChannel}, true);
-  blending.equationRGB = QV::Graphics::EBlendEquationSeparate::Add;
-  blending.equationAlpha = QV::Graphics::EBlendEquationSeparate::Add;
-  blending.sourceRGB = QV::Graphics::EBlendFunctionSeparateSource::One;
-  blending.destinationRGB = QV::Graphics::EBlendFunctionSeparateDestination::One;
-  blending.sourceAlpha = QV::Graphics::EBlendFunctionSeparateSource::One;
-  blending.destinationAlpha = QV::Graphics::EBlendFunctionSeparateDestination::One;
-  blending.enable = true;
   slot->Blending(blending);
 }
 

@@ -10,8 +10,6 @@
 
 namespace QV::Shaders {
 
-using QV::Math::CDiscreteGaussianFilter;
-
 void CShaderProgramsIsotropicGaussian::CreatePTIsotropicGaussianShader(IShaderProgram*& slot, double sigma,
                                                                        int dimension, double sigmaFactor,
                                                                        bool vertical, EShaderPrecision samplerPrecision,
@@ -49,11 +47,8 @@ void CShaderProgramsIsotropicGaussian::CreatePTIsotropicGaussianShader(IShaderPr
   v.Main() << "    vTexture0 = (0.5 * gl_Position.xy) + 0.5;\n"
            << R::VertexShaderVaryingTextureSet(n, o, vertical, "vTexture0", maxTextureVaryings, "vTexture") << "}\n";
 
-  auto& f = *fragment.m_source;
-  f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
-  f.Uniforms() << "uniform " << S::PrecisionQualifier(samplerPrecision) << " sampler2D img0;\n"
-               << S::ShaderVaryingTextureDefinitionUniform(n, false, maxTextureVaryings);
-  f.In() << S::ShaderVaryingTextureDefinition(n, true, true, maxTextureVaryings);
+  auto& f = S::OpenFloatFragmentStage(kName, precision, false, S::Sampler2DUniform(samplerPrecision, 0), n, true, false,
+                                      maxTextureVaryings, fragment);
   CSource& main = f.Main();
   main << "\nvoid main()\n{\n"
        << "    vec3 c0 = " << R::TextureCall(0) << "vTexture0).rgb;\n"

@@ -70,7 +70,7 @@ void CShaderProgramsMultiSobel::CreateMultiSobelShader(IShaderProgram*& program,
 
   auto& source = *fragment.m_source;
   source.Header() << S::FragmentShaderHeader(p.precision, false, false, EShaderDataType::Float, kName, 0);
-  source.Uniforms() << "uniform " << S::PrecisionQualifier(p.samplerPrecision) << " sampler2D img0;\n";
+  source.Uniforms() << S::Sampler2DUniform(p.samplerPrecision, 0);
   for (const sFamily& family : families)
     if (family.generated)
       source.Uniforms() << "uniform float u" << family.name << ";\nuniform float u" << family.name

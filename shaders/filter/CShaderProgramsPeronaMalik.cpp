@@ -45,8 +45,7 @@ void CShaderProgramsPeronaMalik::CreatePeronaMalikAnisotropicDiffusionShader(
 
   auto& f = *fragment.m_source;
   f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
-  f.Uniforms() << "uniform " << S::PrecisionQualifier(samplerPrecision) << " sampler2D img0;\n"
-               << "uniform float uInvKSquared;\nuniform float uLambda;\n";
+  f.Uniforms() << S::Sampler2DUniform(samplerPrecision, 0) << "uniform float uInvKSquared;\nuniform float uLambda;\n";
   f.In() << S::ShaderVaryingTextureDefinition(n, true, true, maxTextureVaryings);
   f.PreMain() << "\n" << T << " g(" << T << " gradient)\n{\n"
               << (exponential ? "    return exp2(-1.44269504088896 * gradient * gradient * uInvKSquared);\n"

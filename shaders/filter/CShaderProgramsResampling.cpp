@@ -14,7 +14,6 @@
 namespace QV::Shaders {
 
 using QV::Math::CConstants;
-using QV::Math::CVector2;
 
 namespace {
 
@@ -74,13 +73,11 @@ void VertexStage(bool textureMatrix, bool inTexels, int maxTextureVaryings, ESha
 void FragmentOpening(const char* generator, EShaderPrecision samplerPrecision, EShaderPrecision precision,
                      bool textureDimensions, int maxTextureVaryings, const sChannels& channels,
                      const sGrayConversion& gray, CShaderSource& fragment) {
-  auto& source = *fragment.m_source;
-  source.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, generator, 0);
-  source.Uniforms() << "uniform " << S::PrecisionQualifier(samplerPrecision) << " sampler2D img0;\n"
-                    << "uniform vec2 uInvTextureDimensions;\n";
-  if (textureDimensions) source.Uniforms() << "uniform vec2 uTextureDimensions;\n";
-  source.Uniforms() << S::ShaderVaryingTextureDefinitionUniform(1, false, maxTextureVaryings);
-  source.In() << S::ShaderVaryingTextureDefinition(1, true, true, maxTextureVaryings);
+  CSource uniforms;
+  uniforms << S::Sampler2DUniform(samplerPrecision, 0) << "uniform vec2 uInvTextureDimensions;\n";
+  if (textureDimensions) uniforms << "uniform vec2 uTextureDimensions;\n";
+  auto& source =
+      S::OpenFloatFragmentStage(generator, precision, false, uniforms, 1, true, false, maxTextureVaryings, fragment);
   if (channels.gray)
     source.PreMain() << CShaderProgramsGray::FunctionsForFragmentShaderFunctionGray(
         gray.grayType, gray.colorSpace, gray.nonlinearInput, gray.extendedRange, gray.illuminant);

@@ -8,8 +8,6 @@
 
 namespace QV::Shaders {
 
-using QV::Math::CVector2;
-
 namespace {
 
 bool ChannelsInRange(const std::vector<int>& channels) {
@@ -56,7 +54,7 @@ void CShaderProgramsSobel::CreateSobelShader(IShaderProgram*& program, const std
 
   auto& f = *fragment.m_source;
   f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
-  f.Uniforms() << "uniform " << S::PrecisionQualifier(samplerPrecision) << " sampler2D img0;\n"
+  f.Uniforms() << S::Sampler2DUniform(samplerPrecision, 0)
                << S::ShaderVaryingTextureDefinitionUniform(m, false, maxTextureVaryings);
   for (int k = 0; k < n; ++k) f.Uniforms() << "uniform vec2 uExponentInvert" << k << ";\n";
   f.In() << S::ShaderVaryingTextureDefinition(m, true, true, maxTextureVaryings);

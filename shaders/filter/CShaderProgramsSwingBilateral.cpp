@@ -9,7 +9,6 @@
 namespace QV::Shaders {
 
 using QV::Graphics::IDevice;
-using QV::Math::CVector2;
 namespace F = FlowFilterText;
 
 namespace {

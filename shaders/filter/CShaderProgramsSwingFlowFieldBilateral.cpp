@@ -10,7 +10,6 @@
 
 namespace QV::Shaders {
 
-using QV::Math::CVector2;
 namespace F = FlowFilterText;
 using SL = CShaderProgramsStreamlineIntegration;
 

@@ -9,7 +9,6 @@
 
 namespace QV::Shaders {
 
-using QV::Math::CVector2;
 namespace F = FlowFilterText;
 
 std::string CShaderProgramsSwingFlowFieldGaussian::SwingRotationMatrix(float theta) {
@@ -40,8 +39,7 @@ void CShaderProgramsSwingFlowFieldGaussian::CreateSwingFlowFieldGaussianLICShade
   CShaderSource vertex;
   CShaderSource fragment;
   CSource samplers;
-  samplers << "uniform " << S::PrecisionQualifier(p.output.samplerPrecision) << " sampler2D img0;\n"
-           << F::FlowSampler(p.fromStructureTensor, "1");
+  samplers << S::Sampler2DUniform(p.output.samplerPrecision, 0) << F::FlowSampler(p.fromStructureTensor, "1");
   F::OpenSwingProgram(kName, samplers, p.output.maxTextureVaryings, p.output.precision, vertex, fragment);
   auto& f = *fragment.m_source;
   f.PreMain() << c.gray.functions

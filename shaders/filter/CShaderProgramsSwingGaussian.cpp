@@ -12,8 +12,6 @@
 namespace QV::Shaders {
 
 using QV::Graphics::IDevice;
-using QV::Math::CDiscreteGaussianFilter;
-using QV::Math::CVector2;
 namespace F = FlowFilterText;
 
 namespace {
@@ -181,7 +179,7 @@ void CShaderProgramsSwingGaussian::CreateSwingGaussianLICShader(IShaderProgram*&
   CShaderSource vertex;
   CShaderSource fragment;
   CSource uniforms;
-  uniforms << "uniform " << S::PrecisionQualifier(p.output.samplerPrecision) << " sampler2D img0;\n";
+  uniforms << S::Sampler2DUniform(p.output.samplerPrecision, 0);
   F::OpenSwingProgram(kName, uniforms, p.output.maxTextureVaryings, p.output.precision, vertex, fragment);
   auto& f = *fragment.m_source;
   f.PreMain() << c.gray.functions << "\n" << filter;

@@ -8,8 +8,6 @@
 
 namespace QV::Shaders {
 
-using QV::Math::CDiscreteGaussianFilter;
-
 void CShaderProgramsUnsharpMask::CreateUnsharpMaskShader(IShaderProgram*& program, double sigma, int dimension,
                                                          double sigmaFactor, bool vertical,
                                                          const std::vector<int>& components,
@@ -50,9 +48,9 @@ void CShaderProgramsUnsharpMask::CreateUnsharpMaskShader(IShaderProgram*& progra
 
   auto& f = *fragment.m_source;
   f.Header() << S::FragmentShaderHeader(precision, fetch, false, EShaderDataType::Float, kName, 0);
-  f.Uniforms() << "uniform " << S::PrecisionQualifier(samplerPrecision) << " sampler2D img0;\n";
+  f.Uniforms() << S::Sampler2DUniform(samplerPrecision, 0);
   if (sharpen) {
-    if (!fetch) f.Uniforms() << "uniform " << S::PrecisionQualifier(originalSamplerPrecision) << " sampler2D img1;\n";
+    if (!fetch) f.Uniforms() << S::Sampler2DUniform(originalSamplerPrecision, 1);
     f.Uniforms() << "uniform float uAmount;\nuniform float uThreshold;\n";
   }
   f.Uniforms() << S::ShaderVaryingTextureDefinitionUniform(N, false, maxTextureVaryings);

@@ -8,12 +8,12 @@
 #include "shaders/core/CShaderProgramsTapsVertex.h"
 #include "shaders/core/GeneratorNames.h"
 #include "shaders/core/OneCoordinatePass.h"
+#include "shaders/core/ProgramTextPieces.h"
 #include "shaders/filter/FlowFilterText.h"
 #include "shaders/flowfield/CShaderProgramsVariance.h"
 
 namespace QV::Shaders {
 
-using QV::Math::CDiscreteGaussianFilter;
 namespace F = FlowFilterText;
 
 namespace {
@@ -114,11 +114,8 @@ void CShaderProgramsVarianceFilters::CreateVarianceOptimizedVerticalShader(IShad
   CShaderSource fragment;
   CShaderProgramsTapsVertex::WithOffsets(precision, m, varyingCentre, offsets, true, maxTextureVaryings, vertex);
 
-  auto& f = *fragment.m_source;
-  f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
-  f.Uniforms() << "uniform mediump sampler2D img0;\n"
-               << S::ShaderVaryingTextureDefinitionUniform(m, false, maxTextureVaryings);
-  f.In() << S::ShaderVaryingTextureDefinition(m, varyingCentre, true, maxTextureVaryings);
+  auto& f = S::OpenFloatFragmentStage(kName, precision, false, "uniform mediump sampler2D img0;\n", m, varyingCentre,
+                                      false, maxTextureVaryings, fragment);
   CSource& main = f.Main();
   main << "\nvoid main()\n{\n";
   if (hasCentre) main << "    vec2 c0 = " << R::TextureCall(0) << "vTexture0).rg;\n";
@@ -157,8 +154,8 @@ void CShaderProgramsVarianceFilters::CreateFlowFieldVarianceShader(IShaderProgra
   CShaderSource vertex;
   CShaderSource fragment;
   CSource uniforms;
-  uniforms << "uniform " << S::PrecisionQualifier(samplerPrecision) << " sampler2D img0;\n"
-           << F::FlowSampler(fromStructureTensor, "1") << "uniform vec2 uInvTextureDimensions;\n";
+  uniforms << S::Sampler2DUniform(samplerPrecision, 0) << F::FlowSampler(fromStructureTensor, "1")
+           << "uniform vec2 uInvTextureDimensions;\n";
   OneCoordinatePass::Open(kName, uniforms, false, maxTextureVaryings, precision, vertex, fragment);
   auto& f = *fragment.m_source;
   CSource& pre = f.PreMain();

@@ -46,8 +46,7 @@ void CShaderProgramsWhiteBalanceLSRS::CreateWhiteBalanceLSRSNonlinearRGBToLinear
   S::VertexShader4(false, false, false, true, maxTextureVaryings, precision, vertex);
   auto& f = *fragment.m_source;
   f.Header() << S::FragmentShaderHeader(precision, false, false, dataType, kName, 0);
-  f.Uniforms() << "uniform " << S::PrecisionQualifier(samplerPrecision) << " sampler2D img0;\n"
-               << "uniform float uScale;\n";
+  f.Uniforms() << S::Sampler2DUniform(samplerPrecision, 0) << "uniform float uScale;\n";
   f.In() << S::ShaderVaryingTextureDefinition(1, true, true, maxTextureVaryings);
   f.PreMain() << "\n" << CShaderProgramsGray::FragmentShaderFunctionNonlinearToLinearToneCurve(3, false, false);
   f.Main() << "\nvoid main()\n{\n"

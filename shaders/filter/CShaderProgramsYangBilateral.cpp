@@ -158,15 +158,11 @@ void CShaderProgramsYangBilateral::CreateYangCombineJShader(IShaderProgram*& slo
   slot->RequiredSamplerTextureTemplate("img0", CRenderBasicPasses::NearestTemplate());
   slot->RequiredSamplerTextureTemplate("img1", CRenderBasicPasses::LinearTemplate());
   slot->RequiredSamplerTextureTemplate("img2", CRenderBasicPasses::LinearTemplate());
-  QV::Graphics::sBlending blending;
+  using Source = QV::Graphics::EBlendFunctionSeparateSource;
+  using Destination = QV::Graphics::EBlendFunctionSeparateDestination;
+  auto blending =
+      QV::Graphics::sBlending::Added(Source::SrcAlpha, Destination::OneMinusSrcAlpha, Source::One, Destination::One);
   blending.colorMask.Set({0}, true);
-  blending.equationRGB = QV::Graphics::EBlendEquationSeparate::Add;
-  blending.equationAlpha = QV::Graphics::EBlendEquationSeparate::Add;
-  blending.sourceRGB = QV::Graphics::EBlendFunctionSeparateSource::SrcAlpha;
-  blending.destinationRGB = QV::Graphics::EBlendFunctionSeparateDestination::OneMinusSrcAlpha;
-  blending.sourceAlpha = QV::Graphics::EBlendFunctionSeparateSource::One;
-  blending.destinationAlpha = QV::Graphics::EBlendFunctionSeparateDestination::One;
-  blending.enable = true;
   slot->Blending(blending);
 }
 

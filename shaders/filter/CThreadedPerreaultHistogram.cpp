@@ -6,12 +6,11 @@
 #include <thread>
 
 #include "foundation/CLog.h"
+#include "shaders/core/LibraryNames.h"
 
 namespace QV::Shaders {
 
 using QV::Foundation::CLog;
-using QV::Math::CIVector2;
-using QV::Math::CIVector4;
 
 namespace {
 

@@ -1,24 +1,17 @@
 #include "shaders/filter/FlowFilterText.h"
 
-#include "foundation/CLog.h"
 #include "graphics/IDevice.h"
-#include "graphics/IShaderProgram.h"
 #include "math/CFilter.h"
 #include "shaders/core/CRenderBasicPasses.h"
-#include "shaders/core/CShaderProgramsGenerators.h"
 #include "shaders/core/CShaderProgramsInlineHelpers.h"
-#include "shaders/core/CShaderProgramsScaffolding.h"
-#include "shaders/core/CShaderProgramsTables.h"
+#include "shaders/core/GeneratorNames.h"
 #include "shaders/core/OneCoordinatePass.h"
 #include "shaders/filter/CShaderProgramsSwingGaussian.h"
 #include "shaders/flowfield/CShaderProgramsStructureTensor.h"
 
 namespace QV::Shaders::FlowFilterText {
 
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
 using QV::Graphics::IDevice;
-using QV::Graphics::IShaderProgram;
 using ST = CShaderProgramsStructureTensor;
 
 const IDevice* CurrentDevice(const char* caller) {
@@ -176,9 +169,8 @@ void WriteSwingAccumulation(CSource& main, const std::string& type, bool swing, 
 
 CSource BilateralSamplers(EShaderPrecision imagePrecision, EShaderPrecision guidePrecision, bool joint) {
   CSource text;
-  text << "uniform " << CShaderProgramsScaffolding::PrecisionQualifier(imagePrecision) << " sampler2D img0;\n";
-  if (joint)
-    text << "uniform " << CShaderProgramsScaffolding::PrecisionQualifier(guidePrecision) << " sampler2D img1;\n";
+  text << S::Sampler2DUniform(imagePrecision, 0);
+  if (joint) text << S::Sampler2DUniform(guidePrecision, 1);
   return text;
 }
 

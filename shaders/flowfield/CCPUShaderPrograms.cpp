@@ -7,14 +7,10 @@
 #include "foundation/CColor.h"
 #include "math/CConstants.h"
 #include "math/CFilter.h"
+#include "shaders/core/LibraryNames.h"
 #include "shaders/flowfield/CShaderProgramsXDoGThresholding.h"
 
 namespace QV::Shaders {
-
-using QV::Math::CDiscreteGaussianFilter;
-using QV::Math::CVector2;
-using QV::Math::CVector3;
-using QV::Math::CVector4;
 
 namespace {
 

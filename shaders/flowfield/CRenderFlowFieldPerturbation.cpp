@@ -3,25 +3,11 @@
 #include <initializer_list>
 #include <string>
 
-#include "foundation/CLog.h"
-#include "graphics/IDevice.h"
-#include "graphics/IShaderProgram.h"
-#include "shaders/core/CRenderBasicPasses.h"
-#include "shaders/core/CRenderPassSteps.h"
+#include "shaders/core/RenderDriverNames.h"
 #include "shaders/flowfield/CShaderProgramsFlowFieldPerturbation.h"
 #include "shaders/flowfield/FlowFieldProgramText.h"
 
 namespace QV::Shaders {
-
-using QV::Foundation::CLog;
-using QV::Graphics::CTextureTemplate;
-using QV::Graphics::EMode;
-using QV::Graphics::ETextureUnitType;
-using QV::Graphics::IDevice;
-using QV::Graphics::IShaderProgram;
-using QV::Graphics::ITexture2D;
-using QV::Graphics::IVertexArrayObject;
-using QV::Math::CVector2;
 
 using RenderPassSteps::Refused;
 

@@ -11,14 +11,8 @@
 // A missing device, program, quad or texture is refused with a log line and nothing drawn.
 
 #include "graphics/CTextureTemplate.h"
+#include "graphics/GraphicsDeclarations.h"
 #include "math/CVector.h"
-
-namespace QV::Graphics {
-class IDevice;
-class IShaderProgram;
-class ITexture2D;
-class IVertexArrayObject;
-}  // namespace QV::Graphics
 
 namespace QV::Shaders {
 

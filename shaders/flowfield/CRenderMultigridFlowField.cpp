@@ -2,28 +2,12 @@
 
 #include <string>
 
-#include "foundation/CLog.h"
-#include "graphics/IDevice.h"
-#include "graphics/IShaderProgram.h"
-#include "graphics/ITexture.h"
-#include "shaders/core/CRenderBasicPasses.h"
-#include "shaders/core/CRenderPassSteps.h"
 #include "shaders/core/CShaderProgramsInlineHelpers.h"
+#include "shaders/core/RenderDriverNames.h"
 #include "shaders/flowfield/CShaderProgramsStructureTensor.h"
 #include "shaders/flowfield/FlowFieldProgramText.h"
 
 namespace QV::Shaders {
-
-using QV::Foundation::CLog;
-using QV::Graphics::CTextureTemplate;
-using QV::Graphics::EMode;
-using QV::Graphics::IDevice;
-using QV::Graphics::IShaderProgram;
-using QV::Graphics::ITexture2D;
-using QV::Graphics::IVertexArrayObject;
-using QV::Math::CIVector2;
-using QV::Math::CMatrix4;
-using QV::Math::CVector2;
 
 namespace {
 

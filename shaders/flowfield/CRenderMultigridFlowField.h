@@ -18,17 +18,11 @@
 #include <vector>
 
 #include "graphics/CTextureTemplate.h"
+#include "graphics/GraphicsDeclarations.h"
 #include "math/CIVector.h"
 #include "math/CMatrix.h"
 #include "math/CVector.h"
 #include "shaders/flowfield/CShaderProgramsMultigridFlowField.h"
-
-namespace QV::Graphics {
-class IDevice;
-class IShaderProgram;
-class ITexture2D;
-class IVertexArrayObject;
-}  // namespace QV::Graphics
 
 namespace QV::Shaders {
 

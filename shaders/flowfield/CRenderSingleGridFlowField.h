@@ -12,15 +12,9 @@
 // it needs, texture or quad is refused before any pass, with a log line.
 
 #include "graphics/CTextureTemplate.h"
+#include "graphics/GraphicsDeclarations.h"
 #include "math/CMatrix.h"
 #include "math/CVector.h"
-
-namespace QV::Graphics {
-class IDevice;
-class IShaderProgram;
-class ITexture2D;
-class IVertexArrayObject;
-}  // namespace QV::Graphics
 
 namespace QV::Shaders {
 

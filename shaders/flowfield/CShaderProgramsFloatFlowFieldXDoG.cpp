@@ -3,24 +3,20 @@
 #include <string>
 #include <vector>
 
-#include "foundation/CLog.h"
 #include "graphics/IDevice.h"
-#include "graphics/IShaderProgram.h"
 #include "math/CFilter.h"
+#include "shaders/core/GeneratorNames.h"
+#include "shaders/core/OneCoordinatePass.h"
 #include "shaders/core/QVShaderPrograms.h"
+#include "shaders/filter/FlowFilterText.h"
 #include "shaders/flowfield/CVariance.h"
 #include "shaders/flowfield/CXDoGPass.h"
 #include "shaders/flowfield/FloatXDoGChecks.h"
 
 namespace QV::Shaders {
 
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
 using QV::Graphics::IDevice;
-using QV::Graphics::IShaderProgram;
 using QV::Graphics::sBlending;
-using QV::Math::CDiscreteGaussianFilter;
-using QV::Math::CVector2;
 
 namespace {
 
@@ -200,18 +196,13 @@ void CFloatFlowFieldXDoGText::Declarations() {
   CShaderPrograms::Components(m_s.components, true, false, m_T, m_swizzle, m_partSwizzle);
   m_channels = static_cast<int>(m_s.components.size());
 
-  CShaderPrograms::VertexShader4(false, false, false, true, m_s.maxTextureVaryings, m_s.precision, m_vertex);
-
-  auto& f = *m_fragment.m_source;
-  f.Header() << CShaderPrograms::FragmentShaderHeader(m_s.precision, false, false, EShaderDataType::Float,
-                                                      kFloatFlowFieldXDoGGenerator, 0);
-  f.Uniforms() << "uniform " << CShaderPrograms::PrecisionQualifier(m_s.imagePrecision)
-               << " sampler2D img0;\nuniform " << (m_s.structureTensor ? "mediump" : "lowp")
-               << " sampler2D img1;\nuniform vec2 uInvTextureDimensions;\n";
-  if (m_variance.m_enable) f.Uniforms() << m_varianceUniforms;
-  if (m_offset) f.Uniforms() << m_pass0.Uniforms();
-  f.Uniforms() << CShaderPrograms::ShaderVaryingTextureDefinitionUniform(1, false, m_s.maxTextureVaryings);
-  f.In() << CShaderPrograms::ShaderVaryingTextureDefinition(1, true, true, m_s.maxTextureVaryings);
+  CSource uniforms;
+  uniforms << S::Sampler2DUniform(m_s.imagePrecision, 0) << FlowFilterText::FlowSampler(m_s.structureTensor, "1")
+           << "uniform vec2 uInvTextureDimensions;\n";
+  if (m_variance.m_enable) uniforms << m_varianceUniforms;
+  if (m_offset) uniforms << m_pass0.Uniforms();
+  OneCoordinatePass::Open(kFloatFlowFieldXDoGGenerator, uniforms, false, m_s.maxTextureVaryings, m_s.precision,
+                          m_vertex, m_fragment);
 }
 
 void CFloatFlowFieldXDoGText::Functions() {

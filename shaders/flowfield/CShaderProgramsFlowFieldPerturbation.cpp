@@ -6,6 +6,9 @@
 #include "math/CConstants.h"
 #include "shaders/core/CRenderBasicPasses.h"
 #include "shaders/core/CShaderProgramsColorSpace.h"
+#include "shaders/core/OneCoordinatePass.h"
+#include "shaders/core/ProgramTextPieces.h"
+#include "shaders/core/QuadVertexOpening.h"
 #include "shaders/flowfield/FlowFieldGeneratorNames.h"
 #include "shaders/flowfield/FlowFieldProgramText.h"
 
@@ -29,10 +32,7 @@ std::string ATan2() {
 // centre (vTexture1).
 void NoiseVertexStage(bool centred, int coordinates, int maxTextureVaryings, EShaderPrecision precision,
                       CShaderSource& vertex) {
-  auto& v = *vertex.m_source;
-  v.Header() << S::VertexShaderHeader(precision, true);
-  v.Uniforms() << FlowFieldText::kNoiseUniforms;
-  v.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
+  auto& v = OpenQuadVertexStage(precision, FlowFieldText::kNoiseUniforms, vertex);
   v.Out() << S::ShaderVaryingTextureDefinition(coordinates, true, false, maxTextureVaryings);
   v.Main() << FlowFieldText::PositionAndNoiseCoordinate(centred);
   if (coordinates > 1) v.Main() << "    vTexture1 = textureCenter;\n";
@@ -84,12 +84,11 @@ void CShaderProgramsFlowFieldPerturbation::CreateFlowFieldVectorPerturbationShad
   CShaderSource fragment;
   NoiseVertexStage(centredNoise, coordinates, maxTextureVaryings, precision, vertex);
 
-  auto& f = *fragment.m_source;
-  f.Header() << S::FragmentShaderHeader(precision, framebufferFetch, false, EShaderDataType::Float, kName, 0);
-  f.Uniforms() << "uniform lowp sampler2D img0;\n";
-  if (!framebufferFetch) f.Uniforms() << "uniform mediump sampler2D img1;\n";
-  f.Uniforms() << S::ShaderVaryingTextureDefinitionUniform(coordinates, false, maxTextureVaryings);
-  f.In() << S::ShaderVaryingTextureDefinition(coordinates, true, true, maxTextureVaryings);
+  CSource uniforms;
+  uniforms << "uniform lowp sampler2D img0;\n";
+  if (!framebufferFetch) uniforms << "uniform mediump sampler2D img1;\n";
+  auto& f = S::OpenFloatFragmentStage(kName, precision, framebufferFetch, uniforms, coordinates, true, false,
+                                      maxTextureVaryings, fragment);
   CSource& main = f.Main();
   main << "\nvoid main()\n{\n    vec2 m = "
        << (framebufferFetch ? T::FragmentShaderInputOutput() + ".xy" : R::TextureCall(1) + "vTexture1).xy") << ";\n"
@@ -115,10 +114,7 @@ void CShaderProgramsFlowFieldPerturbation::CreateFlowFieldImagePerturbationShade
   CShaderSource vertex;
   CShaderSource fragment;
   {
-    auto& v = *vertex.m_source;
-    v.Header() << S::VertexShaderHeader(precision, true);
-    v.Uniforms() << FlowFieldText::kNoiseUniforms;
-    v.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
+    auto& v = OpenQuadVertexStage(precision, FlowFieldText::kNoiseUniforms, vertex);
     v.Out() << S::ShaderVaryingTextureDefinition(2, true, false, maxTextureVaryings);
     v.Main() << "\nvoid main()\n{\n    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n"
              << "    vTexture0 = (0.5 * gl_Position.xy) + 0.5;\n";
@@ -129,13 +125,11 @@ void CShaderProgramsFlowFieldPerturbation::CreateFlowFieldImagePerturbationShade
     v.Main() << "}\n";
   }
 
-  auto& f = *fragment.m_source;
-  f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
-  f.Uniforms() << "uniform " << (tensorInput ? "mediump" : "lowp")
-               << " sampler2D img0;\nuniform lowp sampler2D img1;\nuniform lowp sampler2D img2;\n"
-                  "uniform vec2 uInvTextureDimensions;\nuniform float uStrength;\n"
-               << S::ShaderVaryingTextureDefinitionUniform(2, false, maxTextureVaryings);
-  f.In() << S::ShaderVaryingTextureDefinition(2, true, true, maxTextureVaryings);
+  CSource uniforms;
+  uniforms << "uniform " << (tensorInput ? "mediump" : "lowp")
+           << " sampler2D img0;\nuniform lowp sampler2D img1;\nuniform lowp sampler2D img2;\n"
+              "uniform vec2 uInvTextureDimensions;\nuniform float uStrength;\n";
+  auto& f = S::OpenFloatFragmentStage(kName, precision, false, uniforms, 2, true, false, maxTextureVaryings, fragment);
   if (tensorInput) f.PreMain() << "\n" << ST::FragmentShaderFunctionStructureTensorToMinorEigenvector(false);
   f.PreMain() << "\n" << ST::FragmentShaderFunctionReadEigenvector(minorEigenvector, tensorInput, false, "0", "");
 
@@ -194,9 +188,7 @@ void CShaderProgramsFlowFieldPerturbation::CreateFlowFieldVectorQuantizationShad
   QuantizationScaffolding(kName, "lowp", framebufferFetch, maxTextureVaryings, precision, vertex, fragment);
   auto& f = *fragment.m_source;
   f.PreMain() << "\n" << FragmentShaderFunctionVectorQuantization();
-  f.Main() << "\nvoid main()\n{\n    vec2 m = "
-           << (framebufferFetch ? T::FragmentShaderInputOutput() + ".xy" : R::TextureCall(0) + "vTexture0).xy")
-           << ";\n"
+  f.Main() << "\nvoid main()\n{\n    vec2 m = " << R::TargetOrTexture0(framebufferFetch) << ".xy;\n"
            << "    m = clamp((2.0 * m) - 1.0, -1.0, 1.0);\n"
            << "    m = vectorQuantization(m, uQuantizationParameters);\n"
            << "    m = (0.5 * m) + 0.5;\n"
@@ -216,7 +208,7 @@ void CShaderProgramsFlowFieldPerturbation::CreateFlowFieldStructureTensorQuantiz
   f.PreMain() << "\n"
               << ST::FragmentShaderFunctionStructureTensorToMinorEigenvector(false) << "\n"
               << FragmentShaderFunctionVectorQuantization();
-  const std::string value = framebufferFetch ? T::FragmentShaderInputOutput() : R::TextureCall(0) + "vTexture0)";
+  const std::string value = R::TargetOrTexture0(framebufferFetch);
   f.Main() << "\nvoid main()\n{\n    vec4 egf = " << value << ";\n"
            << "    vec2 m = structureTensorToMinorEigenvector(egf.xyz);\n"
            << "    m = vectorQuantization(m, uQuantizationParameters);\n"
@@ -232,13 +224,8 @@ void CShaderProgramsFlowFieldPerturbation::CreateGPU4FlowFieldVisualizeStructure
   static const char kName[] = "CreateGPU4FlowFieldVisualizeStructureTensorShader";
   CShaderSource vertex;
   CShaderSource fragment;
-  S::VertexShader4(false, false, false, true, maxTextureVaryings, precision, vertex);
-
-  auto& f = *fragment.m_source;
-  f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
-  f.Uniforms() << "uniform mediump sampler2D img0;\nuniform float uBoundaryOnly;\n"
-               << S::ShaderVaryingTextureDefinitionUniform(1, false, maxTextureVaryings);
-  f.In() << S::ShaderVaryingTextureDefinition(1, true, true, maxTextureVaryings);
+  auto& f = OneCoordinatePass::Open(kName, Text("uniform mediump sampler2D img0;\nuniform float uBoundaryOnly;\n"),
+                                    false, maxTextureVaryings, precision, vertex, fragment);
   f.PreMain() << "\n"
               << ST::FragmentShaderFunctionStructureTensorToMinorEigenvector(false) << "\n"
               << CShaderProgramsColorSpace::FragmentShaderFunctionHSVToRGB();

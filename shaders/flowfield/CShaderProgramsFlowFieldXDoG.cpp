@@ -3,25 +3,19 @@
 #include <string>
 #include <vector>
 
-#include "foundation/CLog.h"
 #include "graphics/IDevice.h"
-#include "graphics/IShaderProgram.h"
 #include "math/CFilter.h"
-#include "shaders/core/CShaderProgramsGenerators.h"
-#include "shaders/core/CShaderProgramsScaffolding.h"
 #include "shaders/core/CShaderSource.h"
+#include "shaders/core/GeneratorNames.h"
+#include "shaders/core/OneCoordinatePass.h"
+#include "shaders/filter/FlowFilterText.h"
 #include "shaders/flowfield/CShaderProgramsStructureTensor.h"
 #include "shaders/flowfield/CShaderProgramsVariance.h"
 #include "shaders/flowfield/CVariance.h"
 
 namespace QV::Shaders {
 
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
 using QV::Graphics::IDevice;
-using QV::Graphics::IShaderProgram;
-using QV::Math::CDiscreteGaussianFilter;
-using QV::Math::CVector2;
 
 namespace {
 
@@ -87,18 +81,12 @@ void CShaderProgramsFlowFieldXDoG::CreateFlowFieldXDoGShader(IShaderProgram*& sl
 
   CShaderSource vertex;
   CShaderSource fragment;
-  CShaderProgramsScaffolding::VertexShader4(false, false, false, true, settings.maxTextureVaryings, settings.precision,
-                                            vertex);
-
-  auto& f = *fragment.m_source;
-  f.Header() << CShaderProgramsScaffolding::FragmentShaderHeader(settings.precision, false, false,
-                                                                 EShaderDataType::Float, kFlowFieldXDoGGenerator, 0);
-  f.Uniforms() << "uniform lowp sampler2D img0;\nuniform " << (settings.structureTensor ? "mediump" : "lowp")
-               << " sampler2D img1;\nuniform vec2 uInvTextureDimensions;\n";
-  if (variance.m_enable) f.Uniforms() << varianceUniforms;
-  f.Uniforms() << CShaderProgramsScaffolding::ShaderVaryingTextureDefinitionUniform(1, false,
-                                                                                    settings.maxTextureVaryings);
-  f.In() << CShaderProgramsScaffolding::ShaderVaryingTextureDefinition(1, true, true, settings.maxTextureVaryings);
+  CSource uniforms;
+  uniforms << "uniform lowp sampler2D img0;\n"
+           << FlowFilterText::FlowSampler(settings.structureTensor, "1") << "uniform vec2 uInvTextureDimensions;\n";
+  if (variance.m_enable) uniforms << varianceUniforms;
+  auto& f = OneCoordinatePass::Open(kFlowFieldXDoGGenerator, uniforms, false, settings.maxTextureVaryings,
+                                    settings.precision, vertex, fragment);
 
   if (settings.type == EThresholdingFunction::SoftThreshold)
     f.PreMain() << "\n" << CShaderProgramsXDoGThresholding::FragmentShaderFunctionXDoGThresholdSmoothstep("float");

@@ -2,25 +2,16 @@
 
 #include <cmath>
 
-#include "foundation/CLog.h"
-#include "graphics/IShaderProgram.h"
 #include "math/CFilter.h"
 #include "shaders/core/CRenderBasicPasses.h"
 #include "shaders/core/CShaderProgramsColorDifference.h"
-#include "shaders/core/CShaderProgramsGenerators.h"
-#include "shaders/core/CShaderProgramsScaffolding.h"
-#include "shaders/core/CShaderProgramsTables.h"
-#include "shaders/core/CShaderProgramsTextureReads.h"
+#include "shaders/core/GeneratorNames.h"
+#include "shaders/core/OneCoordinatePass.h"
+#include "shaders/core/QuadVertexOpening.h"
 #include "shaders/flowfield/CShaderProgramsXDoGThresholding.h"
 #include "shaders/flowfield/FlowFieldProgramText.h"
 
 namespace QV::Shaders {
-
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
-using QV::Graphics::IShaderProgram;
-using S = CShaderProgramsScaffolding;
-using R = CShaderProgramsTextureReads;
 
 namespace {
 
@@ -102,10 +93,7 @@ void CShaderProgramsIsotropicSmoothing::CreateIsotropicSmoothingShader(IShaderPr
   CShaderSource vertex;
   CShaderSource fragment;
   {
-    auto& v = *vertex.m_source;
-    v.Header() << S::VertexShaderHeader(settings.precision, true);
-    v.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\nuniform float uInvTextureDimension;\n";
-    v.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
+    auto& v = OpenQuadVertexStage(settings.precision, "uniform float uInvTextureDimension;\n", vertex);
     v.Out() << S::ShaderVaryingTextureDefinition(taps, centreVarying, false, settings.maxTextureVaryings);
     v.Main() << "\nvoid main()\n{\n    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n    "
              << (centreVarying ? std::string("vTexture0") : std::string("vec2 textureCenter"))
@@ -115,12 +103,11 @@ void CShaderProgramsIsotropicSmoothing::CreateIsotropicSmoothingShader(IShaderPr
              << "}\n";
   }
 
-  auto& f = *fragment.m_source;
-  f.Header() << S::FragmentShaderHeader(settings.precision, false, false, EShaderDataType::Float, kName, 0);
-  f.Uniforms() << "uniform " << S::PrecisionQualifier(settings.samplerPrecision) << " sampler2D img0;\n";
-  if (settings.edge) f.Uniforms() << "uniform lowp sampler2D img1;\n";
-  f.Uniforms() << S::ShaderVaryingTextureDefinitionUniform(taps, false, settings.maxTextureVaryings);
-  f.In() << S::ShaderVaryingTextureDefinition(taps, centreVarying, true, settings.maxTextureVaryings);
+  CSource uniforms;
+  uniforms << S::Sampler2DUniform(settings.samplerPrecision, 0);
+  if (settings.edge) uniforms << "uniform lowp sampler2D img1;\n";
+  auto& f = S::OpenFloatFragmentStage(kName, settings.precision, false, uniforms, taps, centreVarying, false,
+                                      settings.maxTextureVaryings, fragment);
 
   const auto strings = R::TypicalComponentStrings(settings.process, settings.keep);
   const std::string& dataType = strings.data.type;
@@ -175,14 +162,10 @@ void CShaderProgramsIsotropicSmoothing::CreateRGBToSGShader(IShaderProgram*& slo
 
   CShaderSource vertex;
   CShaderSource fragment;
-  S::VertexShader4(false, false, false, true, maxTextureVaryings, precision, vertex);
-
-  auto& f = *fragment.m_source;
-  f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
-  f.Uniforms() << "uniform " << S::PrecisionQualifier(samplerPrecision) << " sampler2D img0;\n";
-  if (exponent) f.Uniforms() << "uniform float uSaturationExponent;\n";
-  f.Uniforms() << S::ShaderVaryingTextureDefinitionUniform(1, false, maxTextureVaryings);
-  f.In() << S::ShaderVaryingTextureDefinition(1, true, true, maxTextureVaryings);
+  CSource uniforms;
+  uniforms << S::Sampler2DUniform(samplerPrecision, 0);
+  if (exponent) uniforms << "uniform float uSaturationExponent;\n";
+  auto& f = OneCoordinatePass::Open(kName, uniforms, false, maxTextureVaryings, precision, vertex, fragment);
 
   CSource& pre = f.PreMain();
   if (grayType == EGrayType::DecodedAlpha)

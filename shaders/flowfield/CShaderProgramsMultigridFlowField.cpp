@@ -7,7 +7,9 @@
 #include "graphics/IDevice.h"
 #include "math/CFilter.h"
 #include "shaders/core/CRenderBasicPasses.h"
+#include "shaders/core/OneCoordinatePass.h"
 #include "shaders/core/ProgramTextPieces.h"
+#include "shaders/core/QuadVertexOpening.h"
 #include "shaders/flowfield/CShaderProgramsFlowFieldPerturbation.h"
 #include "shaders/flowfield/CShaderProgramsIsotropicSmoothing.h"
 #include "shaders/flowfield/CShaderProgramsStructureTensorSobel.h"
@@ -31,24 +33,16 @@ bool VaryingLimitTooLow(const char* generator, int needed, int maxTextureVarying
 // The blending of the relax pass: with a source alpha of 0 it keeps the trusted texels of the target and
 // fills the untrusted ones from the coarser level.
 QV::Graphics::sBlending RelaxBlending() {
-  QV::Graphics::sBlending blending;
-  blending.equationRGB = QV::Graphics::EBlendEquationSeparate::Add;
-  blending.equationAlpha = QV::Graphics::EBlendEquationSeparate::Add;
-  blending.sourceRGB = QV::Graphics::EBlendFunctionSeparateSource::OneMinusDstAlpha;
-  blending.destinationRGB = QV::Graphics::EBlendFunctionSeparateDestination::DstAlpha;
-  blending.sourceAlpha = QV::Graphics::EBlendFunctionSeparateSource::OneMinusDstAlpha;
-  blending.destinationAlpha = QV::Graphics::EBlendFunctionSeparateDestination::DstAlpha;
-  blending.enable = true;
-  return blending;
+  using Source = QV::Graphics::EBlendFunctionSeparateSource;
+  using Destination = QV::Graphics::EBlendFunctionSeparateDestination;
+  return QV::Graphics::sBlending::Added(Source::OneMinusDstAlpha, Destination::DstAlpha, Source::OneMinusDstAlpha,
+                                        Destination::DstAlpha);
 }
 
 // A vertex stage with the matrix, one more uniform line and count coordinates written by main.
 void FixedVertexStage(const std::string& uniforms, int count, bool includeFirst, const CSource& main,
                       int maxTextureVaryings, EShaderPrecision precision, CShaderSource& vertex) {
-  auto& v = *vertex.m_source;
-  v.Header() << S::VertexShaderHeader(precision, true);
-  v.Uniforms() << "uniform mat4 uModelViewProjectionMatrix;\n" << uniforms;
-  v.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
+  auto& v = OpenQuadVertexStage(precision, uniforms, vertex);
   v.Out() << S::ShaderVaryingTextureDefinition(count, includeFirst, false, maxTextureVaryings);
   v.Main() << main;
 }
@@ -159,11 +153,8 @@ void CShaderProgramsMultigridFlowField::CreateGPU4RestrictShader(IShaderProgram*
   FixedVertexStage("uniform vec2 uImg0HalfInvTextureDimensions;\n", 4, true, vmain, maxTextureVaryings, precision,
                    vertex);
 
-  auto& f = *fragment.m_source;
-  f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
-  f.Uniforms() << "uniform " << S::PrecisionQualifier(samplerPrecision) << " sampler2D img0;\n"
-               << S::ShaderVaryingTextureDefinitionUniform(4, false, maxTextureVaryings);
-  f.In() << S::ShaderVaryingTextureDefinition(4, true, true, maxTextureVaryings);
+  auto& f = S::OpenFloatFragmentStage(kName, precision, false, S::Sampler2DUniform(samplerPrecision, 0), 4, true, false,
+                                      maxTextureVaryings, fragment);
   CSource& main = f.Main();
   main << "\nvoid main()\n{\n";
   for (int i = 0; i < 4; ++i) main << "    vec4 c" << i << " = " << R::TextureCall(0) << "vTexture" << i << ");\n";
@@ -183,13 +174,8 @@ void CShaderProgramsMultigridFlowField::CreateGPU4RelaxShader(IShaderProgram*& s
   static const char kName[] = "CreateGPU4RelaxShader";
   CShaderSource vertex;
   CShaderSource fragment;
-  S::VertexShader4(false, false, false, true, maxTextureVaryings, precision, vertex);
-
-  auto& f = *fragment.m_source;
-  f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
-  f.Uniforms() << "uniform " << S::PrecisionQualifier(samplerPrecision) << " sampler2D img0;\n"
-               << S::ShaderVaryingTextureDefinitionUniform(1, false, maxTextureVaryings);
-  f.In() << S::ShaderVaryingTextureDefinition(1, true, true, maxTextureVaryings);
+  auto& f = OneCoordinatePass::Open(kName, S::Sampler2DUniform(samplerPrecision, 0), false, maxTextureVaryings,
+                                    precision, vertex, fragment);
   f.Main() << "\nvoid main()\n{\n    " << T::FragmentShaderOutput() << " = vec4(" << R::TextureCall(0)
            << "vTexture0).xyz, 0.0);\n}\n";
 
@@ -210,19 +196,14 @@ void CShaderProgramsMultigridFlowField::CreateGPU4RelaxWithStructureTensorPertur
   CSource vmain;
   vmain << FlowFieldText::PositionAndNoiseCoordinate(centredNoise) << "    vTexture1 = textureCenter;\n}\n";
   {
-    auto& v = *vertex.m_source;
-    v.Header() << S::VertexShaderHeader(precision, true);
-    v.Uniforms() << FlowFieldText::kNoiseUniforms;
-    v.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
+    auto& v = OpenQuadVertexStage(precision, FlowFieldText::kNoiseUniforms, vertex);
     v.Out() << S::ShaderVaryingTextureDefinition(2, true, false, maxTextureVaryings);
     v.Main() << vmain;
   }
 
-  auto& f = *fragment.m_source;
-  f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
-  f.Uniforms() << "uniform mediump sampler2D img0;\nuniform lowp sampler2D img1;\n"
-               << S::ShaderVaryingTextureDefinitionUniform(2, false, maxTextureVaryings);
-  f.In() << S::ShaderVaryingTextureDefinition(2, true, true, maxTextureVaryings);
+  auto& f = S::OpenFloatFragmentStage(kName, precision, false,
+                                      "uniform mediump sampler2D img0;\nuniform lowp sampler2D img1;\n", 2, true, false,
+                                      maxTextureVaryings, fragment);
   f.PreMain() << "\n"
               << ST::FragmentShaderFunctionStructureTensorToMinorEigenvector(false) << "\n"
               << ST::FragmentShaderFunctionPerturbStructureTensor(strength, "1");
@@ -256,11 +237,8 @@ void CShaderProgramsMultigridFlowField::CreateGPU4JacobiStepShader(IShaderProgra
         << "    vTexture4 = vTexture0 - up;\n}\n";
   FixedVertexStage("uniform vec2 uInvTextureDimensions;\n", 5, true, vmain, maxTextureVaryings, precision, vertex);
 
-  auto& f = *fragment.m_source;
-  f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
-  f.Uniforms() << "uniform " << S::PrecisionQualifier(samplerPrecision) << " sampler2D img0;\n"
-               << S::ShaderVaryingTextureDefinitionUniform(5, false, maxTextureVaryings);
-  f.In() << S::ShaderVaryingTextureDefinition(5, true, true, maxTextureVaryings);
+  auto& f = S::OpenFloatFragmentStage(kName, precision, false, S::Sampler2DUniform(samplerPrecision, 0), 5, true, false,
+                                      maxTextureVaryings, fragment);
   CSource& main = f.Main();
   main << "\nvoid main()\n{\n    vec4 c0 = " << R::TextureCall(0) << "vTexture0);\n";
   for (int i = 1; i < 5; ++i) main << "    vec3 c" << i << " = " << R::TextureCall(0) << "vTexture" << i << ").xyz;\n";
@@ -311,12 +289,12 @@ void CShaderProgramsMultigridFlowField::CreateGPU4StructureTensorAnisotropicHori
   FixedVertexStage("uniform float uInvTextureDimension;\n", count, centreVarying, vmain, maxTextureVaryings, precision,
                    vertex);
 
-  auto& f = *fragment.m_source;
-  f.Header() << S::FragmentShaderHeader(precision, framebufferFetch, false, EShaderDataType::Float, kName, 0);
-  f.Uniforms() << "uniform mediump sampler2D img0;\n";
-  if (!framebufferFetch) f.Uniforms() << "uniform mediump sampler2D img1;\n";
-  f.Uniforms() << "uniform vec2 uEdges;\n" << S::ShaderVaryingTextureDefinitionUniform(count, false, maxTextureVaryings);
-  f.In() << S::ShaderVaryingTextureDefinition(count, centreVarying, true, maxTextureVaryings);
+  CSource uniforms;
+  uniforms << "uniform mediump sampler2D img0;\n";
+  if (!framebufferFetch) uniforms << "uniform mediump sampler2D img1;\n";
+  uniforms << "uniform vec2 uEdges;\n";
+  auto& f = S::OpenFloatFragmentStage(kName, precision, framebufferFetch, uniforms, count, centreVarying, false,
+                                      maxTextureVaryings, fragment);
   f.PreMain() << "\n"
               << ST::FragmentShaderFunctionStructureTensorToEigenvalues() << "\n"
               << ST::FragmentShaderFunctionStructureTensorAnisotropy();
@@ -345,12 +323,8 @@ void CShaderProgramsMultigridFlowField::CreateGPU4FlowFieldShader(IShaderProgram
   static const char kName[] = "CreateGPU4FlowFieldShader";
   CShaderSource vertex;
   CShaderSource fragment;
-  S::VertexShader4(false, false, false, true, maxTextureVaryings, precision, vertex);
-
-  auto& f = *fragment.m_source;
-  f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
-  f.Uniforms() << "uniform mediump sampler2D img0;\n" << S::ShaderVaryingTextureDefinitionUniform(1, false, maxTextureVaryings);
-  f.In() << S::ShaderVaryingTextureDefinition(1, true, true, maxTextureVaryings);
+  auto& f = OneCoordinatePass::Open(kName, Text("uniform mediump sampler2D img0;\n"), false, maxTextureVaryings,
+                                    precision, vertex, fragment);
   f.PreMain() << "\n" << ST::FragmentShaderFunctionStructureTensorToMinorEigenvector(true);
   f.Main() << "\nvoid main()\n{\n    vec4 egf = " << R::TextureCall(0) << "vTexture0);\n"
            << "    " << T::FragmentShaderOutput() << " = vec4(structureTensorToMinorEigenvector(egf.xyz), 0.0, egf.w);\n}\n";
@@ -369,22 +343,18 @@ void CShaderProgramsMultigridFlowField::CreateFlowFieldStructureTensorPerturbati
   CShaderSource vertex;
   CShaderSource fragment;
   {
-    auto& v = *vertex.m_source;
-    v.Header() << S::VertexShaderHeader(precision, true);
-    v.Uniforms() << FlowFieldText::kNoiseUniforms;
-    v.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
+    auto& v = OpenQuadVertexStage(precision, FlowFieldText::kNoiseUniforms, vertex);
     v.Out() << S::ShaderVaryingTextureDefinition(coordinates, true, false, maxTextureVaryings);
     v.Main() << FlowFieldText::PositionAndNoiseCoordinate(centredNoise);
     if (!framebufferFetch) v.Main() << "    vTexture1 = textureCenter;\n";
     v.Main() << "}\n";
   }
 
-  auto& f = *fragment.m_source;
-  f.Header() << S::FragmentShaderHeader(precision, framebufferFetch, false, EShaderDataType::Float, kName, 0);
-  f.Uniforms() << "uniform lowp sampler2D img0;\n";
-  if (!framebufferFetch) f.Uniforms() << "uniform mediump sampler2D img1;\n";
-  f.Uniforms() << S::ShaderVaryingTextureDefinitionUniform(coordinates, false, maxTextureVaryings);
-  f.In() << S::ShaderVaryingTextureDefinition(coordinates, true, true, maxTextureVaryings);
+  CSource uniforms;
+  uniforms << "uniform lowp sampler2D img0;\n";
+  if (!framebufferFetch) uniforms << "uniform mediump sampler2D img1;\n";
+  auto& f = S::OpenFloatFragmentStage(kName, precision, framebufferFetch, uniforms, coordinates, true, false,
+                                      maxTextureVaryings, fragment);
   f.PreMain() << "\n"
               << ST::FragmentShaderFunctionStructureTensorToMinorEigenvector(false) << "\n"
               << ST::FragmentShaderFunctionPerturbStructureTensor(strength, "0");

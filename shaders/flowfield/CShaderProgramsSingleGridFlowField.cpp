@@ -7,6 +7,7 @@
 #include "graphics/IDevice.h"
 #include "math/CFilter.h"
 #include "shaders/core/ProgramTextPieces.h"
+#include "shaders/core/QuadVertexOpening.h"
 #include "shaders/flowfield/CShaderProgramsFlowFieldPerturbation.h"
 #include "shaders/flowfield/CShaderProgramsIsotropicSmoothing.h"
 #include "shaders/flowfield/FlowFieldGeneratorNames.h"
@@ -15,11 +16,10 @@
 namespace QV::Shaders {
 
 using namespace FlowFieldGeneratorNames;
-using QV::Math::CDiscreteGaussianFilter;
 
 namespace {
 
-const char kPassUniforms[] = "uniform mat4 uModelViewProjectionMatrix;\nuniform float uInvTextureDimension;\n";
+const char kPassUniforms[] = "uniform float uInvTextureDimension;\n";
 
 // Slot 2 is made anew whenever slots 1 and 2 are not both filled: a program it still holds goes first.
 void EmptySlot(IShaderProgram*& slot) {
@@ -70,20 +70,14 @@ void CreateFloatHorizontalFlowFieldShader(IShaderProgram*& slot, double standard
   CShaderSource vertex;
   CShaderSource fragment;
   {
-    auto& v = *vertex.m_source;
-    v.Header() << S::VertexShaderHeader(precision, true);
-    v.Uniforms() << kPassUniforms;
-    v.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
+    auto& v = OpenQuadVertexStage(precision, kPassUniforms, vertex);
     v.Out() << S::ShaderVaryingTextureDefinition(count, centreVarying, false, maxTextureVaryings);
     v.Main() << kMainStart << "    " << (centreVarying ? "vTexture0" : "vec2 textureCenter")
              << " = (0.5 * gl_Position.xy) + 0.5;\n"
              << R::VertexShaderVaryingTextureSet(count, o, false, centre, maxTextureVaryings, "vTexture") << "}\n";
   }
-  auto& f = *fragment.m_source;
-  f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
-  f.Uniforms() << "uniform mediump sampler2D img0;\n"
-               << S::ShaderVaryingTextureDefinitionUniform(count, false, maxTextureVaryings);
-  f.In() << S::ShaderVaryingTextureDefinition(count, centreVarying, true, maxTextureVaryings);
+  auto& f = S::OpenFloatFragmentStage(kName, precision, false, "uniform mediump sampler2D img0;\n", count,
+                                      centreVarying, false, maxTextureVaryings, fragment);
   f.PreMain() << "\n" << ST::FragmentShaderFunctionStructureTensorToMinorEigenvector(true);
   CSource& main = f.Main();
   main << "\nvoid main()\n{\n";
@@ -106,19 +100,13 @@ void CreateUByteHorizontalFlowFieldShader(IShaderProgram*& slot, int k, const st
   CShaderSource vertex;
   CShaderSource fragment;
   {
-    auto& v = *vertex.m_source;
-    v.Header() << S::VertexShaderHeader(precision, true);
-    v.Uniforms() << kPassUniforms;
-    v.In() << S::VertexShaderInputQualifier(0, "vec2", "vaPosition");
+    auto& v = OpenQuadVertexStage(precision, kPassUniforms, vertex);
     v.Out() << S::ShaderVaryingTextureDefinition(k, true, false, maxTextureVaryings);
     v.Main() << kMainStart << "    vTexture0 = vaPosition;\n"
              << R::VertexShaderVaryingTextureSet(k, false, maxTextureVaryings, "vTexture") << "}\n";
   }
-  auto& f = *fragment.m_source;
-  f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
-  f.Uniforms() << "uniform lowp sampler2D img0;\n"
-               << S::ShaderVaryingTextureDefinitionUniform(k, false, maxTextureVaryings);
-  f.In() << S::ShaderVaryingTextureDefinition(k, true, true, maxTextureVaryings);
+  auto& f = S::OpenFloatFragmentStage(kName, precision, false, "uniform lowp sampler2D img0;\n", k, true, false,
+                                      maxTextureVaryings, fragment);
   f.PreMain() << "\n" << ST::FragmentShaderFunctionStructureTensorToMinorEigenvector(true);
   CSource& main = f.Main();
   main << "\nvoid main()\n{\n    vec4 c0 = " << R::TextureCall(0) << "vTexture0);\n"

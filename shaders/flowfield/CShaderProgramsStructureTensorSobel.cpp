@@ -4,6 +4,7 @@
 
 #include "graphics/IDevice.h"
 #include "shaders/core/CShaderProgramsColorDifference.h"
+#include "shaders/core/ProgramTextPieces.h"
 #include "shaders/flowfield/FlowFieldGeneratorNames.h"
 
 namespace QV::Shaders {
@@ -182,7 +183,7 @@ void CShaderProgramsStructureTensorSobel::CreateFloatStructureTensorSobelShader(
 
   auto& f = *fragment.m_source;
   f.Header() << S::FragmentShaderHeader(precision, fetch, false, EShaderDataType::Float, kName, 0);
-  f.Uniforms() << "uniform " << S::PrecisionQualifier(samplerPrecision) << " sampler2D img0;\n";
+  f.Uniforms() << S::Sampler2DUniform(samplerPrecision, 0);
   if (secondTexture) f.Uniforms() << "uniform mediump sampler2D img1;\n";
   f.Uniforms() << S::ShaderVaryingTextureDefinitionUniform(samples, false, maxTextureVaryings)
                << "uniform float uTauR;\n";
@@ -247,11 +248,8 @@ void CShaderProgramsStructureTensorSobel::CreateUByteStructureTensorSobelShader(
   S::NeighbourhoodVertexStageOpening(8, maxTextureVaryings, precision, vertex);
   vertex.m_source->Main() << NeighbourCoordinates("vaPosition") << "}\n";
 
-  auto& f = *fragment.m_source;
-  f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
-  f.Uniforms() << "uniform " << S::PrecisionQualifier(samplerPrecision) << " sampler2D img0;\n"
-               << S::ShaderVaryingTextureDefinitionUniform(8, false, maxTextureVaryings);
-  f.In() << S::ShaderVaryingTextureDefinition(8, true, true, maxTextureVaryings);
+  auto& f = S::OpenFloatFragmentStage(kName, precision, false, S::Sampler2DUniform(samplerPrecision, 0), 8, true, false,
+                                      maxTextureVaryings, fragment);
 
   const std::string call = R::TextureCall(0);
   CSource& main = f.Main();
@@ -303,10 +301,8 @@ void CShaderProgramsStructureTensorSobel::CreateUByteStructureTensorSmoothingSha
   CShaderSource fragment;
   R::SeparablePassVertexStage(n, vertical, maxTextureVaryings, precision, vertex);
 
-  auto& f = *fragment.m_source;
-  f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
-  f.Uniforms() << "uniform lowp sampler2D img0;\n" << S::ShaderVaryingTextureDefinitionUniform(n, false, maxTextureVaryings);
-  f.In() << S::ShaderVaryingTextureDefinition(n, true, true, maxTextureVaryings);
+  auto& f = S::OpenFloatFragmentStage(kName, precision, false, "uniform lowp sampler2D img0;\n", n, true, false,
+                                      maxTextureVaryings, fragment);
 
   CSource& main = f.Main();
   main << "\nvoid main()\n{\n    vec4 c0 = " << R::TextureCall(0) << "vTexture0);\n"

@@ -3,26 +3,20 @@
 #include <string>
 #include <vector>
 
-#include "foundation/CLog.h"
 #include "graphics/IDevice.h"
-#include "graphics/IShaderProgram.h"
 #include "shaders/core/CShaderProgramsColorSpace.h"
-#include "shaders/core/CShaderProgramsGenerators.h"
-#include "shaders/core/CShaderProgramsScaffolding.h"
-#include "shaders/core/CShaderProgramsTextureReads.h"
 #include "shaders/core/CShaderProgramsToneCurves.h"
 #include "shaders/core/CShaderSource.h"
+#include "shaders/core/GeneratorNames.h"
+#include "shaders/core/OneCoordinatePass.h"
+#include "shaders/filter/FlowFilterText.h"
 #include "shaders/flowfield/CShaderProgramsStructureTensor.h"
 #include "shaders/flowfield/CVariance.h"
 #include "shaders/flowfield/ToneMappingText.h"
 
 namespace QV::Shaders {
 
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
 using QV::Graphics::IDevice;
-using QV::Graphics::IShaderProgram;
-using QV::Math::CVector2;
 
 namespace {
 
@@ -183,17 +177,13 @@ bool CToneMappingFromAlphaText::Weights() {
 
 void CToneMappingFromAlphaText::Declarations() {
   const int limit = m_s.maxTextureVaryings;
-  CShaderProgramsScaffolding::VertexShader4(false, false, false, true, limit, m_s.precision, m_vertex);
-  auto& f = *m_fragment.m_source;
-  f.Header() << CShaderProgramsScaffolding::FragmentShaderHeader(m_s.precision, false, false, EShaderDataType::Float,
-                                                                 kGenerator, 0);
-  f.Uniforms() << "uniform lowp sampler2D img0;\nuniform " << (m_s.structureTensor ? "mediump" : "lowp")
-               << " sampler2D img1;\nuniform vec2 uInvTextureDimensions;\n";
-  if (m_s.darkenBrighten) f.Uniforms() << "uniform vec2 uDarkenBrightenStrength;\n";
-  if (m_saturationValue) f.Uniforms() << "uniform vec2 uSaturationAndValueStrengths;\n";
-  if (m_variance.m_enable) f.Uniforms() << m_varianceUniforms;
-  f.Uniforms() << CShaderProgramsScaffolding::ShaderVaryingTextureDefinitionUniform(1, false, limit);
-  f.In() << CShaderProgramsScaffolding::ShaderVaryingTextureDefinition(1, true, true, limit);
+  CSource uniforms;
+  uniforms << "uniform lowp sampler2D img0;\n"
+           << FlowFilterText::FlowSampler(m_s.structureTensor, "1") << "uniform vec2 uInvTextureDimensions;\n";
+  if (m_s.darkenBrighten) uniforms << "uniform vec2 uDarkenBrightenStrength;\n";
+  if (m_saturationValue) uniforms << "uniform vec2 uSaturationAndValueStrengths;\n";
+  if (m_variance.m_enable) uniforms << m_varianceUniforms;
+  OneCoordinatePass::Open(kGenerator, uniforms, false, limit, m_s.precision, m_vertex, m_fragment);
 }
 
 void CToneMappingFromAlphaText::Functions() {

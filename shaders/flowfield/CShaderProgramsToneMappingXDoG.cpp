@@ -4,26 +4,20 @@
 #include <string>
 #include <vector>
 
-#include "foundation/CLog.h"
 #include "graphics/IDevice.h"
-#include "graphics/IShaderProgram.h"
 #include "shaders/core/CRenderBasicPasses.h"
-#include "shaders/core/CShaderProgramsGenerators.h"
-#include "shaders/core/CShaderProgramsScaffolding.h"
-#include "shaders/core/CShaderProgramsTextureReads.h"
 #include "shaders/core/CShaderProgramsToneCurves.h"
 #include "shaders/core/CShaderSource.h"
+#include "shaders/core/GeneratorNames.h"
+#include "shaders/core/OneCoordinatePass.h"
+#include "shaders/filter/FlowFilterText.h"
 #include "shaders/flowfield/CShaderProgramsStructureTensor.h"
 #include "shaders/flowfield/CVariance.h"
 #include "shaders/flowfield/ToneMappingText.h"
 
 namespace QV::Shaders {
 
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
 using QV::Graphics::IDevice;
-using QV::Graphics::IShaderProgram;
-using QV::Math::CVector2;
 
 namespace {
 
@@ -125,18 +119,14 @@ void CShaderProgramsToneMappingXDoG::CreateToneMappingFlowFieldXDoGShader(IShade
 
   CShaderSource vertex;
   CShaderSource fragment;
-  CShaderProgramsScaffolding::VertexShader4(false, false, false, true, maxTextureVaryings, precision, vertex);
-
-  auto& f = *fragment.m_source;
-  f.Header() << CShaderProgramsScaffolding::FragmentShaderHeader(precision, false, false, EShaderDataType::Float,
-                                                                 kFlowFieldGenerator, 0);
-  f.Uniforms() << "uniform lowp sampler2D img0;\nuniform " << (structureTensor ? "mediump" : "lowp")
-               << " sampler2D img1;\nuniform vec2 uInvTextureDimensions;\n";
-  if (darkenBrighten) f.Uniforms() << "uniform vec2 uDarkenBrightenStrength;\n";
-  if (mixToSource) f.Uniforms() << "uniform float uMixStart;\n";
-  if (variance.m_enable) f.Uniforms() << varianceUniforms;
-  f.Uniforms() << CShaderProgramsScaffolding::ShaderVaryingTextureDefinitionUniform(1, false, maxTextureVaryings);
-  f.In() << CShaderProgramsScaffolding::ShaderVaryingTextureDefinition(1, true, true, maxTextureVaryings);
+  CSource uniforms;
+  uniforms << "uniform lowp sampler2D img0;\n"
+           << FlowFilterText::FlowSampler(structureTensor, "1") << "uniform vec2 uInvTextureDimensions;\n";
+  if (darkenBrighten) uniforms << "uniform vec2 uDarkenBrightenStrength;\n";
+  if (mixToSource) uniforms << "uniform float uMixStart;\n";
+  if (variance.m_enable) uniforms << varianceUniforms;
+  auto& f =
+      OneCoordinatePass::Open(kFlowFieldGenerator, uniforms, false, maxTextureVaryings, precision, vertex, fragment);
 
   if (gray)
     f.PreMain() << CShaderProgramsGray::FunctionsForFragmentShaderFunctionGray(grayType, colorSpace, nonlinearInput,
@@ -246,14 +236,9 @@ void CShaderProgramsToneMappingXDoG::CreateToneMappingIsotropicXDoGShader(IShade
                                                                          settings.maxTextureVaryings, "vTexture")
            << "}\n";
 
-  auto& f = *fragment.m_source;
-  f.Header() << CShaderProgramsScaffolding::FragmentShaderHeader(settings.precision, false, false,
-                                                                 EShaderDataType::Float, kIsotropicGenerator, 0);
-  f.Uniforms() << "uniform " << CShaderProgramsScaffolding::PrecisionQualifier(settings.samplerPrecision)
-               << " sampler2D img0;\n"
-               << CShaderProgramsScaffolding::ShaderVaryingTextureDefinitionUniform(n, false,
-                                                                                    settings.maxTextureVaryings);
-  f.In() << CShaderProgramsScaffolding::ShaderVaryingTextureDefinition(n, true, true, settings.maxTextureVaryings);
+  auto& f = S::OpenFloatFragmentStage(kIsotropicGenerator, settings.precision, false,
+                                      S::Sampler2DUniform(settings.samplerPrecision, 0), n, true, false,
+                                      settings.maxTextureVaryings, fragment);
 
   CSource& m = f.Main();
   m << "\nvoid main()\n{\n    " << dataType << " c0 = " << device->FragmentShaderTextureCall("0") << "vTexture0)"

@@ -3,21 +3,17 @@
 #include <string>
 #include <vector>
 
-#include "foundation/CLog.h"
 #include "graphics/IDevice.h"
-#include "graphics/IShaderProgram.h"
 #include "math/CFilter.h"
+#include "shaders/core/GeneratorNames.h"
+#include "shaders/core/OneCoordinatePass.h"
 #include "shaders/core/QVShaderPrograms.h"
+#include "shaders/filter/FlowFilterText.h"
 #include "shaders/flowfield/FloatXDoGChecks.h"
 
 namespace QV::Shaders {
 
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
 using QV::Graphics::IDevice;
-using QV::Graphics::IShaderProgram;
-using QV::Math::CDiscreteGaussianFilter;
-using QV::Math::CVector2;
 
 namespace {
 
@@ -88,17 +84,12 @@ void CShaderProgramsXDoGFlowSmoothing::CreateFloatFlowFieldXDoGPass1Shader(IShad
 
   CShaderSource vertex;
   CShaderSource fragment;
-  CShaderPrograms::VertexShader4(false, false, false, true, settings.maxTextureVaryings, settings.precision, vertex);
-
-  auto& f = *fragment.m_source;
-  f.Header() << CShaderPrograms::FragmentShaderHeader(settings.precision, false, false, EShaderDataType::Float,
-                                                      kXDoGFlowSmoothingGenerator, 0);
-  f.Uniforms() << "uniform mediump sampler2D img0;\n";
+  CSource uniforms;
+  uniforms << "uniform mediump sampler2D img0;\n";
   if (n >= 2)
-    f.Uniforms() << "uniform " << (settings.structureTensor ? "mediump" : "lowp")
-                 << " sampler2D img1;\nuniform vec2 uInvTextureDimensions;\n";
-  f.Uniforms() << CShaderPrograms::ShaderVaryingTextureDefinitionUniform(1, false, settings.maxTextureVaryings);
-  f.In() << CShaderPrograms::ShaderVaryingTextureDefinition(1, true, true, settings.maxTextureVaryings);
+    uniforms << FlowFilterText::FlowSampler(settings.structureTensor, "1") << "uniform vec2 uInvTextureDimensions;\n";
+  auto& f = OneCoordinatePass::Open(kXDoGFlowSmoothingGenerator, uniforms, false, settings.maxTextureVaryings,
+                                    settings.precision, vertex, fragment);
 
   CSource& fn = f.PreMain();
   if (settings.type == EThresholdingFunction::SoftThreshold)

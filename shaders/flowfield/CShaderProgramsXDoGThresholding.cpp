@@ -1,13 +1,8 @@
 #include "shaders/flowfield/CShaderProgramsXDoGThresholding.h"
 
-#include "foundation/CLog.h"
-#include "graphics/IShaderProgram.h"
+#include "shaders/core/GeneratorNames.h"
 
 namespace QV::Shaders {
-
-using QV::Foundation::CLog;
-using QV::Graphics::CSource;
-using QV::Graphics::IShaderProgram;
 
 namespace {
 

@@ -1,17 +1,12 @@
 #include "shaders/flowfield/CVariance.h"
 
-#include "foundation/CLog.h"
 #include "foundation/CTestAdjustments.h"
-#include "graphics/IShaderProgram.h"
 #include "shaders/core/CStageAdjustmentTable.h"
+#include "shaders/core/GeneratorNames.h"
 
 namespace QV::Shaders {
 
-using QV::Foundation::CLog;
 using QV::Foundation::CTestAdjustments;
-using QV::Graphics::CSource;
-using QV::Graphics::IShaderProgram;
-using QV::Math::CVector2;
 
 const CVariance::sRanges CVariance::s_ranges = {
     CVector2<float>(0.0f, 0.2f),   CVector2<float>(0.0f, 0.5f), CVector2<float>(0.001f, 0.02f),

@@ -4,14 +4,12 @@
 #include <vector>
 
 #include "foundation/CTestAdjustments.h"
-#include "graphics/IShaderProgram.h"
 #include "shaders/core/CStageAdjustmentTable.h"
+#include "shaders/core/GeneratorNames.h"
 
 namespace QV::Shaders {
 
 using QV::Foundation::CTestAdjustments;
-using QV::Graphics::IShaderProgram;
-using QV::Math::CVector2;
 
 const CXDoGInput::sRanges CXDoGInput::s_ranges = {CVector2<float>(0.0f, 2.0f)};
 

@@ -1,15 +1,12 @@
 #include "shaders/flowfield/CXDoGPass.h"
 
 #include "foundation/CTestAdjustments.h"
-#include "graphics/IShaderProgram.h"
 #include "shaders/core/CStageAdjustmentTable.h"
+#include "shaders/core/GeneratorNames.h"
 
 namespace QV::Shaders {
 
 using QV::Foundation::CTestAdjustments;
-using QV::Graphics::CSource;
-using QV::Graphics::IShaderProgram;
-using QV::Math::CVector2;
 
 const CXDoGPass::sRanges CXDoGPass::s_ranges = {CVector2<float>(0.01f, 1.0f)};
 

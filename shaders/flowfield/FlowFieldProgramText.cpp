@@ -7,8 +7,7 @@ namespace QV::Shaders::FlowFieldText {
 
 using QV::Graphics::CSource;
 
-const char kNoiseUniforms[] =
-    "uniform mat4 uModelViewProjectionMatrix;\nuniform vec2 uNoiseScale;\nuniform vec2 uNoiseTranslate;\n";
+const char kNoiseUniforms[] = "uniform vec2 uNoiseScale;\nuniform vec2 uNoiseTranslate;\n";
 
 CSource PositionAndNoiseCoordinate(bool centred) {
   CSource text;

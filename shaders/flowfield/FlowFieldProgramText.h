@@ -15,7 +15,8 @@ class ITexture2D;
 
 namespace QV::Shaders::FlowFieldText {
 
-// The vertex uniforms of the noise coordinate: matrix, uNoiseScale, uNoiseTranslate.
+// The vertex uniforms of the noise coordinate after the matrix (which OpenQuadVertexStage writes):
+// uNoiseScale, uNoiseTranslate.
 extern const char kNoiseUniforms[];
 
 // "vec2 textureCenter" from the clip position, then the noise coordinate vTexture0 = uNoiseScale * centre

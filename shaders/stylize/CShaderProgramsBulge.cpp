@@ -7,8 +7,6 @@
 
 namespace QV::Shaders {
 
-using QV::Math::CVector2;
-
 void CShaderProgramsBulge::CreateBulgeShader(IShaderProgram*& program, bool centered, int /*unused*/,
                                              EShaderPrecision precision) {
   if (program != nullptr) return;

@@ -5,8 +5,6 @@
 
 namespace QV::Shaders {
 
-using QV::Math::CVector2;
-
 namespace {
 
 void SetInitialUniforms(IShaderProgram* program) {

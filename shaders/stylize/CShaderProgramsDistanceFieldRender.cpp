@@ -10,7 +10,6 @@
 
 namespace QV::Shaders {
 
-using QV::Math::CVector2;
 using T = CShaderProgramsTables;
 
 namespace {

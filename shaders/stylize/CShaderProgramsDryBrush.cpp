@@ -5,9 +5,6 @@
 
 namespace QV::Shaders {
 
-using QV::Math::CVector2;
-using QV::Math::CVector4;
-
 void CShaderProgramsDryBrush::CreateDryDabworkShader(IShaderProgram*& program, const sDryDabworkShader& p) {
   if (program != nullptr) return;
   static const char kName[] = "CreateDryDabworkShader";

@@ -8,7 +8,6 @@
 
 namespace QV::Shaders {
 
-using QV::Math::CVector2;
 using T = CShaderProgramsTables;
 
 const CSource& CShaderProgramsFragCoord::FragmentShaderFunctionEncodeFragCoordRGB() {

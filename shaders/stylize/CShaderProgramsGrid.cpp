@@ -10,8 +10,6 @@
 
 namespace QV::Shaders {
 
-using QV::Math::CMatrix4;
-using QV::Math::CVector2;
 using T = CShaderProgramsTables;
 
 void CShaderProgramsGrid::CreateGridShader(IShaderProgram*& program, bool horizontal, bool vertical, int /*unused*/,

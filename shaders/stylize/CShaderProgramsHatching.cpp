@@ -11,8 +11,6 @@
 
 namespace QV::Shaders {
 
-using QV::Math::CVector2;
-
 void CShaderProgramsHatching::CreateHoppeHatchShader(IShaderProgram*& program, float h0, float h1, float h2, float h3,
                                                      float h4, float h5, const std::vector<int>& components,
                                                      int varyingLimit, EShaderPrecision precision) {
@@ -52,12 +50,11 @@ void CShaderProgramsHatching::CreateHoppeHatchShader(IShaderProgram*& program, f
   }
 
   CShaderSource fragment;
-  auto& f = *fragment.m_source;
-  f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
-  f.Uniforms() << "uniform lowp sampler2D img0;\nuniform lowp sampler2D img1;\nuniform lowp sampler2D img2;\n"
-                  "uniform lowp sampler2D img3;\n"
-               << S::ShaderVaryingTextureDefinitionUniform(2, false, varyingLimit);
-  f.In() << S::ShaderVaryingTextureDefinition(2, true, true, varyingLimit);
+  auto& f = S::OpenFloatFragmentStage(
+      kName, precision, false,
+      "uniform lowp sampler2D img0;\nuniform lowp sampler2D img1;\nuniform lowp sampler2D img2;\n"
+      "uniform lowp sampler2D img3;\n",
+      2, true, false, varyingLimit, fragment);
 
   const CSource& luma = CShaderProgramsGray::YUVLuminanceVec3();
   CSource& main = f.Main();

@@ -8,8 +8,6 @@
 
 namespace QV::Shaders {
 
-using QV::Math::CVector2;
-
 namespace {
 
 // "    float brush<i> = <stroke sample>;" and, with a flat texture, its blend with the flat sample by the

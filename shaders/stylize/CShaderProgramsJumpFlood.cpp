@@ -13,7 +13,6 @@
 
 namespace QV::Shaders {
 
-using QV::Math::CVector2;
 using F = CShaderProgramsFragCoord;
 using T = CShaderProgramsTables;
 
@@ -105,8 +104,7 @@ void CreateGraySeeding(IShaderProgram*& program, const sGraySeeding& s) {
   CShaderSource fragment;
   auto& f = *fragment.m_source;
   f.Header() << S::FragmentShaderHeader(s.precision, false, false, EShaderDataType::Float, s.name, 0);
-  f.Uniforms() << "uniform " << S::PrecisionQualifier(s.graySamplerPrecision) << " sampler2D img0;\n" << s.samplers
-               << "uniform float uGray;\n";
+  f.Uniforms() << S::Sampler2DUniform(s.graySamplerPrecision, 0) << s.samplers << "uniform float uGray;\n";
   SeedingInputs(s.fragCoord, f.In());
   if (!s.functions.Text().empty()) f.PreMain() << "\n" << s.functions;
   CSource& main = f.Main();
@@ -265,9 +263,9 @@ void CreateDistanceField(IShaderProgram*& program, EStepFormat format, EDistance
   CShaderSource fragment;
   auto& f = *fragment.m_source;
   f.Header() << S::FragmentShaderHeader(precision, fetch, false, EShaderDataType::Float, generator, 0);
-  f.Uniforms() << (format == EStepFormat::Float ? "uniform mediump sampler2D img0;\n" : "uniform lowp sampler2D img0;\n")
-               << "uniform " << S::PrecisionQualifier(graySamplerPrecision) << " sampler2D img1;\n"
-               << "uniform float uGray;\n";
+  f.Uniforms() << (format == EStepFormat::Float ? "uniform mediump sampler2D img0;\n"
+                                                : "uniform lowp sampler2D img0;\n")
+               << S::Sampler2DUniform(graySamplerPrecision, 1) << "uniform float uGray;\n";
   SeedingInputs(true, f.In());
   if (format == EStepFormat::RGB) f.PreMain() << "\n" << F::FragmentShaderFunctionDecodeFragCoordRGB();
   if (format == EStepFormat::RGBA) f.PreMain() << "\n" << F::FragmentShaderFunctionDecodeFragCoordRGBA();

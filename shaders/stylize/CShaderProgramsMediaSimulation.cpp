@@ -9,8 +9,6 @@
 namespace QV::Shaders {
 
 using QV::Graphics::IDevice;
-using QV::Math::CVector2;
-using QV::Math::CVector4;
 using T = CShaderProgramsTables;
 
 void CShaderProgramsMediaSimulation::CreateMediaSimulationShader(IShaderProgram*& program, int varyingLimit,

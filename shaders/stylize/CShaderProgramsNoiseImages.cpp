@@ -9,7 +9,6 @@
 
 namespace QV::Shaders {
 
-using QV::Math::CVector2;
 using T = CShaderProgramsTables;
 
 namespace {
@@ -38,7 +37,7 @@ void CreateModulatingNoise(IShaderProgram*& program, const char* generator, ENoi
   CShaderSource fragment;
   auto& source = *fragment.m_source;
   source.Header() << S::FragmentShaderHeader(precision, framebufferFetch, false, EShaderDataType::Float, generator, 0);
-  if (readImage) source.Uniforms() << "uniform " << S::PrecisionQualifier(samplerPrecision) << " sampler2D img0;\n";
+  if (readImage) source.Uniforms() << S::Sampler2DUniform(samplerPrecision, 0);
   if (kind == ENoiseKind::SparseDot)
     source.Uniforms() << "uniform vec2 uFractionalDotSize;\n"
                       << "uniform float uDotDensity;\n";

@@ -9,8 +9,6 @@
 namespace QV::Shaders {
 
 using QV::Math::CMatrix2;
-using QV::Math::CMatrix4;
-using QV::Math::CVector4;
 
 void CShaderProgramsOverlay::CreateOverlayShader(IShaderProgram*& program, bool /*unused*/, bool tinted, bool tiled,
                                                  int varyingLimit, EShaderPrecision precision) {

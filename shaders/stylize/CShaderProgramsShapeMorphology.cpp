@@ -9,8 +9,6 @@
 
 namespace QV::Shaders {
 
-using QV::Math::CVector2;
-
 namespace {
 
 // No call of min or max nests deeper than this in one expression.
@@ -196,11 +194,9 @@ void CShaderProgramsShapeMorphology::CreateShapeDilationErosionShader(
   vmain << "}\n";
 
   CShaderSource fragment;
-  auto& source = *fragment.m_source;
-  source.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
-  source.Uniforms() << StylizeText::MorphologySamplers(samplerPrecision, useMask, gradient)
-                    << S::ShaderVaryingTextureDefinitionUniform(count, true, varyings);
-  source.In() << S::ShaderVaryingTextureDefinition(count, true, true, varyings);
+  auto& source = S::OpenFloatFragmentStage(kName, precision, false,
+                                           StylizeText::MorphologySamplers(samplerPrecision, useMask, gradient), count,
+                                           true, true, varyings, fragment);
 
   const std::string op = StylizeText::MorphologyOperation(brightForeground, dilate);
   CSource& main = source.Main();

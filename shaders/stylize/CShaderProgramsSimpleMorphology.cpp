@@ -23,11 +23,9 @@ void CShaderProgramsSimpleMorphology::CreateSimpleDilationErosionShader(
   StylizeText::WriteTapsVertexStage(vertex, precision, taps, vertical, maxVaryings);
 
   CShaderSource fragment;
-  auto& source = *fragment.m_source;
-  source.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
-  source.Uniforms() << StylizeText::MorphologySamplers(samplerPrecision, useMask, gradient)
-                    << S::ShaderVaryingTextureDefinitionUniform(taps, false, maxVaryings);
-  source.In() << S::ShaderVaryingTextureDefinition(taps, true, true, maxVaryings);
+  auto& source = S::OpenFloatFragmentStage(kName, precision, false,
+                                           StylizeText::MorphologySamplers(samplerPrecision, useMask, gradient), taps,
+                                           true, false, maxVaryings, fragment);
 
   const std::string op = StylizeText::MorphologyOperation(brightForeground, dilate);
   CSource& main = source.Main();

@@ -14,9 +14,6 @@
 
 namespace QV::Shaders {
 
-using QV::Math::CMatrix4;
-using QV::Math::CVector2;
-
 namespace {
 
 bool FlowWave(ESquiggleBasedOn basedOn) {

@@ -11,8 +11,6 @@
 
 namespace QV::Shaders {
 
-using QV::Math::CVector2;
-
 namespace {
 
 // What both programs check and share: the band function, whether the gray is read and its swizzle.

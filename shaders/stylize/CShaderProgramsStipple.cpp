@@ -7,8 +7,6 @@
 
 namespace QV::Shaders {
 
-using QV::Math::CVector2;
-
 namespace {
 
 enum class EStipple { ToneScaled, Uniform };

@@ -6,8 +6,6 @@
 
 namespace QV::Shaders {
 
-using QV::Math::CVector2;
-
 void CShaderProgramsStroke::CreateStrokeShader(IShaderProgram*& program, const sStrokeShader& p) {
   if (program != nullptr) return;
   static const char kName[] = "CreateStrokeShader";

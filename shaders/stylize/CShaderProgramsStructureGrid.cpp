@@ -8,7 +8,6 @@
 
 namespace QV::Shaders {
 
-using QV::Math::CVector2;
 using T = CShaderProgramsTables;
 
 CSource CShaderProgramsStructureGrid::FragmentShaderFunctionStructureGridRow(const std::string& swizzle, int n) {
@@ -109,7 +108,7 @@ void CShaderProgramsStructureGrid::CreateStructureGridShader(IShaderProgram*& pr
   CShaderSource vertex;
   CShaderSource fragment;
   CSource uniforms;
-  uniforms << "uniform " << S::PrecisionQualifier(samplerPrecision) << " sampler2D img0;\n"
+  uniforms << S::Sampler2DUniform(samplerPrecision, 0)
            << (fromTensor ? "uniform mediump sampler2D img1;\n" : "uniform lowp sampler2D img1;\n")
            << "uniform vec2 uInvTextureDimensions;\n";
   OneCoordinatePass::Open(kName, uniforms, false, varyingLimit, precision, vertex, fragment);

@@ -14,9 +14,6 @@
 
 namespace QV::Shaders {
 
-using QV::Math::CMatrix4;
-using QV::Math::CVector2;
-using QV::Math::CVector4;
 using Reads = CShaderProgramsTextureReads;
 
 namespace {
@@ -104,12 +101,9 @@ void CShaderProgramsSurfaceNormals::CreateFiniteDifferenceHeightToNormalMapShade
   }
 
   CShaderSource fragment;
-  auto& source = *fragment.m_source;
-  source.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
-  source.Uniforms() << "uniform " << samplerKeyword << " sampler2D img0;\n"
-                    << NormalMapByUniform(normalMapBy)
-                    << S::ShaderVaryingTextureDefinitionUniform(taps, false, maxVaryings);
-  source.In() << S::ShaderVaryingTextureDefinition(taps, true, true, maxVaryings);
+  CSource uniforms;
+  uniforms << "uniform " << samplerKeyword << " sampler2D img0;\n" << NormalMapByUniform(normalMapBy);
+  auto& source = S::OpenFloatFragmentStage(kName, precision, false, uniforms, taps, true, false, maxVaryings, fragment);
   CSource& main = source.Main();
   const std::string read0 = Reads::TextureCall(0);
   main << "\nvoid main()\n{\n";

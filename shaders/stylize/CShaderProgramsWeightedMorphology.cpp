@@ -5,12 +5,11 @@
 
 #include "shaders/core/GeneratorNames.h"
 #include "shaders/core/OneCoordinatePass.h"
+#include "shaders/core/ProgramTextPieces.h"
 #include "shaders/flowfield/CShaderProgramsStructureTensor.h"
 #include "shaders/stylize/StylizeProgramText.h"
 
 namespace QV::Shaders {
-
-using QV::Math::CVector2;
 
 namespace {
 
@@ -211,11 +210,8 @@ void CShaderProgramsWeightedMorphology::CreateWeighted3x3DilationErosionShader(
   StylizeText::WriteTapsVertexStage(vertex, precision, taps, vertical, maxVaryings);
 
   CShaderSource fragment;
-  auto& source = *fragment.m_source;
-  source.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);
-  source.Uniforms() << "uniform lowp sampler2D img0;\n"
-                    << S::ShaderVaryingTextureDefinitionUniform(taps, false, maxVaryings);
-  source.In() << S::ShaderVaryingTextureDefinition(taps, true, true, maxVaryings);
+  auto& source = S::OpenFloatFragmentStage(kName, precision, false, "uniform lowp sampler2D img0;\n", taps, true, false,
+                                           maxVaryings, fragment);
 
   const std::string op = dilate ? "max(" : "min(";
   if (channels == EMorphologyChannels::WholeColour) source.PreMain() << ColourChoiceFunction(op);

@@ -8,7 +8,6 @@
 
 namespace QV::Shaders {
 
-using QV::Math::CVector2;
 using T = CShaderProgramsTables;
 
 namespace {
@@ -52,12 +51,9 @@ bool Stages(const char* generator, const std::vector<int>& components, int maxVa
   for (int i = 1; i < 9; ++i) v.Main() << "    vTexture" << i << " = vaPosition + " << kOffsets[i - 1] << ";\n";
   v.Main() << "}\n";
 
-  auto& f = *stages.fragment.m_source;
-  f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, generator, 0);
-  f.Uniforms() << "uniform " << S::PrecisionQualifier(samplerPrecision) << " sampler2D img0;\n"
-               << "uniform float uSubiteration;\n"
-               << S::ShaderVaryingTextureDefinitionUniform(9, false, maxVaryings);
-  f.In() << S::ShaderVaryingTextureDefinition(9, true, true, maxVaryings);
+  auto& f = S::OpenFloatFragmentStage(generator, precision, false,
+                                      S::Sampler2DUniform(samplerPrecision, 0) + "uniform float uSubiteration;\n", 9,
+                                      true, false, maxVaryings, stages.fragment);
   f.Main() << "\nvoid main()\n{\n";
   return true;
 }

@@ -244,5 +244,42 @@ TEST_F(CShaderProgramsScaffoldingTest, NeighbourhoodVertexStageOpening) {
             "\nvoid main()\n{\n    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n}\n");
 }
 
+TEST_F(CShaderProgramsScaffoldingTest, FloatFragmentStageOpening) {
+  struct sCase {
+    bool fetch;
+    int coordinates;
+    bool first, twoDimensional;
+    int limit;
+  };
+  // Within the limit, beyond it in one and in two dimensions, without vTexture0, and reading the target.
+  const sCase cases[] = {{false, 1, true, false, 8}, {false, 5, true, false, 3}, {false, 5, true, true, 3},
+                         {false, 4, false, false, 8}, {true, 2, true, false, 8}};
+  const std::string uniforms = CShaderPrograms::Sampler2DUniform(EShaderPrecision::Mediump, 0) + "uniform float uK;\n";
+  EXPECT_EQ(uniforms, "uniform mediump sampler2D img0;\nuniform float uK;\n");
+  for (const sCase& c : cases) {
+    CShaderSource expected;
+    auto& e = *expected.m_source;
+    e.Header() << CShaderPrograms::FragmentShaderHeader(EShaderPrecision::Highp, c.fetch, false,
+                                                        EShaderDataType::Float, "test", 0);
+    e.Uniforms() << uniforms
+                 << CShaderPrograms::ShaderVaryingTextureDefinitionUniform(c.coordinates, c.twoDimensional, c.limit);
+    e.In() << CShaderPrograms::ShaderVaryingTextureDefinition(c.coordinates, c.first, true, c.limit);
+    // The text and the builder forms of the uniforms open the same stage.
+    CShaderSource fromText;
+    CShaderSource fromSource;
+    CShaderPrograms::OpenFloatFragmentStage("test", EShaderPrecision::Highp, c.fetch, uniforms, c.coordinates, c.first,
+                                            c.twoDimensional, c.limit, fromText);
+    QV::Graphics::CSource source;
+    source << uniforms;
+    CShaderPrograms::OpenFloatFragmentStage("test", EShaderPrecision::Highp, c.fetch, source, c.coordinates, c.first,
+                                            c.twoDimensional, c.limit, fromSource);
+    EXPECT_EQ(fromText.m_source->MainStr(), e.MainStr()) << c.coordinates << " " << c.limit;
+    EXPECT_EQ(fromSource.m_source->MainStr(), e.MainStr()) << c.coordinates << " " << c.limit;
+  }
+  // The colour a one-coordinate program works on: the target's with framebuffer fetch, else the texel.
+  EXPECT_EQ(CShaderPrograms::TargetOrTexture0(true), "fragColor");
+  EXPECT_EQ(CShaderPrograms::TargetOrTexture0(false), "texture(img0, vTexture0)");
+}
+
 }  // namespace
 }  // namespace QV::Shaders
