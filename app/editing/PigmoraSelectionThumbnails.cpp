@@ -227,13 +227,27 @@ void PigmoraSelectionThumbnailRenderer::generate(EditType editType, const std::v
 bool PigmoraSelectionThumbnailRenderer::paintingGoesFirst() {
   if (CommonRenderThreading::sharedInstance().pauseThreading()) return true;
   const CameraGraphicsView* painting = CameraGraphicsView::sharedInstance();
-  return painting != nullptr && painting->rendersPending();
+  // Between two changes of a drag nothing is pending, but the next change comes within a frame or two.
+  return painting != nullptr && (painting->rendersPending() || painting->adjustmentDragging());
+}
+
+bool PigmoraSelectionThumbnailRenderer::renderQueueBusy() {
+  return CommonRenderThreading::sharedInstance().blocksWaiting() > 0;
 }
 
 void PigmoraSelectionThumbnailRenderer::startNext() {
   m_running = false;
   if (m_jobs.empty()) return;
-  if (paintingGoesFirst()) {
+  bool giveWay = paintingGoesFirst();
+  if (giveWay) {
+    m_looksGivenToBusyQueue = 0;
+  } else if (renderQueueBusy() && m_looksGivenToBusyQueue < kMostLooksGivenToABusyQueue) {
+    ++m_looksGivenToBusyQueue;
+    giveWay = true;
+  } else {
+    m_looksGivenToBusyQueue = 0;
+  }
+  if (giveWay) {
     // Looked at again when the painting view shows a painting, and shortly in any case; the jobs stay
     // queued (a cancel drops them meanwhile).
     m_waiting = true;
