@@ -219,7 +219,7 @@ void PigmoraSelectionThumbnailRenderer::generate(EditType editType, const std::v
   for (const std::string& name : names) {
     if (PigmoraSelectionView::selectionIsSeparator(name)) continue;
     m_jobs.push_back(
-        Job{name, PigmoraSelectionThumbnails::thumbnailKeyForItem(editType, name), m_looks(editType, name), reduced, side, completion});
+        Job{name, PigmoraSelectionThumbnails::thumbnailKeyForItem(editType, name), editType, {}, reduced, side, completion});
   }
   if (!m_running && !m_waiting) startNext();
 }
@@ -268,6 +268,9 @@ void PigmoraSelectionThumbnailRenderer::startNext() {
   m_running = true;
   auto job = std::make_shared<Job>(std::move(m_jobs.front()));
   m_jobs.pop_front();
+  // Taken now rather than when the jobs were queued: the looks read textures, which a new picture's first
+  // painting must not wait for.
+  job->look = m_looks(job->editType, job->name);
   CommonRenderThreading& threading = CommonRenderThreading::sharedInstance();
   if (!threading.rendererQueue()) threading.createRenderQueue();
   std::weak_ptr<PigmoraSelectionThumbnailRenderer> weak = weak_from_this();

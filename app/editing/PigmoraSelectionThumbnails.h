@@ -124,7 +124,8 @@ public:
   static QImage reducedPicture(const tk::ImagePtr& picture, int side);
 
   // Main thread. Queues one job per name (headings are skipped): paint the picture (at paintingSide(side),
-  // reduced to side afterwards), write the cache file, then the completion on the main queue. A null picture or a side below 1 is refused with a log line.
+  // reduced to side afterwards) with the look the provider gives when the job starts, write the cache file,
+  // then the completion on the main queue. A null picture or a side below 1 is refused with a log line.
   void generate(EditType editType, const std::vector<std::string>& names, const tk::ImagePtr& picture, int side,
                 Completion completion);
   // Main thread: jobs waiting, the one under way included.
@@ -149,6 +150,8 @@ private:
     std::string name;
     // Under which the cache keeps the thumbnail.
     std::string key;
+    EditType editType = EditType::Brush;
+    // Asked of the look provider when the job starts.
     SelectionThumbnailPainter::Look look;
     // The picture reduced to the painting's side.
     std::shared_ptr<const QImage> picture;

@@ -373,6 +373,29 @@ TEST_F(ThumbnailTest, JobsGiveWayToWorkWaitingForTheRenderQueueButNotForEver) {
   EXPECT_EQ(threading.blocksWaiting(), 0);
 }
 
+// Asking for the lists' thumbnails costs the main thread little: each item's look (which reads textures) is
+// taken when its job starts, once the painting has gone first.
+TEST_F(ThumbnailTest, EachLookIsTakenWhenItsJobStartsNotWhenTheJobsAreQueued) {
+  auto painter = std::make_shared<RecordingPainter>();
+  std::vector<std::string> asked;
+  auto renderer = PigmoraSelectionThumbnailRenderer::make(painter, [&](EditType editType, const std::string& name) {
+    EXPECT_TRUE(tk::MainQueue::isMainThread());
+    asked.push_back(name);
+    return FixedLook(editType, name);
+  });
+  QV::Graphics::CommonRenderThreading& threading = QV::Graphics::CommonRenderThreading::sharedInstance();
+  threading.setPauseThreading(true);
+  std::vector<std::string> done;
+  renderer->generate(EditType::Brush, {"O1", "~Oil", "O2"}, GeneratedPicture(8, 8), 4,
+                     [&](const std::string& name, const tk::ImagePtr&) { done.push_back(name); });
+  EXPECT_TRUE(asked.empty()) << "looks taken while the jobs were queued";
+  threading.setPauseThreading(false);
+  advance(PigmoraSelectionThumbnailRenderer::kPaintingCheckInterval);
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return done.size() == 2; }, 20s));
+  EXPECT_EQ(asked, (std::vector<std::string>{"O1", "O2"}));
+  EXPECT_EQ(painter->lookSizes, (std::vector<std::size_t>{1, 1}));
+}
+
 TEST_F(ThumbnailTest, AFailedJobIsReportedAndTheNextGoesOn) {
   auto painter = std::make_shared<RecordingPainter>();
   painter->failNext = true;
