@@ -312,20 +312,14 @@ void PigmoraEditViewController::continueIntake(const tk::ImagePtr& image, const 
                                                const Block& completion) {
   // The list's thumbnails are the old picture's: they go now, before the cover and the new painting.
   if (m_toolbar != nullptr) m_toolbar->forgetThumbnails();
-  // The working-size copy, its faces and the full-size copy are made on workers while the colours are
-  // analysed and the cover fades in; setImageStep takes them.
+  // The working-size copy, its faces, the full-size copy and the colour-analysis copy are made on workers
+  // while the cover fades in; setImageStep takes them.
   m_content->prepareImage(image, AppConstants::useDetailAdjustment());
-  LogUtility::startTiming();
-  tk::ImagePtr analysisCopy = ImageUtility::resizedImageWithContentMode(
-      image, tk::ContentMode::ScaleAspectFill, {kColorAnalysisSide, kColorAnalysisSide}, ImageUtility::InterpolationQuality::Low);
-  AppAppearance::setColorAnalysisWithImage(analysisCopy);
-  // The colours made of the photo's own take them from this photo once it is analysed.
-  std::weak_ptr<bool> alive = m_alive;
-  AdjustmentColorFactory::analyzePhoto(analysisCopy, [this, alive] {
-    if (auto flag = alive.lock(); !flag || !*flag) return;
-    if (CameraGraphicsView* painting = graphicsView()) painting->drawViewAndUseCachedTexture(false);
+  m_colorAnalysisCopy = GlobalQueueTask<tk::ImagePtr>([image] {
+    return ImageUtility::resizedImageWithContentMode(image, tk::ContentMode::ScaleAspectFill,
+                                                     {kColorAnalysisSide, kColorAnalysisSide},
+                                                     ImageUtility::InterpolationQuality::Low);
   });
-  LogUtility::stopTiming("clearAndSetFullSizeImage color analysis set image");
 
   setRenderThreadingPaused(true);
   if (!animated) {
@@ -348,6 +342,7 @@ void PigmoraEditViewController::continueIntake(const tk::ImagePtr& image, const 
 void PigmoraEditViewController::setImageStep(const tk::ImagePtr& image, const std::string& imageName,
                                              const QByteArray& imageData, const QVariantMap& metadata,
                                              const Block& completion) {
+  analyseColorAnalysisCopy();
   viewWillDisappearAndMovingFromParentViewController(true);
   // The full-size picture is in place before the change is announced: the menus ask it whether the picture
   // is a movie.
@@ -356,6 +351,21 @@ void PigmoraEditViewController::setImageStep(const tk::ImagePtr& image, const st
   viewWillAppear(false);
   updateColorAnalysis();
   if (completion) completion();
+}
+
+void PigmoraEditViewController::analyseColorAnalysisCopy() {
+  if (!m_colorAnalysisCopy.valid()) return;
+  LogUtility::startTiming();
+  // Made here when no worker has begun it yet, else waited for.
+  const tk::ImagePtr analysisCopy = m_colorAnalysisCopy.take();
+  LogUtility::stopTiming("clearAndSetFullSizeImage color analysis copy taken");
+  AppAppearance::setColorAnalysisWithImage(analysisCopy);
+  // The colours made of the photo's own take them from this photo once it is analysed.
+  std::weak_ptr<bool> alive = m_alive;
+  AdjustmentColorFactory::analyzePhoto(analysisCopy, [this, alive] {
+    if (auto flag = alive.lock(); !flag || !*flag) return;
+    if (CameraGraphicsView* painting = graphicsView()) painting->drawViewAndUseCachedTexture(false);
+  });
 }
 
 void PigmoraEditViewController::setImage(const tk::ImagePtr& image, const tk::Size& imageSize, bool fromSnap,

@@ -43,6 +43,7 @@
 #include "app/editing/PigmoraEditViewControllerServices.h"
 #include "app/shell/EditStateHost.h"
 #include "app/shell/EditingNotifications.h"
+#include "app/utilities/GlobalQueue.h"
 #include "platform/toolkit/controllers/ViewController.h"
 #include "platform/toolkit/controls/BarButtonItem.h"
 #include "platform/toolkit/controls/Button.h"
@@ -297,6 +298,10 @@ private:
                       const QVariantMap& metadata, bool animated, const Block& completion);
   void setImageStep(const tk::ImagePtr& image, const std::string& imageName, const QByteArray& imageData,
                     const QVariantMap& metadata, const Block& completion);
+  // The new picture's colour-analysis copy, made on a worker while the cover fades in, and what takes it:
+  // the interface's colours and the colours made of the photo's own are analysed from it.
+  GlobalQueueTask<tk::ImagePtr> m_colorAnalysisCopy;
+  void analyseColorAnalysisCopy();
   // The edit type's drag on the painting (the adjustments layer's word on which adjustment it changes),
   // or the canvas gestures off when the type has none.
   void updateCanvasGestures();

@@ -219,7 +219,7 @@ void PigmoraSelectionThumbnailRenderer::generate(EditType editType, const std::v
   for (const std::string& name : names) {
     if (PigmoraSelectionView::selectionIsSeparator(name)) continue;
     m_jobs.push_back(
-        Job{name, PigmoraSelectionThumbnails::thumbnailKeyForItem(editType, name), m_looks(editType, name), reduced, side, completion});
+        Job{name, PigmoraSelectionThumbnails::thumbnailKeyForItem(editType, name), editType, {}, reduced, side, completion});
   }
   if (!m_running && !m_waiting) startNext();
 }
@@ -227,13 +227,27 @@ void PigmoraSelectionThumbnailRenderer::generate(EditType editType, const std::v
 bool PigmoraSelectionThumbnailRenderer::paintingGoesFirst() {
   if (CommonRenderThreading::sharedInstance().pauseThreading()) return true;
   const CameraGraphicsView* painting = CameraGraphicsView::sharedInstance();
-  return painting != nullptr && painting->rendersPending();
+  // Between two changes of a drag nothing is pending, but the next change comes within a frame or two.
+  return painting != nullptr && (painting->rendersPending() || painting->adjustmentDragging());
+}
+
+bool PigmoraSelectionThumbnailRenderer::renderQueueBusy() {
+  return CommonRenderThreading::sharedInstance().blocksWaiting() > 0;
 }
 
 void PigmoraSelectionThumbnailRenderer::startNext() {
   m_running = false;
   if (m_jobs.empty()) return;
-  if (paintingGoesFirst()) {
+  bool giveWay = paintingGoesFirst();
+  if (giveWay) {
+    m_looksGivenToBusyQueue = 0;
+  } else if (renderQueueBusy() && m_looksGivenToBusyQueue < kMostLooksGivenToABusyQueue) {
+    ++m_looksGivenToBusyQueue;
+    giveWay = true;
+  } else {
+    m_looksGivenToBusyQueue = 0;
+  }
+  if (giveWay) {
     // Looked at again when the painting view shows a painting, and shortly in any case; the jobs stay
     // queued (a cancel drops them meanwhile).
     m_waiting = true;
@@ -254,6 +268,9 @@ void PigmoraSelectionThumbnailRenderer::startNext() {
   m_running = true;
   auto job = std::make_shared<Job>(std::move(m_jobs.front()));
   m_jobs.pop_front();
+  // Taken now rather than when the jobs were queued: the looks read textures, which a new picture's first
+  // painting must not wait for.
+  job->look = m_looks(job->editType, job->name);
   CommonRenderThreading& threading = CommonRenderThreading::sharedInstance();
   if (!threading.rendererQueue()) threading.createRenderQueue();
   std::weak_ptr<PigmoraSelectionThumbnailRenderer> weak = weak_from_this();

@@ -9,8 +9,9 @@
 //
 // Making thumbnails (PigmoraSelectionThumbnailRenderer): each item is one job on the render queue,
 // posted only when the one before has finished so that the painting's own renders go in between, and only
-// while the painting on screen waits for nothing (no render of the painting view pending, no picture
-// being taken in with the render queue held): the painting always goes first. The job
+// while the painting on screen waits for nothing (no render of the painting view pending, no slider of it
+// being dragged, no picture being taken in with the render queue held, nothing else waiting for the render
+// queue): the painting always goes first. The job
 // paints on a device and painting controller of its own (the device current before it is made current
 // again at its end), writes the PNG there, and hands the picture to the main queue. The main thread
 // never waits for a job.
@@ -123,7 +124,8 @@ public:
   static QImage reducedPicture(const tk::ImagePtr& picture, int side);
 
   // Main thread. Queues one job per name (headings are skipped): paint the picture (at paintingSide(side),
-  // reduced to side afterwards), write the cache file, then the completion on the main queue. A null picture or a side below 1 is refused with a log line.
+  // reduced to side afterwards) with the look the provider gives when the job starts, write the cache file,
+  // then the completion on the main queue. A null picture or a side below 1 is refused with a log line.
   void generate(EditType editType, const std::vector<std::string>& names, const tk::ImagePtr& picture, int side,
                 Completion completion);
   // Main thread: jobs waiting, the one under way included.
@@ -133,8 +135,13 @@ public:
   // How often a waiting renderer looks at the painting again (seconds of the toolkit's clock).
   static constexpr double kPaintingCheckInterval = 0.05;
   // Main thread: whether the painting on screen goes before the next job: a render of the painting view is
-  // pending, or render threading is paused (a picture is being taken in).
+  // pending, a slider of the painting is being dragged (each of its changes is a render that must not find
+  // a thumbnail in its way), or render threading is paused (a picture is being taken in).
   static bool paintingGoesFirst();
+  // Main thread: whether other work waits for the render queue, which a job then gives way to as well, but
+  // only this many looks in a row (a queue that is never free must not hold the thumbnails back for ever).
+  static bool renderQueueBusy();
+  static constexpr int kMostLooksGivenToABusyQueue = 20;
   // Main thread: drops the jobs that have not started.
   void cancel() { m_jobs.clear(); }
 
@@ -143,6 +150,8 @@ private:
     std::string name;
     // Under which the cache keeps the thumbnail.
     std::string key;
+    EditType editType = EditType::Brush;
+    // Asked of the look provider when the job starts.
     SelectionThumbnailPainter::Look look;
     // The picture reduced to the painting's side.
     std::shared_ptr<const QImage> picture;
@@ -157,6 +166,8 @@ private:
   std::deque<Job> m_jobs;
   bool m_running = false;
   bool m_waiting = false;
+  // The looks in a row at which the next job gave way to a busy render queue alone.
+  int m_looksGivenToBusyQueue = 0;
   // The last picture reduced (not held), its side and its reduction.
   std::weak_ptr<const tk::Image> m_reducedSource;
   int m_reducedSide = 0;

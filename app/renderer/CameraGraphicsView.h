@@ -162,15 +162,19 @@ public:
   void drawViewAndUseCachedTexture(bool use, bool fineLayer);
   void reconstructAndDrawView();
   // Main thread: a quick painting at the size the painting shows at now (when that is far smaller than its
-  // working size), rendered as drawViewAndUseCachedTexture(false) renders, and then the painting in full as
-  // a request of its own, asked on the main thread once the render queue is free of what holds it (a
-  // picture's intake waits only for the quick one). Without a quick size: the painting in full at once.
+  // working size; within kQuickPaintingMaximumPixels), rendered as drawViewAndUseCachedTexture(false)
+  // renders, and then the painting in full as a request of its own, asked on the main thread once the render
+  // queue is free of what holds it (a picture's intake waits only for the quick one). Without a quick size:
+  // the painting in full at once.
   void drawViewQuicklyThenInFull();
-  // A painting in full is preceded by a quick one at the size shown (delivered as a painting that is not
-  // final) when the working size has at least this many pixels and the size shown at most this share of
+  // A painting in full is preceded by a quick one at about the size shown (delivered as a painting that is
+  // not final) when the working size has at least this many pixels and the size shown at most this share of
   // them.
   static constexpr double kQuickRenderMinimumPixels = 2.0e6;
   static constexpr double kQuickRenderShare = 1.0 / 3.0;
+  // The quick painting has at most this many pixels (the shape of the size shown, reduced): its time goes
+  // with its pixels, and it is there to show the new painting soon, not finely (the one in full follows).
+  static constexpr double kQuickPaintingMaximumPixels = 0.5e6;
   // Main thread: whether a slider is being dragged. While it is, a redraw from the cached painting is
   // painted at the size the painting shows at (when a quick painting would be, by the figures above) from
   // reduced copies of the cached painting (PigmoraGraphicsController::RenderReducedCachedPainting), and is
@@ -477,8 +481,12 @@ private:
   // run around it).
   void renderInFull(bool deliver, std::uint64_t continuedRequest);
   void deliverRenderedFrame();
-  // Render queue: the size of the quick painting before one in full, or zero for none.
+  // Render queue: the size the painting shows at when a quick painting or a drag's reduced redraw is made
+  // (by the figures above), or zero for none.
   tk::Size quickRenderSize() const;
+  // Render queue: the size of the quick painting before one in full (quickRenderSize within
+  // kQuickPaintingMaximumPixels), or zero for none.
+  tk::Size quickPaintingSize() const;
   // Main thread: tells the observers that a painting is on screen.
   void postPaintingShown();
 

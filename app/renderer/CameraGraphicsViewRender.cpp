@@ -83,9 +83,9 @@ void CameraGraphicsView::renderBody(bool deliver) {
   }
   if (m_renderOutputImageView) {
     // A painting in full at a working size much larger than the painting shows is preceded by a quick one
-    // at the size shown.
+    // at about the size shown.
     const tk::Size quick = m_graphicsController->OutputMode() == PigmoraGraphicsController::kOutputFull && !fullOnly
-                               ? quickRenderSize()
+                               ? quickPaintingSize()
                                : tk::Size();
     if (quick.width > 0.0 && (quickOnly || deliver)) {
       renderOutputFrame(quick, PigmoraGraphicsController::kOutputImage);
@@ -294,6 +294,14 @@ tk::Size CameraGraphicsView::quickRenderSize() const {
   const double scale = std::sqrt(shown.width * shown.height / workingPixels);
   if (scale * scale > kQuickRenderShare) return {};
   return tk::Size(std::max(1.0, std::round(working.width * scale)), std::max(1.0, std::round(working.height * scale)));
+}
+
+tk::Size CameraGraphicsView::quickPaintingSize() const {
+  const tk::Size shown = quickRenderSize();
+  const double pixels = shown.width * shown.height;
+  if (!(pixels > kQuickPaintingMaximumPixels)) return shown;
+  const double scale = std::sqrt(kQuickPaintingMaximumPixels / pixels);
+  return tk::Size(std::max(1.0, std::floor(shown.width * scale)), std::max(1.0, std::floor(shown.height * scale)));
 }
 
 void CameraGraphicsView::drawViewQuicklyThenInFull() {

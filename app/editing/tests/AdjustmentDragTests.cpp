@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "app/editing/EditingShellScreens.h"
 #include "app/editing/GraphicsContentViewController.h"
 #include "app/editing/PigmoraEditViewController.h"
+#include "app/editing/PigmoraSelectionThumbnails.h"
 #include "app/editing/MacSelectionCollectionViewController.h"
 #include "app/editing/tests/EditingTest.h"
 #include "app/renderer/CameraGraphicsView.h"
@@ -170,6 +172,60 @@ TEST_F(AdjustmentDragTest, TheValueStopsAtTheEndsOfItsRange) {
   EXPECT_NEAR(paint->adjustmentValue(), 0.1, kTolerance) << "a later drag starts from where the last one left";
   DragAcross(-0.9);
   EXPECT_NEAR(paint->adjustmentValue(), 0.0, kTolerance);
+}
+
+// A thumbnail painter that counts its calls (on the render queue) and answers a flat picture.
+class CountingThumbnailPainter final : public SelectionThumbnailPainter {
+public:
+  QImage paint(const QImage&, const Look&, int side) override {
+    ++calls;
+    QImage image(side, side, QImage::Format_RGBA8888);
+    image.fill(Qt::cyan);
+    return image;
+  }
+  std::atomic<int> calls{0};
+};
+
+// Between two changes of a drag no render is pending, but a side-bar thumbnail started then would hold the
+// render queue when the next change comes: the thumbnails wait for the drag's end and then go on.
+TEST_F(AdjustmentDragTest, SideBarThumbnailsWaitWhileADragGoesOnAndGoOnWhenItEnds) {
+  const Adjustment1DPtr paint = AdjustmentsFactory::styleStrengthAdjustment();
+  Prepare(*paint, 0.3);
+  CameraGraphicsView* painting = Screen().graphicsView();
+  auto painter = std::make_shared<CountingThumbnailPainter>();
+  auto thumbnails = PigmoraSelectionThumbnailRenderer::make(painter, [](EditType, const std::string&) {
+    return SelectionThumbnailPainter::Look{};
+  });
+  std::vector<std::string> done;
+  const tk::Rect shown = PaintingInWindow();
+  const tk::Point from(shown.midX(), shown.midY());
+  tk::Window& window = EditingWindow();
+  ASSERT_TRUE(window.sendTouch(tk::TouchPhase::Began, from));
+  const int steps = 6;
+  for (int step = 1; step <= steps; ++step) {
+    advance(PigmoraSelectionThumbnailRenderer::kPaintingCheckInterval);
+    window.sendTouch(tk::TouchPhase::Moved, tk::Point(from.x + shown.size.width * 0.05 * step, from.y));
+    if (step == 1) {
+      ASSERT_TRUE(painting->adjustmentDragging());
+      thumbnails->generate(EditType::Brush, {"O1", "O2"}, QuadrantImage(40, 30), 8,
+                           [&](const std::string& name, const tk::ImagePtr&) { done.push_back(name); });
+    }
+    // Each change painted, and the thumbnails' look at the painting between two changes.
+    SettleRendering();
+    advance(PigmoraSelectionThumbnailRenderer::kPaintingCheckInterval);
+    tk::MainQueue::drain();
+    SettleRendering();
+  }
+  EXPECT_EQ(painter->calls.load(), 0) << "a thumbnail was painted while the drag went on";
+  EXPECT_TRUE(thumbnails->waitingForPainting());
+  EXPECT_EQ(thumbnails->pendingCount(), 2u);
+
+  advance(0.016);
+  window.sendTouch(tk::TouchPhase::Ended, tk::Point(from.x + shown.size.width * 0.05 * steps, from.y));
+  ASSERT_TRUE(RunUntil([&] { return done.size() == 2; }));
+  EXPECT_FALSE(painting->adjustmentDragging());
+  EXPECT_EQ(done, (std::vector<std::string>{"O1", "O2"}));
+  EXPECT_EQ(painter->calls.load(), 2);
 }
 
 TEST_F(AdjustmentDragTest, APressThatStaysWithinTheThresholdChangesNothing) {

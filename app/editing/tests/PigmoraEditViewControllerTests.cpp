@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <any>
 #include <memory>
 #include <string>
@@ -197,8 +199,11 @@ TEST_F(PigmoraEditViewControllerTest, TheIntakeAnnouncesThePictureThenTheAppeara
 TEST_F(PigmoraEditViewControllerTest, TheAnimatedIntakeRunsBehindThePaintingCover) {
   Show();
   bool completed = false;
+  NotificationLog log;
   m_screen->clearAndSetFullSizeImage(QuadrantImage(64, 48), "", {}, {}, true, [&] { completed = true; });
   EXPECT_FALSE(completed) << "the picture is set once the cover is up";
+  // The colour-analysis copy is made on a worker meanwhile: the main thread does not wait for it first.
+  EXPECT_EQ(log.count("ColorAnalysisWillChange"), 0);
   // The old picture's thumbnails went at once; the new ones are made once the picture is set.
   EXPECT_EQ(m_toolbar->thumbnailsForgotten, 1);
   EXPECT_EQ(m_toolbar->thumbnailPreparations, 0);
@@ -206,6 +211,11 @@ TEST_F(PigmoraEditViewControllerTest, TheAnimatedIntakeRunsBehindThePaintingCove
   advance(0.2);
   EXPECT_TRUE(completed);
   EXPECT_FALSE(QV::Graphics::CommonRenderThreading::sharedInstance().pauseThreading());
+  // Taken when the picture is set, before the change is announced.
+  const auto analysed = std::find(log.names.begin(), log.names.end(), "ColorAnalysisWillChange");
+  const auto changed = std::find(log.names.begin(), log.names.end(), Screen::kImageChangedNotification);
+  EXPECT_TRUE(analysed < changed);
+  EXPECT_TRUE(changed != log.names.end());
   advance(0.2);
   EXPECT_FALSE(tk::Application::shared().isIgnoringInteractionEvents());
   EXPECT_EQ(m_screen->graphicsView()->currentImageSize(), tk::Size(1280, 960));

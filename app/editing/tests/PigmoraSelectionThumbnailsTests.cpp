@@ -319,6 +319,83 @@ TEST_F(ThumbnailTest, NoJobStartsWhileAPictureIsTakenInAndTheJobsGoOnAfterwards)
   EXPECT_FALSE(renderer->waitingForPainting());
 }
 
+// Work waiting for the render queue (a render of the painting asked meanwhile) goes before the next
+// thumbnail; a queue that stays busy holds the thumbnails back only for a while.
+TEST_F(ThumbnailTest, JobsGiveWayToWorkWaitingForTheRenderQueueButNotForEver) {
+  auto painter = std::make_shared<RecordingPainter>();
+  auto renderer = PigmoraSelectionThumbnailRenderer::make(painter, &FixedLook);
+  QV::Graphics::CommonRenderThreading& threading = QV::Graphics::CommonRenderThreading::sharedInstance();
+  if (!threading.rendererQueue()) threading.createRenderQueue();
+  const auto painted = [&] {
+    std::lock_guard lock(painter->mutex);
+    return painter->threads.size();
+  };
+  std::vector<std::string> done;
+  const auto completion = [&](const std::string& name, const tk::ImagePtr&) { done.push_back(name); };
+  {
+    // A block handed to the queue and not begun yet.
+    QV::Graphics::CommonRenderThreading::Block waiting;
+    threading.executeBlockWithExecutionBlock([] {}, [&](QV::Graphics::CommonRenderThreading::Block wrapped) {
+      waiting = std::move(wrapped);
+    });
+    ASSERT_EQ(threading.blocksWaiting(), 1);
+    renderer->generate(EditType::Brush, {"O1"}, GeneratedPicture(8, 8), 4, completion);
+    for (int look = 0; look < PigmoraSelectionThumbnailRenderer::kMostLooksGivenToABusyQueue / 2; ++look) {
+      advance(PigmoraSelectionThumbnailRenderer::kPaintingCheckInterval);
+      tk::MainQueue::drain();
+    }
+    EXPECT_EQ(painted(), 0u) << "a thumbnail went before work waiting for the render queue";
+    EXPECT_TRUE(renderer->waitingForPainting());
+    EXPECT_EQ(renderer->pendingCount(), 1u);
+    // Dropped unrun, it no longer waits.
+    waiting = nullptr;
+  }
+  ASSERT_EQ(threading.blocksWaiting(), 0);
+  advance(PigmoraSelectionThumbnailRenderer::kPaintingCheckInterval);
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return done.size() == 1; }, 20s));
+
+  // A queue that never empties: the job waits its share of looks, then goes all the same.
+  QV::Graphics::CommonRenderThreading::Block held;
+  threading.executeBlockWithExecutionBlock([] {}, [&](QV::Graphics::CommonRenderThreading::Block wrapped) {
+    held = std::move(wrapped);
+  });
+  renderer->generate(EditType::Brush, {"O2"}, GeneratedPicture(8, 8), 4, completion);
+  for (int look = 1; look < PigmoraSelectionThumbnailRenderer::kMostLooksGivenToABusyQueue; ++look) {
+    advance(PigmoraSelectionThumbnailRenderer::kPaintingCheckInterval);
+    tk::MainQueue::drain();
+  }
+  EXPECT_TRUE(renderer->waitingForPainting());
+  EXPECT_EQ(painted(), 1u);
+  advance(PigmoraSelectionThumbnailRenderer::kPaintingCheckInterval);
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return done.size() == 2; }, 20s));
+  EXPECT_EQ(done, (std::vector<std::string>{"O1", "O2"}));
+  held = nullptr;
+  EXPECT_EQ(threading.blocksWaiting(), 0);
+}
+
+// Asking for the lists' thumbnails costs the main thread little: each item's look (which reads textures) is
+// taken when its job starts, once the painting has gone first.
+TEST_F(ThumbnailTest, EachLookIsTakenWhenItsJobStartsNotWhenTheJobsAreQueued) {
+  auto painter = std::make_shared<RecordingPainter>();
+  std::vector<std::string> asked;
+  auto renderer = PigmoraSelectionThumbnailRenderer::make(painter, [&](EditType editType, const std::string& name) {
+    EXPECT_TRUE(tk::MainQueue::isMainThread());
+    asked.push_back(name);
+    return FixedLook(editType, name);
+  });
+  QV::Graphics::CommonRenderThreading& threading = QV::Graphics::CommonRenderThreading::sharedInstance();
+  threading.setPauseThreading(true);
+  std::vector<std::string> done;
+  renderer->generate(EditType::Brush, {"O1", "~Oil", "O2"}, GeneratedPicture(8, 8), 4,
+                     [&](const std::string& name, const tk::ImagePtr&) { done.push_back(name); });
+  EXPECT_TRUE(asked.empty()) << "looks taken while the jobs were queued";
+  threading.setPauseThreading(false);
+  advance(PigmoraSelectionThumbnailRenderer::kPaintingCheckInterval);
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return done.size() == 2; }, 20s));
+  EXPECT_EQ(asked, (std::vector<std::string>{"O1", "O2"}));
+  EXPECT_EQ(painter->lookSizes, (std::vector<std::size_t>{1, 1}));
+}
+
 TEST_F(ThumbnailTest, AFailedJobIsReportedAndTheNextGoesOn) {
   auto painter = std::make_shared<RecordingPainter>();
   painter->failNext = true;

@@ -5,6 +5,7 @@
 #include <any>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -603,6 +604,30 @@ TEST_F(QuickPaintingTest, AQuickPaintingShowsThePhotoAsThePaintingInFullDoes) {
   ASSERT_NE(quick, nullptr);
   ASSERT_EQ(quick->pixels().width(), 500);
   EXPECT_TRUE(ShowsQuadrants(quick->toCImage(), kTopLeft, kTopRight, kBottomLeft, kBottomRight));
+}
+
+// Shown at half its side (750,000 pixels) the quick painting keeps within its pixels, in the shape shown,
+// while a drag's redraws still come at the size shown.
+TEST_F(QuickPaintingTest, AQuickPaintingShownLargeIsPaintedWithinItsPixelsAndADragAtTheSizeShown) {
+  m_view->setTransform(tk::AffineTransform::makeScale(0.5, 0.5));
+  m_view->drawViewAndUseCachedTexture(false);
+  ASSERT_TRUE(WaitForFinal());
+  ASSERT_EQ(m_shown.size(), 2u);
+  EXPECT_EQ(m_shown.back(), (sShown{2000, true}));
+  const int quickWidth = m_shown.front().width;
+  EXPECT_FALSE(m_shown.front().final);
+  const double within = std::sqrt(CameraGraphicsView::kQuickPaintingMaximumPixels / (1000.0 * 750.0));
+  EXPECT_EQ(quickWidth, int(std::floor(1000.0 * within)));
+
+  m_shown.clear();
+  m_view->setAdjustmentDragging(true);
+  m_view->setAdjustment("Global Saturation", 0.2f);
+  m_view->drawViewAndUseCachedTexture(true);
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return !m_shown.empty(); }, 120s));
+  EXPECT_EQ(m_shown, (std::vector<sShown>{{1000, false}}));
+  m_view->setAdjustmentDragging(false);
+  ASSERT_TRUE(WaitForFinal());
+  EXPECT_EQ(m_shown.back(), (sShown{2000, true}));
 }
 
 TEST_F(QuickPaintingTest, TheReducedCopiesADragReadsAreMadeOnceAPaintingIsShownAndAgainAfterTheNext) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -138,6 +139,32 @@ TEST_F(ReducedRedrawTest, ADragsChangePaintedReducedLooksLikeTheRedrawInFullRedu
         EXPECT_LT(difference, change) << name << " in " << style;
       }
     }
+  }
+}
+
+// Mean of red, green and blue over the image (0...255).
+double MeanBrightness(const CImage& image) {
+  double sum = 0.0;
+  for (std::uint32_t y = 0; y < image.Height(); ++y)
+    for (std::uint32_t x = 0; x < image.Width(); ++x)
+      for (int c = 0; c < 3; ++c) sum += image.Pixel(x, y)[c];
+  return sum / (3.0 * image.Width() * image.Height());
+}
+
+// The relief is lit from reduced normals (averaged before the lighting rather than after); the drag's
+// redraw is as light as the redraw in full reduced all the same, neither darker nor lighter on the whole.
+TEST_F(ReducedRedrawTest, ADragsReducedRedrawIsAsLightAsTheRedrawInFullReduced) {
+  ASSERT_NE(m_view->graphicsController(), nullptr) << "no painting device";
+  for (const std::string& style : Styles()) {
+    Paint(style);
+    const float value = m_view->getAdjustment("Global Saturation");
+    m_view->setAdjustment("Global Saturation", OtherValue("Global Saturation"));
+    const CImage reduced = RenderReduced();
+    const CImage full = Render(PigmoraGraphicsController::kOutputCachedPainting);
+    m_view->setAdjustment("Global Saturation", value);
+    ASSERT_FALSE(reduced.Empty() || full.Empty()) << style;
+    const double darker = MeanBrightness(Reduced(full)) - MeanBrightness(reduced);
+    EXPECT_LT(std::abs(darker), 1.0) << style;
   }
 }
 
