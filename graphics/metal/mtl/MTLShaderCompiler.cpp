@@ -1233,7 +1233,7 @@ private:
             else if (member.attribute == "point_size")
               prologue += "  " + target + " = 1.0;\n";
             else
-              prologue += "  " + target + " = qv_v_" + member.name + ";\n";
+              prologue += "  " + target + " = " + lower.Name(member.name) + ";\n";
           }
         } else {
           ScFail(p.line, "a kernel has no [[stage_in]]");
@@ -1307,8 +1307,10 @@ private:
       const std::string type = lower.Type(member.type, member.line);
       std::string qualifier = ScIntegerGlsl(type) || member.attribute == "flat" ? "flat " : "";
       if (member.attribute == "center_no_perspective") qualifier = "noperspective ";
-      text += "layout(location = " + std::to_string(location) + ") " + qualifier + direction + " " + type + " qv_v_" +
-              member.name + lower.Lower(member.array, 0, member.array.size()) + ";\n";
+      // A fragment input takes the member's own name, so the helper functions may read it as GLSL's would.
+      const std::string variable = std::string(direction) == "in" ? lower.Name(member.name) : "qv_v_" + member.name;
+      text += "layout(location = " + std::to_string(location) + ") " + qualifier + direction + " " + type + " " +
+              variable + lower.Lower(member.array, 0, member.array.size()) + ";\n";
       location += ScLocations(type);
     }
     return text;
