@@ -186,9 +186,13 @@ std::vector<sGeneratorCall> EveryGenerator() {
   add("CreateFXAA311Shader", [](Slots& s) {
     CShaderPrograms::CreateFXAA311Shader(s.Next(), {1}, {3}, 0, "vec4(v.r, v.g, 0.0, v.b)", 9, kWalkLow, kWalkHigh);
   });
-  add("CreateReferenceFXAA311Shader", [](Slots& s) {
-    CShaderPrograms::CreateReferenceFXAA311Shader(s.Next(), {0}, {}, 0, "vec4(v)", 4, kWalkLow, kWalkHigh);
-  });
+  // FXAA's own reference text passes the sampler to its functions and samples it with GLSL's texture().
+  calls.push_back({"CreateReferenceFXAA311Shader",
+                   [](Slots& s) {
+                     CShaderPrograms::CreateReferenceFXAA311Shader(s.Next(), {0}, {}, 0, "vec4(v)", 4, kWalkLow,
+                                                                   kWalkHigh);
+                   },
+                   false, true});
   add("CreateFlowFieldStandardDeviationShader", [](Slots& s) {
     CShaderPrograms::CreateFlowFieldStandardDeviationShader(s.Next(), 5, EGrayType::Luma, true, true, kWalkSRGB,
                                                             kWalkD65, 8, kWalkHigh, kWalkHigh, true);

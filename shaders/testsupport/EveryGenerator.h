@@ -29,6 +29,9 @@ struct sGeneratorCall {
   std::string name;
   std::function<void(CGeneratorSlots&)> generate;
   bool framebufferFetch = false;
+  // The program's text is GLSL whatever the device (it reads its texture through GLSL's own functions, not
+  // the device's hooks), so only the OpenGL device can make it.
+  bool openGLOnly = false;
 };
 
 // The entries in the order of the library's groups. Call each with the device current; it writes through

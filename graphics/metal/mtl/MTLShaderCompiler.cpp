@@ -155,6 +155,108 @@ std::size_t ScMatching(const std::vector<ScToken>& t, std::size_t open, std::siz
   ScFail(t[open].line, "'" + o + "' is not closed");
 }
 
+// The value of the expression of an #if or #elif: whole numbers, names (0 unless defined() asks about them;
+// macros are expanded before), parentheses, and C's unary, arithmetic, comparison and logical operators.
+class ScConditionValue {
+public:
+  ScConditionValue(const std::vector<ScToken>& tokens, int line) : m_t(tokens), m_line(line) {}
+
+  long Evaluate() {
+    const long value = Or();
+    if (m_i != m_t.size()) ScFail(m_line, "an #if expression that is not understood");
+    return value;
+  }
+
+private:
+  bool Take(const char* text) {
+    if (m_i < m_t.size() && m_t[m_i].kind == ScToken::Punct && m_t[m_i].text == text) {
+      ++m_i;
+      return true;
+    }
+    return false;
+  }
+  long Or() {
+    long value = And();
+    while (Take("||")) value = (And() != 0) || value != 0;
+    return value;
+  }
+  long And() {
+    long value = Equality();
+    while (Take("&&")) value = (Equality() != 0) && value != 0;
+    return value;
+  }
+  long Equality() {
+    long value = Relation();
+    for (;;) {
+      if (Take("==")) value = value == Relation();
+      else if (Take("!=")) value = value != Relation();
+      else return value;
+    }
+  }
+  long Relation() {
+    long value = Sum();
+    for (;;) {
+      if (Take("<=")) value = value <= Sum();
+      else if (Take(">=")) value = value >= Sum();
+      else if (Take("<")) value = value < Sum();
+      else if (Take(">")) value = value > Sum();
+      else return value;
+    }
+  }
+  long Sum() {
+    long value = Product();
+    for (;;) {
+      if (Take("+")) value += Product();
+      else if (Take("-")) value -= Product();
+      else return value;
+    }
+  }
+  long Product() {
+    long value = Unary();
+    for (;;) {
+      if (Take("*")) {
+        value *= Unary();
+      } else if (Take("/") || Take("%")) {
+        const bool quotient = m_t[m_i - 1].text == "/";
+        const long divisor = Unary();
+        if (divisor == 0) ScFail(m_line, "a division by zero in an #if expression");
+        value = quotient ? value / divisor : value % divisor;
+      } else {
+        return value;
+      }
+    }
+  }
+  long Unary() {
+    if (Take("!")) return Unary() == 0;
+    if (Take("-")) return -Unary();
+    if (Take("+")) return Unary();
+    if (Take("(")) {
+      const long value = Or();
+      if (!Take(")")) ScFail(m_line, "an #if expression with an unclosed '('");
+      return value;
+    }
+    if (m_i >= m_t.size()) ScFail(m_line, "an #if expression that ends too early");
+    const ScToken& token = m_t[m_i++];
+    if (token.kind == ScToken::Ident) return 0;
+    if (token.kind == ScToken::Number) {
+      std::string digits = token.text;
+      while (!digits.empty() && (digits.back() == 'u' || digits.back() == 'U' || digits.back() == 'l' ||
+                                 digits.back() == 'L'))
+        digits.pop_back();
+      try {
+        return std::stol(digits, nullptr, 0);
+      } catch (const std::exception&) {
+        ScFail(m_line, "an #if expression with the number " + token.text);
+      }
+    }
+    ScFail(m_line, "an #if expression with '" + token.text + "'");
+  }
+
+  const std::vector<ScToken>& m_t;
+  int m_line;
+  std::size_t m_i = 0;
+};
+
 // A #define: the parameters of a macro with parameters (hasParameters), and the replacement tokens.
 struct ScMacro {
   bool hasParameters = false;
@@ -217,11 +319,72 @@ std::vector<ScToken> ScPreprocess(const std::vector<ScToken>& in) {
     std::size_t k = 0;
     emitAt(one, k, depth);
   };
+  // Conditional sections: each open #if knows whether its enclosing section is kept, whether one of its
+  // branches was taken, and whether the current branch is kept.
+  struct sConditional {
+    bool enclosingKept;
+    bool taken;
+    bool kept;
+  };
+  std::vector<sConditional> conditionals;
+  auto kept = [&conditionals] { return conditionals.empty() || conditionals.back().kept; };
+  // The value of an #if or #elif: defined(NAME) and defined NAME first, then the macros expanded.
+  auto condition = [&](const std::vector<ScToken>& words, int line) {
+    std::vector<ScToken> resolved;
+    for (std::size_t k = 1; k < words.size(); ++k) {
+      if (words[k].kind == ScToken::Ident && words[k].text == "defined") {
+        const bool parenthesised = ScIs(words, k + 1, "(");
+        const std::size_t at = k + (parenthesised ? 2 : 1);
+        if (at >= words.size() || words[at].kind != ScToken::Ident || (parenthesised && !ScIs(words, at + 1, ")")))
+          ScFail(line, "defined needs a name");
+        resolved.push_back({ScToken::Number, names.count(words[at].text) ? "1" : "0", line});
+        k = at + (parenthesised ? 1 : 0);
+        continue;
+      }
+      resolved.push_back(words[k]);
+    }
+    const std::size_t mark = out.size();
+    for (std::size_t k = 0; k < resolved.size(); ++k) emitAt(resolved, k, 0);
+    const std::vector<ScToken> expanded(out.begin() + static_cast<std::ptrdiff_t>(mark), out.end());
+    out.resize(mark);
+    return ScConditionValue(expanded, line).Evaluate() != 0;
+  };
   for (std::size_t i = 0; i < in.size(); ++i) {
     const ScToken& token = in[i];
     if (token.kind == ScToken::Directive) {
       std::vector<ScToken> words = ScTokenize(token.text.substr(1));
       if (words.empty()) continue;
+      const std::string& directive = words[0].text;
+      if (directive == "if" || directive == "ifdef" || directive == "ifndef") {
+        const bool enclosing = kept();
+        bool value = false;
+        if (enclosing && directive == "if") value = condition(words, token.line);
+        if (enclosing && directive != "if") {
+          if (words.size() < 2 || words[1].kind != ScToken::Ident) ScFail(token.line, "#" + directive + " needs a name");
+          value = names.count(words[1].text) == (directive == "ifdef" ? 1u : 0u);
+        }
+        conditionals.push_back({enclosing, value, enclosing && value});
+        continue;
+      }
+      if (directive == "elif" || directive == "else" || directive == "endif") {
+        if (conditionals.empty()) ScFail(token.line, "#" + directive + " without #if");
+        sConditional& open = conditionals.back();
+        if (directive == "endif") {
+          conditionals.pop_back();
+        } else if (directive == "else") {
+          open.kept = open.enclosingKept && !open.taken;
+          open.taken = true;
+        } else {
+          open.kept = open.enclosingKept && !open.taken && condition(words, token.line);
+          open.taken = open.taken || open.kept;
+        }
+        continue;
+      }
+      if (!kept()) continue;
+      if (directive == "undef") {
+        if (words.size() >= 2) names.erase(words[1].text);
+        continue;
+      }
       if (words[0].text == "include" || words[0].text == "pragma") continue;
       if (words[0].text == "define" && words.size() >= 2 && words[1].kind == ScToken::Ident) {
         const std::size_t nameEnd =
@@ -247,6 +410,7 @@ std::vector<ScToken> ScPreprocess(const std::vector<ScToken>& in) {
       out.push_back(token);
       continue;
     }
+    if (!kept()) continue;
     if (token.kind == ScToken::Ident && (token.text == "metal" || token.text == "simd" || token.text == "precise" ||
                                           token.text == "fast") &&
         ScIs(in, i + 1, "::")) {
@@ -274,6 +438,7 @@ std::vector<ScToken> ScPreprocess(const std::vector<ScToken>& in) {
     }
     emitAt(in, i, 0);
   }
+  if (!conditionals.empty()) ScFail(in.empty() ? 1 : in.back().line, "an #if without #endif");
   return out;
 }
 

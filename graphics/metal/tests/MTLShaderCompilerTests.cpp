@@ -179,6 +179,10 @@ TEST(MTLShaderCompiler, AnErrorAnywhereFailsTheWholeTextWithTheCompilersMessage)
       // a macro with parameters given too many arguments, or whose parameter list is not closed
       {"#define SCALE(x) (x * 2.0)\nconstant float f = SCALE(1.0, 2.0);\n", "line 2"},
       {"#define SCALE(x (x * 2.0)\n", "line 1"},
+      // conditional sections that do not match, or whose condition is not understood
+      {"#else\n", "without #if"},
+      {"#ifdef A\nconstant float f = 1.0;\n", "without #endif"},
+      {"#if (1 +\n#endif\n", "line 1"},
       {"kernel void ksMain(texture2d<float, access::write> img0)\n{\n}\n", "no attribute"},
       {"struct s { float a; }\nkernel void ksMain() {}\n", "line 1"},
       {"kernel void ksMain(uint2 gid [[thread_position_in_grid]])\n{\n    return \"text\";\n}\n", "line 3"},
@@ -244,6 +248,14 @@ TEST(MTLShaderCompiler, EveryFormOfTheDialectCompiles) {
              "    constant sfUniforms0& fUniforms0 [[buffer(0)]])\n{\n"
              "    float temp;\n    float a = 1.0;\n    float b = 0.5;\n    float c = fUniforms0.uGray;\n"
              "    mn3(a, b, c);\n    return tint(gl_FragCoord.xy) + float4(a, b, c, mod(gl_FragCoord.x, 2.0));\n}\n",
+      // conditional sections: only the branches whose condition holds are read (the others would not
+      // compile), conditions see the macros defined so far, defined() and nesting
+      head + "#define LEVEL 2\n#ifndef MISSING\n#define HALF 1\n#endif\n"
+             "#if (LEVEL == 1) || defined(NOWHERE)\nnot shading language\n"
+             "#elif LEVEL >= 2 && !defined MISSING\n"
+             "#if HALF\nconstant float kScale = 0.5;\n#else\nnot this either\n#endif\n"
+             "#else\nnor this\n#endif\n#undef HALF\n#ifdef HALF\nnor that\n#endif\n" +
+          kernel + ",\n    device float* out [[buffer(0)]])\n{\n    out[gid.x] = kScale;\n}\n",
   };
   for (const auto& text : cases) {
     std::vector<SC::CompiledFunction> functions;
