@@ -32,7 +32,8 @@ void CreateStipple(IShaderProgram*& program, EStipple kind, float threshold, boo
   source.In() << S::ShaderVaryingTextureDefinition(2, true, true, varyingLimit);
 
   CSource& main = source.Main();
-  if (scattered) main << "\n" << CShaderProgramsSubTiles::RandomOffsetFunc();
+  // The scattered read's helper precedes main, with the other functions of the stage.
+  if (scattered) source.PreMain() << "\n" << CShaderProgramsSubTiles::RandomOffsetFunc();
   main << "\nvoid main()\n{\n";
   if (colour)
     main << "    vec4 c0 = " << read0 << "vTexture0);\n";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graphics/IDevice.h"
 #include "shaders/core/GeneratorNames.h"
 #include "shaders/core/OneCoordinatePass.h"
 #include "shaders/core/ProgramTextPieces.h"
@@ -294,13 +295,18 @@ void CShaderProgramsWeightedMorphology::CreateFlowFieldTapOffsetsShader(IShaderP
   static const char kName[] = "CreateFlowFieldTapOffsetsShader";
   CShaderSource vertex;
   CShaderSource fragment;
+  const QV::Graphics::IDevice* device = QV::Graphics::IDevice::Instance();
+  if (device == nullptr) {
+    CLog::Format("%s: no device is current on this thread; no program", kName);
+    return;
+  }
   FlowFieldProgramFrame(kName, alongFlow, tensorInput, maxVaryings, precision, normalizeStep, vertex, fragment);
   auto& source = *fragment.m_source;
   // A nearest read at a coordinate takes the texel of its whole part times the size, clamped to the edge.
   source.Main() << "\nvoid main()\n{\n"
                 << "    vec2 eigenvector = " << (alongFlow ? "readMinorEigenvector" : "readMajorEigenvector")
                 << "(img1, vTexture0);\n"
-                << "    ivec2 size = textureSize(img0, 0);\n"
+                << "    ivec2 size = " << device->ShaderTextureSizeFunction("0") << ";\n"
                 << "    vec2 texels = vec2(size);\n"
                 << "    ivec2 p = ivec2(gl_FragCoord.xy);\n"
                 << "    eigenvector *= uInvTextureDimensions;\n"
@@ -324,6 +330,11 @@ void CShaderProgramsWeightedMorphology::CreateFlowFieldDilationErosionStepsShade
   }
   sChannelStrings ch;
   if (!ProcessedChannels(kName, channels, processComponents, dataComponents, ch)) return;
+  const QV::Graphics::IDevice* device = QV::Graphics::IDevice::Instance();
+  if (device == nullptr) {
+    CLog::Format("%s: no device is current on this thread; no program", kName);
+    return;
+  }
 
   CShaderSource vertex;
   S::VertexShader4(false, true, false, true, 1, precision, vertex);
@@ -334,7 +345,7 @@ void CShaderProgramsWeightedMorphology::CreateFlowFieldDilationErosionStepsShade
   source.Uniforms() << "uniform lowp sampler2D img0;\n"
                     << "uniform lowp sampler2D img1;\n";
   source.PreMain() << "\nivec4 tapOffsets(ivec2 p)\n{\n"
-                   << "    return ivec4((255.0 * texelFetch(img1, p, 0)) + 0.5) - 1;\n}\n";
+                   << "    return ivec4((255.0 * " << device->FragmentShaderTexelFetchCall("1", "p") << "0)) + 0.5) - 1;\n}\n";
   std::vector<std::string> choices;
   for (bool dilate : dilateSteps) {
     const std::string op = StylizeText::MorphologyOperation(brightForeground, dilate);
@@ -344,14 +355,17 @@ void CShaderProgramsWeightedMorphology::CreateFlowFieldDilationErosionStepsShade
     choices.push_back(name);
   }
 
-  const auto fetch = [&](const std::string& at) { return "texelFetch(img0, " + at + ", 0)" + ch.processReadSwizzle; };
+  const auto fetch = [&](const std::string& at) {
+    return device->FragmentShaderTexelFetchCall("0", at) + "0)" + ch.processReadSwizzle;
+  };
   CSource& main = source.Main();
   main << "\nvoid main()\n{\n"
        << "    ivec2 p = ivec2(gl_FragCoord.xy);\n"
        << "    ivec4 o = tapOffsets(p);\n"
        << "    ivec2 pn = p + o.xy;\n"
        << "    ivec2 pp = p + o.zw;\n"
-       << "    " << ch.allType << " c0 = texelFetch(img0, p, 0)" << ch.allReadSwizzle << ";\n"
+       << "    " << ch.allType << " c0 = " << device->FragmentShaderTexelFetchCall("0", "p") << "0)"
+       << ch.allReadSwizzle << ";\n"
        << "    " << ch.processType << " c1 = " << fetch("pn") << ";\n"
        << "    " << ch.processType << " c2 = " << fetch("pp") << ";\n";
   if (choices.size() == 1) {

@@ -155,42 +155,262 @@ std::size_t ScMatching(const std::vector<ScToken>& t, std::size_t open, std::siz
   ScFail(t[open].line, "'" + o + "' is not closed");
 }
 
-// Expands the object-like #define macros and typedef names, drops #include lines, "using namespace" lines
-// and the library's namespace qualifiers, and removes typedefs.
-std::vector<ScToken> ScPreprocess(const std::vector<ScToken>& in) {
-  std::map<std::string, std::vector<ScToken>> names;  // macros and typedefs
-  std::vector<ScToken> out;
-  std::function<void(const ScToken&, int)> emit = [&](const ScToken& token, int depth) {
-    if (token.kind == ScToken::Ident) {
-      auto found = names.find(token.text);
-      if (found != names.end() && depth < 16) {
-        for (ScToken replacement : found->second) {
-          replacement.line = token.line;
-          emit(replacement, depth + 1);
-        }
-        return;
+// The value of the expression of an #if or #elif: whole numbers, names (0 unless defined() asks about them;
+// macros are expanded before), parentheses, and C's unary, arithmetic, comparison and logical operators.
+class ScConditionValue {
+public:
+  ScConditionValue(const std::vector<ScToken>& tokens, int line) : m_t(tokens), m_line(line) {}
+
+  long Evaluate() {
+    const long value = Or();
+    if (m_i != m_t.size()) ScFail(m_line, "an #if expression that is not understood");
+    return value;
+  }
+
+private:
+  bool Take(const char* text) {
+    if (m_i < m_t.size() && m_t[m_i].kind == ScToken::Punct && m_t[m_i].text == text) {
+      ++m_i;
+      return true;
+    }
+    return false;
+  }
+  long Or() {
+    long value = And();
+    while (Take("||")) value = (And() != 0) || value != 0;
+    return value;
+  }
+  long And() {
+    long value = Equality();
+    while (Take("&&")) value = (Equality() != 0) && value != 0;
+    return value;
+  }
+  long Equality() {
+    long value = Relation();
+    for (;;) {
+      if (Take("==")) value = value == Relation();
+      else if (Take("!=")) value = value != Relation();
+      else return value;
+    }
+  }
+  long Relation() {
+    long value = Sum();
+    for (;;) {
+      if (Take("<=")) value = value <= Sum();
+      else if (Take(">=")) value = value >= Sum();
+      else if (Take("<")) value = value < Sum();
+      else if (Take(">")) value = value > Sum();
+      else return value;
+    }
+  }
+  long Sum() {
+    long value = Product();
+    for (;;) {
+      if (Take("+")) value += Product();
+      else if (Take("-")) value -= Product();
+      else return value;
+    }
+  }
+  long Product() {
+    long value = Unary();
+    for (;;) {
+      if (Take("*")) {
+        value *= Unary();
+      } else if (Take("/") || Take("%")) {
+        const bool quotient = m_t[m_i - 1].text == "/";
+        const long divisor = Unary();
+        if (divisor == 0) ScFail(m_line, "a division by zero in an #if expression");
+        value = quotient ? value / divisor : value % divisor;
+      } else {
+        return value;
       }
     }
-    out.push_back(token);
+  }
+  long Unary() {
+    if (Take("!")) return Unary() == 0;
+    if (Take("-")) return -Unary();
+    if (Take("+")) return Unary();
+    if (Take("(")) {
+      const long value = Or();
+      if (!Take(")")) ScFail(m_line, "an #if expression with an unclosed '('");
+      return value;
+    }
+    if (m_i >= m_t.size()) ScFail(m_line, "an #if expression that ends too early");
+    const ScToken& token = m_t[m_i++];
+    if (token.kind == ScToken::Ident) return 0;
+    if (token.kind == ScToken::Number) {
+      std::string digits = token.text;
+      while (!digits.empty() && (digits.back() == 'u' || digits.back() == 'U' || digits.back() == 'l' ||
+                                 digits.back() == 'L'))
+        digits.pop_back();
+      try {
+        return std::stol(digits, nullptr, 0);
+      } catch (const std::exception&) {
+        ScFail(m_line, "an #if expression with the number " + token.text);
+      }
+    }
+    ScFail(m_line, "an #if expression with '" + token.text + "'");
+  }
+
+  const std::vector<ScToken>& m_t;
+  int m_line;
+  std::size_t m_i = 0;
+};
+
+// A #define: the parameters of a macro with parameters (hasParameters), and the replacement tokens.
+struct ScMacro {
+  bool hasParameters = false;
+  std::vector<std::string> parameters;
+  std::vector<ScToken> body;
+};
+
+// Expands the #define macros (with and without parameters) and typedef names, drops #include lines,
+// "using namespace" lines and the library's namespace qualifiers, and removes typedefs.
+std::vector<ScToken> ScPreprocess(const std::vector<ScToken>& in) {
+  std::map<std::string, ScMacro> names;  // macros and typedefs
+  std::vector<ScToken> out;
+  // Emits seq[i], expanding it when it names a macro; a macro with parameters takes its arguments from seq
+  // and leaves i at their closing parenthesis. Replacements are expanded again, to a bounded depth.
+  std::function<void(const std::vector<ScToken>&, std::size_t&, int)> emitAt =
+      [&](const std::vector<ScToken>& seq, std::size_t& i, int depth) {
+        const ScToken& token = seq[i];
+        auto found = token.kind == ScToken::Ident && depth < 16 ? names.find(token.text) : names.end();
+        if (found == names.end() || (found->second.hasParameters && !ScIs(seq, i + 1, "("))) {
+          out.push_back(token);
+          return;
+        }
+        const ScMacro& macro = found->second;
+        std::vector<ScToken> replacement;
+        if (!macro.hasParameters) {
+          replacement = macro.body;
+        } else {
+          const std::size_t close = ScMatching(seq, i + 1, seq.size());
+          std::vector<std::vector<ScToken>> arguments(1);
+          int nesting = 0;
+          for (std::size_t k = i + 2; k < close; ++k) {
+            const ScToken& a = seq[k];
+            if (a.kind == ScToken::Punct && (a.text == "(" || a.text == "[" || a.text == "{")) ++nesting;
+            if (a.kind == ScToken::Punct && (a.text == ")" || a.text == "]" || a.text == "}")) --nesting;
+            if (nesting == 0 && a.kind == ScToken::Punct && a.text == ",")
+              arguments.emplace_back();
+            else
+              arguments.back().push_back(a);
+          }
+          if (macro.parameters.empty() && arguments.size() == 1 && arguments[0].empty()) arguments.clear();
+          if (arguments.size() != macro.parameters.size())
+            ScFail(token.line, "macro '" + token.text + "' takes " + std::to_string(macro.parameters.size()) +
+                                   " arguments, not " + std::to_string(arguments.size()));
+          for (const ScToken& b : macro.body) {
+            const auto parameter = std::find(macro.parameters.begin(), macro.parameters.end(), b.text);
+            if (b.kind == ScToken::Ident && parameter != macro.parameters.end()) {
+              const auto& argument = arguments[static_cast<std::size_t>(parameter - macro.parameters.begin())];
+              replacement.insert(replacement.end(), argument.begin(), argument.end());
+            } else {
+              replacement.push_back(b);
+            }
+          }
+          i = close;
+        }
+        for (ScToken& r : replacement) r.line = token.line;
+        for (std::size_t k = 0; k < replacement.size(); ++k) emitAt(replacement, k, depth + 1);
+      };
+  auto emit = [&](const ScToken& token, int depth) {
+    const std::vector<ScToken> one{token};
+    std::size_t k = 0;
+    emitAt(one, k, depth);
+  };
+  // Conditional sections: each open #if knows whether its enclosing section is kept, whether one of its
+  // branches was taken, and whether the current branch is kept.
+  struct sConditional {
+    bool enclosingKept;
+    bool taken;
+    bool kept;
+  };
+  std::vector<sConditional> conditionals;
+  auto kept = [&conditionals] { return conditionals.empty() || conditionals.back().kept; };
+  // The value of an #if or #elif: defined(NAME) and defined NAME first, then the macros expanded.
+  auto condition = [&](const std::vector<ScToken>& words, int line) {
+    std::vector<ScToken> resolved;
+    for (std::size_t k = 1; k < words.size(); ++k) {
+      if (words[k].kind == ScToken::Ident && words[k].text == "defined") {
+        const bool parenthesised = ScIs(words, k + 1, "(");
+        const std::size_t at = k + (parenthesised ? 2 : 1);
+        if (at >= words.size() || words[at].kind != ScToken::Ident || (parenthesised && !ScIs(words, at + 1, ")")))
+          ScFail(line, "defined needs a name");
+        resolved.push_back({ScToken::Number, names.count(words[at].text) ? "1" : "0", line});
+        k = at + (parenthesised ? 1 : 0);
+        continue;
+      }
+      resolved.push_back(words[k]);
+    }
+    const std::size_t mark = out.size();
+    for (std::size_t k = 0; k < resolved.size(); ++k) emitAt(resolved, k, 0);
+    const std::vector<ScToken> expanded(out.begin() + static_cast<std::ptrdiff_t>(mark), out.end());
+    out.resize(mark);
+    return ScConditionValue(expanded, line).Evaluate() != 0;
   };
   for (std::size_t i = 0; i < in.size(); ++i) {
     const ScToken& token = in[i];
     if (token.kind == ScToken::Directive) {
       std::vector<ScToken> words = ScTokenize(token.text.substr(1));
       if (words.empty()) continue;
+      const std::string& directive = words[0].text;
+      if (directive == "if" || directive == "ifdef" || directive == "ifndef") {
+        const bool enclosing = kept();
+        bool value = false;
+        if (enclosing && directive == "if") value = condition(words, token.line);
+        if (enclosing && directive != "if") {
+          if (words.size() < 2 || words[1].kind != ScToken::Ident) ScFail(token.line, "#" + directive + " needs a name");
+          value = names.count(words[1].text) == (directive == "ifdef" ? 1u : 0u);
+        }
+        conditionals.push_back({enclosing, value, enclosing && value});
+        continue;
+      }
+      if (directive == "elif" || directive == "else" || directive == "endif") {
+        if (conditionals.empty()) ScFail(token.line, "#" + directive + " without #if");
+        sConditional& open = conditionals.back();
+        if (directive == "endif") {
+          conditionals.pop_back();
+        } else if (directive == "else") {
+          open.kept = open.enclosingKept && !open.taken;
+          open.taken = true;
+        } else {
+          open.kept = open.enclosingKept && !open.taken && condition(words, token.line);
+          open.taken = open.taken || open.kept;
+        }
+        continue;
+      }
+      if (!kept()) continue;
+      if (directive == "undef") {
+        if (words.size() >= 2) names.erase(words[1].text);
+        continue;
+      }
       if (words[0].text == "include" || words[0].text == "pragma") continue;
       if (words[0].text == "define" && words.size() >= 2 && words[1].kind == ScToken::Ident) {
         const std::size_t nameEnd =
             token.text.find(words[1].text, token.text.find("define") + 6) + words[1].text.size();
-        if (nameEnd < token.text.size() && token.text[nameEnd] == '(')
-          ScFail(token.line, "macros with parameters are not supported");
-        std::vector<ScToken> body(words.begin() + 2, words.end());
-        names[words[1].text] = body;
+        ScMacro macro;
+        std::size_t bodyStart = 2;
+        // A parenthesis right after the name (no blank between) opens the parameter list.
+        if (nameEnd < token.text.size() && token.text[nameEnd] == '(') {
+          macro.hasParameters = true;
+          const std::size_t close = ScMatching(words, 2, words.size());
+          for (std::size_t k = 3; k < close; ++k) {
+            if (words[k].kind == ScToken::Ident)
+              macro.parameters.push_back(words[k].text);
+            else if (!ScIs(words, k, ","))
+              ScFail(token.line, "a macro parameter is not a name");
+          }
+          bodyStart = close + 1;
+        }
+        macro.body.assign(words.begin() + static_cast<std::ptrdiff_t>(bodyStart), words.end());
+        names[words[1].text] = std::move(macro);
         continue;
       }
       out.push_back(token);
       continue;
     }
+    if (!kept()) continue;
     if (token.kind == ScToken::Ident && (token.text == "metal" || token.text == "simd" || token.text == "precise" ||
                                           token.text == "fast") &&
         ScIs(in, i + 1, "::")) {
@@ -209,14 +429,16 @@ std::vector<ScToken> ScPreprocess(const std::vector<ScToken>& in) {
       // The aliased type, itself with earlier names expanded.
       const std::size_t mark = out.size();
       for (std::size_t k = i + 1; k + 1 < end; ++k) emit(in[k], 0);
-      std::vector<ScToken> aliased(out.begin() + static_cast<std::ptrdiff_t>(mark), out.end());
+      ScMacro aliased;
+      aliased.body.assign(out.begin() + static_cast<std::ptrdiff_t>(mark), out.end());
       out.resize(mark);
-      names[in[end - 1].text] = aliased;
+      names[in[end - 1].text] = std::move(aliased);
       i = end;
       continue;
     }
-    emit(token, 0);
+    emitAt(in, i, 0);
   }
+  if (!conditionals.empty()) ScFail(in.empty() ? 1 : in.back().line, "an #if without #endif");
   return out;
 }
 
@@ -623,6 +845,8 @@ public:
 
   std::map<std::string, ScTexture> textures;
   std::set<std::string> storagePointers;  // pointer parameters carried out as runtime arrays
+  std::set<std::string> anonymousBlocks;  // uniform blocks without an instance name: block.member (or
+                                          // block->member) is member
 
   std::string Lower(const std::vector<ScToken>& t, std::size_t begin, std::size_t end);
   std::string Type(const std::vector<ScToken>& type, int line) const;
@@ -643,7 +867,8 @@ public:
   explicit ScUnit(std::vector<ScItem> items) : items(std::move(items)) {
     for (const ScItem& item : this->items) {
       if (item.kind == ScItem::Struct) structs.insert(item.name);
-      if (item.kind == ScItem::Function) functions.insert(item.name);
+      // A program's own mod stands for GLSL's (see ScEntryLowering::Run): calls keep the name.
+      if (item.kind == ScItem::Function && item.name != "mod") functions.insert(item.name);
     }
   }
 
@@ -884,6 +1109,10 @@ std::string ScLowering::Lower(const std::vector<ScToken>& t, std::size_t begin, 
         continue;
       }
     }
+    if (!afterDot && anonymousBlocks.count(word) && (ScIs(t, i + 1, ".") || ScIs(t, i + 1, "->"))) {
+      ++i;
+      continue;
+    }
     if (!afterDot && storagePointers.count(word) && ScIs(t, i + 1, "->")) {
       put(Name(word) + "[0].");
       ++i;
@@ -981,22 +1210,52 @@ public:
       glsl += "layout(local_size_x_id = 0, local_size_y_id = 1, local_size_z_id = 2) in;\n"
               "layout(push_constant) uniform qv_grid_block { uvec4 qv_grid; };\n";
     glsl += kScGlslHelpers;
+    // The entry point first: its resources are globals that the helper functions may read too (a helper
+    // may name a texture or a member of a uniform block of the stage). Then the types and constants, the
+    // resources, the helpers the entry point calls (directly or through other helpers; others may use what
+    // the stage lacks, such as derivatives outside a fragment function), and the entry point.
+    const std::string entry = Entry();
+    const std::set<std::string> called = CalledFunctions();
     for (const ScItem& item : m_unit.items) {
-      if (!ScUnit::Visible(item.space, m_entry.space)) continue;
-      if (&item == &m_entry) {
-        glsl += Entry();
-        continue;
-      }
-      if (item.kind == ScItem::Function && !item.qualifier.empty()) continue;
+      if (!ScUnit::Visible(item.space, m_entry.space) || item.kind == ScItem::Function) continue;
       glsl += Item(item);
     }
-    m_function.glsl = glsl;
+    glsl += m_globals;
+    for (const ScItem& item : m_unit.items) {
+      if (!ScUnit::Visible(item.space, m_entry.space) || item.kind != ScItem::Function) continue;
+      // GLSL's own mod is the floor-based one the translated programs define for themselves.
+      if (!item.qualifier.empty() || !called.count(item.name) || item.name == "mod") continue;
+      glsl += Item(item);
+    }
+    m_function.glsl = glsl + entry;
     return m_function;
   }
 
 private:
+  // The names of the helper functions the entry point reaches through calls.
+  std::set<std::string> CalledFunctions() const {
+    std::set<std::string> called;
+    std::vector<const std::vector<ScToken>*> bodies{&m_entry.body};
+    while (!bodies.empty()) {
+      const std::vector<ScToken>& body = *bodies.back();
+      bodies.pop_back();
+      for (std::size_t i = 0; i < body.size(); ++i) {
+        if (body[i].kind != ScToken::Ident || !ScIs(body, i + 1, "(") || !m_unit.functions.count(body[i].text))
+          continue;
+        if (!called.insert(body[i].text).second) continue;
+        for (const ScItem& item : m_unit.items)
+          if (item.kind == ScItem::Function && item.name == body[i].text && item.qualifier.empty() &&
+              ScUnit::Visible(item.space, m_entry.space))
+            bodies.push_back(&item.body);
+      }
+    }
+    return called;
+  }
+
   std::string Item(const ScItem& item) {
     ScLowering lower(m_unit, ScLowering::Return::Plain);
+    lower.textures = m_globalTextures;
+    lower.anonymousBlocks = m_anonymousBlocks;
     switch (item.kind) {
       case ScItem::Raw: return item.tokens[0].text + "\n";
       case ScItem::Global: {
@@ -1074,6 +1333,15 @@ private:
           globals += "layout(set = 0, binding = " + std::to_string(binding) + ", std430) " + (p.addressSpace == "constant" || p.isConst ? "readonly " : "") + "buffer qv_block_" +
                      name + " { " + lower.Type(p.type, p.line) + " " + name + "[]; };\n";
         } else if (s) {
+          // Without an instance name when no earlier block of the function has a member of the same name:
+          // its members are then names of the whole shader, which helper functions may read.
+          bool anonymous = true;
+          for (const ScDeclarator& member : s->members) anonymous = anonymous && !m_blockMembers.count(member.name);
+          if (anonymous) {
+            for (const ScDeclarator& member : s->members) m_blockMembers.insert(member.name);
+            lower.anonymousBlocks.insert(p.name);
+            m_anonymousBlocks.insert(p.name);
+          }
           globals += head + "uniform qv_block_" + name + " {\n";
           for (std::size_t m = 0; m < s->members.size(); ++m) {
             const ScDeclarator& member = s->members[m];
@@ -1081,7 +1349,7 @@ private:
                        lower.Type(member.type, member.line) + " " + lower.Name(member.name) +
                        lower.Lower(member.array, 0, member.array.size()) + ";\n";
           }
-          globals += "} " + name + ";\n";
+          globals += anonymous ? "};\n" : "} " + name + ";\n";
         } else {
           globals += head + "uniform qv_block_" + name + " { " + lower.Type(p.type, p.line) + " " + name + "; };\n";
         }
@@ -1093,6 +1361,7 @@ private:
           ScFail(p.line, "a [[texture]] parameter must be a texture2d below index 31");
         const std::uint32_t binding = stageBase + kTextureBindingBase + std::uint32_t(index);
         lower.textures[p.name] = texture;
+        m_globalTextures[p.name] = texture;
         globals += "layout(set = 0, binding = " + std::to_string(binding) + ") uniform " + ScTextureGlsl(texture) +
                    " " + name + ";\n";
         m_function.bindings.push_back({texture.storage ? BindingKind::StorageTexture : BindingKind::SampledTexture,
@@ -1129,7 +1398,7 @@ private:
             else if (member.attribute == "point_size")
               prologue += "  " + target + " = 1.0;\n";
             else
-              prologue += "  " + target + " = qv_v_" + member.name + ";\n";
+              prologue += "  " + target + " = " + lower.Name(member.name) + ";\n";
           }
         } else {
           ScFail(p.line, "a kernel has no [[stage_in]]");
@@ -1181,7 +1450,13 @@ private:
     } else if (returnType != "void") {
       ScFail(m_entry.line, "a kernel returns void");
     }
-    std::string text = globals + emit + "void main() {\n";
+    // A fragment function and its helpers may read gl_FragCoord without declaring it, as in GLSL.
+    if (stage == FunctionType::Fragment) {
+      globals += "vec4 qv_gl_FragCoord;\n";
+      prologue = "  qv_gl_FragCoord = gl_FragCoord;\n" + prologue;
+    }
+    m_globals = globals;
+    std::string text = emit + "void main() {\n";
     if (stage == FunctionType::Kernel) text += "  if (any(greaterThanEqual(gl_GlobalInvocationID, qv_grid.xyz))) return;\n";
     text += prologue + lower.Lower(m_entry.body, 0, m_entry.body.size()) + "}\n";
     return text;
@@ -1197,8 +1472,10 @@ private:
       const std::string type = lower.Type(member.type, member.line);
       std::string qualifier = ScIntegerGlsl(type) || member.attribute == "flat" ? "flat " : "";
       if (member.attribute == "center_no_perspective") qualifier = "noperspective ";
-      text += "layout(location = " + std::to_string(location) + ") " + qualifier + direction + " " + type + " qv_v_" +
-              member.name + lower.Lower(member.array, 0, member.array.size()) + ";\n";
+      // A fragment input takes the member's own name, so the helper functions may read it as GLSL's would.
+      const std::string variable = std::string(direction) == "in" ? lower.Name(member.name) : "qv_v_" + member.name;
+      text += "layout(location = " + std::to_string(location) + ") " + qualifier + direction + " " + type + " " +
+              variable + lower.Lower(member.array, 0, member.array.size()) + ";\n";
       location += ScLocations(type);
     }
     return text;
@@ -1207,6 +1484,10 @@ private:
   const ScUnit& m_unit;
   const ScItem& m_entry;
   CompiledFunction m_function;
+  std::string m_globals;                            // the entry point's resources and stage interface
+  std::map<std::string, ScTexture> m_globalTextures;  // its texture parameters, globals of the shader
+  std::set<std::string> m_anonymousBlocks;          // its uniform blocks whose members are global names
+  std::set<std::string> m_blockMembers;
 };
 
 // ---------------------------------------------------------------------------------------------- glslang

@@ -176,8 +176,13 @@ TEST(MTLShaderCompiler, AnErrorAnywhereFailsTheWholeTextWithTheCompilersMessage)
       // the front end's own, naming the line
       {MTLShaderTexts::BatchText(3, "    fragColor = img0.gather(sampler0, vTexture0);"), "gather"},
       {MTLShaderTexts::Prelude(true) + "namespace nsShaderProgram0\n{\n" + MTLShaderTexts::VertexText(), "not closed"},
-      {"#define SCALE(x) (x * 2.0)\n", "line 1"},
-      {"#define fine(x) (x * 2.0)\n", "line 1"},
+      // a macro with parameters given too many arguments, or whose parameter list is not closed
+      {"#define SCALE(x) (x * 2.0)\nconstant float f = SCALE(1.0, 2.0);\n", "line 2"},
+      {"#define SCALE(x (x * 2.0)\n", "line 1"},
+      // conditional sections that do not match, or whose condition is not understood
+      {"#else\n", "without #if"},
+      {"#ifdef A\nconstant float f = 1.0;\n", "without #endif"},
+      {"#if (1 +\n#endif\n", "line 1"},
       {"kernel void ksMain(texture2d<float, access::write> img0)\n{\n}\n", "no attribute"},
       {"struct s { float a; }\nkernel void ksMain() {}\n", "line 1"},
       {"kernel void ksMain(uint2 gid [[thread_position_in_grid]])\n{\n    return \"text\";\n}\n", "line 3"},
@@ -228,6 +233,29 @@ TEST(MTLShaderCompiler, EveryFormOfTheDialectCompiles) {
              "struct sInner\n{\n    float2 a;\n};\nstruct sOuter\n{\n    sInner inner;\n    float b;\n};\n" +
           kernel + ",\n    constant sOuter& kUniforms0 [[buffer(0)]], device float* out [[buffer(1)]])\n{\n"
                    "    out[gid.x] = twice(kUniforms0.inner.a.x + kUniforms0.b);\n}\n",
+      // what the generators' programs do: macros with parameters (one expanding another), helpers that read
+      // the stage's uniform and texture by their bare names and take a derivative, gl_FragCoord read
+      // without a declaration, the program's own mod called with a vector, and a helper that neither
+      // function calls (it names what no stage declares)
+      head + "#define s2(a, b) temp = a; a = min(a, b); b = max(temp, b);\n#define mn3(a, b, c) s2(a, b); s2(a, c);\n"
+             "struct sfUniforms0\n{\n    float uGray;\n};\n"
+             "float mod(float x, float y)\n{\n    return x - (y * floor(x / y));\n}\n"
+             "float4 tint(float2 uv)\n{\n    return img0.sample(sampler0, uv) * uGray + float4(dfdx(uv.x));\n}\n"
+             "float unused(float x)\n{\n    return x + uMissing;\n}\n"
+             "vertex float4 vsMain(uint v [[vertex_id]])\n{\n"
+             "    return float4(mod(float2(float(v), 1.0), 2.0), 0.0, 1.0);\n}\n"
+             "fragment float4 fsMain(texture2d<float> img0 [[texture(0)]], sampler sampler0 [[sampler(0)]],\n"
+             "    constant sfUniforms0& fUniforms0 [[buffer(0)]])\n{\n"
+             "    float temp;\n    float a = 1.0;\n    float b = 0.5;\n    float c = fUniforms0.uGray;\n"
+             "    mn3(a, b, c);\n    return tint(gl_FragCoord.xy) + float4(a, b, c, mod(gl_FragCoord.x, 2.0));\n}\n",
+      // conditional sections: only the branches whose condition holds are read (the others would not
+      // compile), conditions see the macros defined so far, defined() and nesting
+      head + "#define LEVEL 2\n#ifndef MISSING\n#define HALF 1\n#endif\n"
+             "#if (LEVEL == 1) || defined(NOWHERE)\nnot shading language\n"
+             "#elif LEVEL >= 2 && !defined MISSING\n"
+             "#if HALF\nconstant float kScale = 0.5;\n#else\nnot this either\n#endif\n"
+             "#else\nnor this\n#endif\n#undef HALF\n#ifdef HALF\nnor that\n#endif\n" +
+          kernel + ",\n    device float* out [[buffer(0)]])\n{\n    out[gid.x] = kScale;\n}\n",
   };
   for (const auto& text : cases) {
     std::vector<SC::CompiledFunction> functions;

@@ -512,8 +512,8 @@ TEST_F(CShaderProgramsWeightedMorphologyText, StepsProgramsTakeOneOrTwoStepsAndC
   // Each luma once, the first step's choice over the pixel and its taps, then the second.
   EXPECT_TRUE(Contains(Fragment(), "    float lc = dot(c.rgb, luma);\n")) << Fragment();
   EXPECT_TRUE(Contains(Fragment(), "    vec4 v = smallest(w0, w1, w2);\n")) << Fragment();
-  EXPECT_TRUE(Contains(Fragment(), "    vec4 w1 = largest(c1, texelFetch(img0, pn + on.xy, 0), "
-                                   "texelFetch(img0, pn + on.zw, 0));\n"))
+  EXPECT_TRUE(Contains(Fragment(), "    vec4 w1 = largest(c1, texelFetch(img0, ivec2(pn + on.xy), 0), "
+                                   "texelFetch(img0, ivec2(pn + on.zw), 0));\n"))
       << Fragment();
 
   struct Refusal {
