@@ -21,21 +21,13 @@ using QV::Graphics::CMDevice;
 using QV::Graphics::CMShaderProgram;
 using QV::Graphics::IShaderProgram;
 
-// The device as the walk needs it, answering the queries the generators ask: it offers framebuffer fetch,
-// which its front end reads from a copy of the colour attachment, so the generators that read the target's
-// colour make their programs too; and every precision is a 32-bit float on it.
-class CEveryGeneratorDevice final : public CMDevice {
-public:
-  CEveryGeneratorDevice()
-      : CMDevice(nullptr, true, EColorFormat::RGBA8, 2, QV::Graphics::MetalTestSupport::ValidatingOptions()) {}
-  bool ShaderFramebufferFetch() const override { return true; }
-  float HighPMaxMagnitude() const override { return kLargest; }
-  float MediumPMaxMagnitude() const override { return kLargest; }
-  float LowPMaxMagnitude() const override { return kLargest; }
-
-private:
-  static constexpr float kLargest = 0x1p127f;
-};
+// The second device answers the queries the generators ask as its driver can serve them: framebuffer
+// fetch (read from a copy of the colour attachment) and 32-bit floats for every precision, so the
+// generators that read the target's colour make their programs on it too.
+std::unique_ptr<CMDevice> EveryGeneratorDevice() {
+  return std::make_unique<CMDevice>(nullptr, true, CMDevice::EColorFormat::RGBA8, 2,
+                                    QV::Graphics::MetalTestSupport::ValidatingOptions());
+}
 
 std::string EveryGeneratorLines(const QV::Foundation::CLogCapture& log) {
   std::string text;
@@ -51,7 +43,8 @@ bool EveryGeneratorCompiled(const IShaderProgram* program) {
 class EveryGeneratorOnSecondDevice : public ::testing::Test {
 protected:
   void SetUp() override {
-    device = std::make_unique<CEveryGeneratorDevice>();
+    device = EveryGeneratorDevice();
+    ASSERT_TRUE(device->ShaderFramebufferFetch());
     ASSERT_TRUE(device->Usable()) << "no Vulkan device (mesa-vulkan-drivers provides one)";
     device->Set();
   }
@@ -61,7 +54,7 @@ protected:
   }
 
   QV::Graphics::MetalTestSupport::CValidationWatch watch;
-  std::unique_ptr<CEveryGeneratorDevice> device;
+  std::unique_ptr<CMDevice> device;
 };
 
 // Each generator alone: its programs are translated and compiled at once.
