@@ -15,6 +15,7 @@ constexpr const char* kComputeUniformBlockPrefix = "kUniforms";
 }  // namespace
 
 void CMComputeShaderBatch::Start() {
+  if (m_depth++ > 0) return;
   m_source.clear();
   m_programs.clear();
   m_active = true;
@@ -26,6 +27,11 @@ void CMComputeShaderBatch::AddShaderProgram(CMComputeShaderProgram* program, con
 }
 
 void CMComputeShaderBatch::End(const CMDevice* device) {
+  if (m_depth > 1) {
+    --m_depth;
+    return;
+  }
+  m_depth = 0;
   if (!m_programs.empty()) {
     std::string error;
     const auto& metal = device->MetalDevice();

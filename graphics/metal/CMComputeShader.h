@@ -41,11 +41,13 @@ private:
 
 class CMComputeShaderBatch {
 public:
-  // Opens the batch with an empty text and no programs.
+  // Opens the batch with an empty text and no programs; inside an open batch it only joins it (its programs
+  // wait for the outermost End).
   void Start();
   // Adds the program's text in the namespace of its position; its kernel comes at End.
   void AddShaderProgram(CMComputeShaderProgram* program, const std::string& source);
-  // Compiles the batch's text once and hands each program its kernel; closes the batch.
+  // Closes one Start; the outermost compiles the batch's text once, hands each program its kernel and
+  // closes the batch.
   void End(const CMDevice* device);
   bool Active() const { return m_active; }
   const std::string& Source() const { return m_source; }
@@ -54,6 +56,7 @@ private:
   std::string m_source;
   std::vector<CMComputeShaderProgram*> m_programs;  // not owned
   bool m_active = false;
+  int m_depth = 0;  // Starts not yet ended
 };
 
 class CMComputeShaderProgram : public IComputeShaderProgram {

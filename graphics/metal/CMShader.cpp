@@ -25,6 +25,7 @@ bool CMShaderSource::IsValid() const {
 }
 
 void CMShaderBatch::Start() {
+  if (m_depth++ > 0) return;
   m_programs.clear();
   m_source.clear();
   // Every program of a batch sees 32-bit vectors, whatever precision its own Header asks for.
@@ -42,6 +43,11 @@ void CMShaderBatch::AddShaderProgram(CMShaderProgram* program, const std::string
 }
 
 void CMShaderBatch::End(MTL::Device* device) {
+  if (m_depth > 1) {
+    --m_depth;
+    return;
+  }
+  m_depth = 0;
   const bool anyProgram = std::any_of(m_programs.begin(), m_programs.end(), [](auto* p) { return p != nullptr; });
   if (anyProgram) {
     std::string error;

@@ -57,12 +57,14 @@ private:
 
 class CMShaderBatch {
 public:
-  // Begins afresh: programs added before are dropped (they never get functions from this batch); the text
-  // starts with the 32-bit prelude.
+  // Opens the batch, its text starting with the 32-bit prelude. Inside an open batch it only joins it: a
+  // builder that batches its own programs may run inside a caller's batch, and its programs then wait for
+  // the caller's End with the rest.
   void Start();
   // Appends one program's text in the next namespace.
   void AddShaderProgram(CMShaderProgram* program, const std::string& text);
-  // Compiles the text once and gives each program the functions of its namespace; then empties the batch.
+  // Closes one Start. The outermost compiles the text once and gives each program the functions of its
+  // namespace; then empties the batch. Without an open batch it only empties it.
   void End(MTL::Device* device);
   // A program being destroyed before the batch ends: it gets nothing (the others keep their namespaces).
   void Forget(const CMShaderProgram* program);
@@ -75,6 +77,7 @@ private:
   std::string m_source;
   std::vector<CMShaderProgram*> m_programs;  // not owned; null for a forgotten one
   bool m_active = false;
+  int m_depth = 0;  // Starts not yet ended
 };
 
 class CMShader {

@@ -10,6 +10,7 @@
 #include "app/adjustments/AdjustmentStyleFactory.h"
 #include "app/renderer/CameraGraphicsView.h"
 #include "app/renderer/tests/RendererTest.h"
+#include "platform/toolkit/views/Window.h"
 
 // What the painting view paints in a style does not depend on the styles it painted before: each painting
 // equals the painting of a fresh view in the same style.

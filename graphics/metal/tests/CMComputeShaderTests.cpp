@@ -189,6 +189,24 @@ TEST_F(CMComputeShaderTest, ABatchCompilesOnceAndAppliesWhatWasSetWhileItWasOpen
   }
 }
 
+TEST_F(CMComputeShaderTest, ABatchBegunInsideABatchJoinsIt) {
+  CMComputeShader& factory = device->ComputeShaderFactory();
+  factory.BeginShaderBatch();
+  std::vector<std::unique_ptr<CMComputeShaderProgram>> programs;
+  programs.push_back(Program(MTLShaderTexts::OrientationKernel("float")));
+  factory.BeginShaderBatch();
+  programs.push_back(Program(MTLShaderTexts::OrientationKernel("half")));
+  factory.EndShaderBatch(device.get());
+  EXPECT_TRUE(factory.Batch().Active());
+  EXPECT_EQ(programs[1]->Function(), nullptr);
+  factory.EndShaderBatch(device.get());
+  EXPECT_FALSE(factory.Batch().Active());
+  for (int k = 0; k < 2; ++k) {
+    ASSERT_NE(programs[k]->Function(), nullptr) << k;
+    EXPECT_EQ(programs[k]->Function()->name(), "nsShaderProgram" + std::to_string(k) + "::ksMain");
+  }
+}
+
 TEST_F(CMComputeShaderTest, NamedPrecompiledKernelsComeFromTheDefaultLibraryWhichHasNone) {
   struct sCase {
     const char* text;

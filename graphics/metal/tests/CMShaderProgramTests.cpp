@@ -375,15 +375,34 @@ TEST_F(CMShaderProgramTest, AnEmptyBatchCompilesNothing) {
   EXPECT_EQ(device.compiles, 0);
 }
 
-TEST_F(CMShaderProgramTest, StartingABatchAgainDropsItsPrograms) {
+// A builder that batches its own programs inside the painting's batch: its programs join the open batch and
+// every program gets its functions from the one compile at the outermost end.
+TEST_F(CMShaderProgramTest, ABatchBegunInsideABatchJoinsIt) {
   shader.BeginShaderBatch();
-  CMShaderProgram* dropped = MakeGray();
+  CMShaderProgram* outer = MakeGray();
   shader.BeginShaderBatch();
-  CMShaderProgram* kept = MakeGray();
+  CMShaderProgram* inner = MakeGray();
   shader.EndShaderBatch(&device);
-  EXPECT_EQ(dropped->VertexFunction(), nullptr);
-  ASSERT_NE(kept->VertexFunction(), nullptr);
-  EXPECT_EQ(kept->VertexFunction()->name(), "nsShaderProgram0::vsMain");
+  EXPECT_EQ(device.compiles, 0);
+  EXPECT_TRUE(shader.Batch().Active());
+  EXPECT_EQ(inner->VertexFunction(), nullptr);
+  CMShaderProgram* after = MakeGray();
+  shader.EndShaderBatch(&device);
+  EXPECT_EQ(device.compiles, 1);
+  EXPECT_FALSE(shader.Batch().Active());
+  CMShaderProgram* made[] = {outer, inner, after};
+  for (int k = 0; k < 3; ++k) {
+    ASSERT_NE(made[k]->VertexFunction(), nullptr) << k;
+    EXPECT_EQ(made[k]->VertexFunction()->name(), "nsShaderProgram" + std::to_string(k) + "::vsMain");
+  }
+  // An end without a batch closes nothing further: the next batch opens and ends afresh.
+  shader.EndShaderBatch(&device);
+  shader.BeginShaderBatch();
+  CMShaderProgram* next = MakeGray();
+  shader.EndShaderBatch(&device);
+  EXPECT_EQ(device.compiles, 2);
+  ASSERT_NE(next->VertexFunction(), nullptr);
+  EXPECT_EQ(next->VertexFunction()->name(), "nsShaderProgram0::vsMain");
 }
 
 TEST_F(CMShaderProgramTest, AProgramDeletedInsideABatchLeavesTheOthersTheirNamespaces) {
