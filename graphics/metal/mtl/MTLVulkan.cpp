@@ -1232,12 +1232,15 @@ public:
     info = {m_upload->Handle(), offset, size};
     return true;
   }
-  VkImageView View(const VulkanTexture& texture) {
+  // A view of the texture's first level (what a colour attachment or a written image takes), or of all its
+  // levels (what a sampled texture takes, so that mipmapped sampling reaches the smaller levels).
+  VkImageView View(const VulkanTexture& texture, bool allLevels = false) {
     auto info = VulkanInfo<VkImageViewCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO);
     info.image = texture.Image();
     info.viewType = VK_IMAGE_VIEW_TYPE_2D;
     info.format = texture.Format();
-    info.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+    const auto levels = allLevels ? static_cast<std::uint32_t>(std::max<std::uint64_t>(1, texture.mipmapLevelCount())) : 1u;
+    info.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, levels, 0, 1};
     VkImageView view = VK_NULL_HANDLE;
     if (vkCreateImageView(m_core->device, &info, nullptr, &view) != VK_SUCCESS) return VK_NULL_HANDLE;
     m_views.push_back(view);
@@ -1570,7 +1573,7 @@ private:
           VkDescriptorImageInfo info{};
           info.imageLayout = VK_IMAGE_LAYOUT_GENERAL;
           if (texture && texture->Valid() && (!storage || texture->Storable()) && texture != m_target.get())
-            info.imageView = m_commandBuffer->View(*texture);
+            info.imageView = m_commandBuffer->View(*texture, !storage);
           if (info.imageView == VK_NULL_HANDLE) missing = "texture " + std::to_string(binding.index);
           images.push_back(info);
           write.pImageInfo = &images.back();
@@ -1744,7 +1747,7 @@ public:
           VkDescriptorImageInfo info{};
           info.imageLayout = VK_IMAGE_LAYOUT_GENERAL;
           if (texture && texture->Valid() && (!storage || texture->Storable()))
-            info.imageView = m_commandBuffer->View(*texture);
+            info.imageView = m_commandBuffer->View(*texture, !storage);
           if (info.imageView == VK_NULL_HANDLE)
             missing = (storage ? "writable texture " : "texture ") + std::to_string(binding.index);
           images.push_back(info);

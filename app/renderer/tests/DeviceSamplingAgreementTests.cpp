@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "graphics/CTextureTemplate.h"
+#include "graphics/IDevice.h"
+#include "graphics/metal/CMDevice.h"
+#include "graphics/platform/CEGLHeadlessContext.h"
+#include "graphics/tests/DeviceDrawKit.h"
+#include "shaders/core/CShaderProgramsGenerators.h"
+#include "shaders/core/CShaderProgramsScaffolding.h"
+#include "shaders/core/CShaderProgramsTables.h"
+#include "shaders/core/CShaderProgramsTextureReads.h"
+#include "shaders/core/CShaderSource.h"
+#include "testsupport/PixelBuffer.h"
+
+// One tiny program drawn on the OpenGL device (type 0) and on the explicit-GPU device (type 1): texture
+// filtering, texel reads and the conversion of a shader's floats to 8-bit targets, read back from both.
+
+namespace renderer_testing {
+namespace DeviceSamplingAgreementTests {
+
+using QV::Graphics::CTextureTemplate;
+using QV::Graphics::ETextureMinMagFilter;
+using QV::Graphics::ETextureMipFilter;
+using QV::Graphics::ETextureWrap;
+using QV::Graphics::IDevice;
+using QV::Graphics::IShaderProgram;
+using QV::Graphics::ITexture2D;
+using QV::Graphics::TestSupport::CDeviceDrawKit;
+using QV::Testing::PixelBuffer;
+using QV::Testing::RGBA8;
+
+// A fixed 16 × 16 texture of scattered bytes, so that every filter weight shows in the result.
+PixelBuffer SamplingAgreementSourceTexels() {
+  std::uint32_t state = 12345u;
+  return PixelBuffer::Generate(16, 16, [&state](int, int) {
+    auto next = [&state] {
+      state = state * 1664525u + 1013904223u;
+      return static_cast<std::uint8_t>(state >> 24);
+    };
+    RGBA8 p;
+    p.r = next();
+    p.g = next();
+    p.b = next();
+    p.a = next();
+    return p;
+  });
+}
+
+// What one probe draws: the target's size, the source texture (none for pure arithmetic), its sampling and
+// the fragment program's body writing fragColor (vTexture0 runs over the target from 0 to 1).
+struct sSamplingProbe {
+  const char* name;
+  int width;
+  int height;
+  bool textured;
+  bool mipmaps;
+  CTextureTemplate sampling;
+  std::string fragment;  // %TEX% stands for the device's texture call on img0
+};
+
+IShaderProgram* MakeSamplingProbeProgram(IDevice& device, const std::string& fragmentBody,
+                                         std::vector<std::function<void()>>& cleanup) {
+  namespace Sh = QV::Shaders;
+  using Scaffolding = Sh::CShaderProgramsScaffolding;
+  std::string body = fragmentBody;
+  auto replaceAll = [&body](const std::string& from, const std::string& to) {
+    for (std::size_t at = body.find(from); at != std::string::npos; at = body.find(from, at + to.size()))
+      body.replace(at, from.size(), to);
+  };
+  replaceAll("%TEX%", Sh::CShaderProgramsTextureReads::TextureCall(0));
+  replaceAll("fragColor", Sh::CShaderProgramsTables::FragmentShaderOutput());
+  Sh::CShaderSource vertex;
+  Sh::CShaderSource fragment;
+  Scaffolding::VertexShader1(Sh::EShaderPrecision::Highp, true, vertex);
+  auto& source = *fragment.m_source;
+  source.Header() << Scaffolding::FragmentShaderHeader(Sh::EShaderPrecision::Highp, false, false,
+                                                       Sh::EShaderDataType::Float, "probe", 0);
+  if (fragmentBody.find("%TEX%") != std::string::npos) source.Uniforms() << "uniform highp sampler2D img0;\n";
+  source.In() << Scaffolding::ShaderVaryingTextureDefinition(1, true, true, 8);
+  source.Main() << "\nvoid main()\n{\n" << body << "}\n";
+  IShaderProgram* program = nullptr;
+  EXPECT_TRUE(Sh::CShaderProgramsGenerators::StoreShaderProgram(program, vertex, fragment, "probe")) << body;
+  if (program) cleanup.push_back([&device, program] { device.Delete(program); });
+  return program;
+}
+
+// The probe drawn on the device, read back top row first; empty when something could not be made.
+PixelBuffer DrawSamplingProbe(IDevice& device, const sSamplingProbe& probe) {
+  device.Set();
+  PixelBuffer pixels;
+  {
+    std::vector<std::function<void()>> cleanup;
+    CDeviceDrawKit kit(device);
+    IShaderProgram* program = MakeSamplingProbeProgram(device, probe.fragment, cleanup);
+    QV::Graphics::IVertexArrayObject* square = kit.UnitSquare();
+    ITexture2D* target = kit.Texture(probe.width, probe.height);
+    ITexture2D* source = nullptr;
+    if (probe.textured) {
+      const PixelBuffer texels = SamplingAgreementSourceTexels();
+      source = device.Texture()->CreateTexture2D(texels.Width(), texels.Height(), QV::Graphics::EPixelFormat::RGBA8,
+                                                 probe.mipmaps, QV::Graphics::EStorageMode::Private);
+      if (source) {
+        cleanup.push_back([&device, source] { device.Delete(source); });
+        device.Texture()->SetTexture2D(source, 0, 0, texels.Width(), texels.Height(), 0, 1, texels.Data());
+      }
+    }
+    if (program && square && target && (source || !probe.textured)) {
+      device.BeginRendering();
+      kit.Pass(target, QV::Math::CVector4<float>(0, 0, 0, 0));
+      if (source) device.Bind(0, source, probe.sampling, QV::Graphics::ETextureUnitType::Fragment);
+      program->UniformMatrix4f("uModelViewProjection", device.FullScreenQuadModelViewProjectionMatrix());
+      device.Draw(program, square, QV::Graphics::EMode::TriangleStrip);
+      device.EndRendering(true);
+      pixels = kit.Read(target);
+    }
+    for (auto it = cleanup.rbegin(); it != cleanup.rend(); ++it) (*it)();
+  }
+  QV::Graphics::ThreadDictionary(nullptr);
+  return pixels;
+}
+
+// How far two read-backs are apart: the channels that differ, the largest difference and the first place.
+struct sProbeDifference {
+  int channels = 0;
+  int largest = 0;
+  std::string first;
+};
+
+sProbeDifference CompareProbeReadBacks(const PixelBuffer& a, const PixelBuffer& b) {
+  sProbeDifference difference;
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x) {
+      const RGBA8 p = a.At(x, y), q = b.At(x, y);
+      const int pc[4] = {p.r, p.g, p.b, p.a}, qc[4] = {q.r, q.g, q.b, q.a};
+      for (int c = 0; c < 4; ++c) {
+        const int d = std::abs(pc[c] - qc[c]);
+        if (d == 0) continue;
+        if (difference.channels++ == 0) {
+          std::ostringstream text;
+          text << "(" << x << ", " << y << ") channel " << c << ": " << pc[c] << " against " << qc[c];
+          difference.first = text.str();
+        }
+        difference.largest = std::max(difference.largest, d);
+      }
+    }
+  return difference;
+}
+
+class DeviceSamplingAgreementTest : public ::testing::Test {
+protected:
+  void SetUp() override { QV::Graphics::RegisterMetalDevice(); }
+  void TearDown() override { IDevice::OtherDeviceMaker(nullptr); }
+
+  // The probe on both devices; fails when either cannot draw it.
+  void DrawOnBoth(const sSamplingProbe& probe) {
+    {
+      std::string error;
+      std::unique_ptr<QV::Graphics::CEGLHeadlessContext> context = QV::Graphics::CEGLHeadlessContext::Create(&error);
+      ASSERT_TRUE(context) << error;
+      ASSERT_TRUE(context->MakeCurrent());
+      std::unique_ptr<IDevice> device(IDevice::Create(IDevice::EDeviceType::OpenGL));
+      ASSERT_NE(device, nullptr);
+      m_onOpenGL = DrawSamplingProbe(*device, probe);
+      device->Set();
+      device.reset();
+      QV::Graphics::ThreadDictionary(nullptr);
+    }
+    std::unique_ptr<IDevice> device(IDevice::Create(IDevice::EDeviceType::Metal));
+    ASSERT_NE(device, nullptr);
+    m_onSecond = DrawSamplingProbe(*device, probe);
+    device->Set();
+    device.reset();
+    QV::Graphics::ThreadDictionary(nullptr);
+    ASSERT_EQ(m_onOpenGL.Width(), probe.width) << probe.name;
+    ASSERT_EQ(m_onSecond.Width(), probe.width) << probe.name;
+  }
+
+  void ExpectSameOnBoth(const sSamplingProbe& probe) {
+    DrawOnBoth(probe);
+    if (HasFatalFailure()) return;
+    const sProbeDifference difference = CompareProbeReadBacks(m_onOpenGL, m_onSecond);
+    EXPECT_EQ(difference.channels, 0) << probe.name << ": " << difference.channels << " channels differ, by up to "
+                                      << difference.largest << ", first " << difference.first;
+  }
+
+  PixelBuffer m_onOpenGL;
+  PixelBuffer m_onSecond;
+};
+
+const CTextureTemplate kProbeLinearClamp(ETextureMinMagFilter::Linear, ETextureMinMagFilter::Linear,
+                                         ETextureMipFilter::None, ETextureWrap::ClampToEdge,
+                                         ETextureWrap::ClampToEdge);
+const CTextureTemplate kProbeNearestClamp(ETextureMinMagFilter::Nearest, ETextureMinMagFilter::Nearest,
+                                          ETextureMipFilter::None, ETextureWrap::ClampToEdge,
+                                          ETextureWrap::ClampToEdge);
+const CTextureTemplate kProbeTrilinearClamp(ETextureMinMagFilter::Linear, ETextureMinMagFilter::Linear,
+                                            ETextureMipFilter::Linear, ETextureWrap::ClampToEdge,
+                                            ETextureWrap::ClampToEdge);
+const CTextureTemplate kProbeLinearNearestMipClamp(ETextureMinMagFilter::Linear, ETextureMinMagFilter::Linear,
+                                                   ETextureMipFilter::Nearest, ETextureWrap::ClampToEdge,
+                                                   ETextureWrap::ClampToEdge);
+const char* const kProbeCopy = "  fragColor = %TEX%vTexture0);\n";
+
+TEST_F(DeviceSamplingAgreementTest, FloatsConvertToBytesAlikeAtHalfStepBoundaries) {
+  ExpectSameOnBoth({"half steps", 256, 4, false, false, kProbeNearestClamp,
+                    "  float k = floor(gl_FragCoord.x); float f = floor(gl_FragCoord.y);\n"
+                    "  fragColor = vec4((k + 0.5) / 255.0, (k + 0.49 + 0.0001 * f) / 255.0,\n"
+                    "                   (k + 0.51 - 0.0001 * f) / 255.0, (k + 0.4999) / 255.0);\n"});
+}
+
+TEST_F(DeviceSamplingAgreementTest, ArithmeticOfAFractionConvertsAlike) {
+  ExpectSameOnBoth({"arithmetic", 64, 64, false, false, kProbeNearestClamp,
+                    "  vec2 t = vTexture0 * 3.7;\n"
+                    "  fragColor = vec4(fract(t.x * t.y), 0.5 + 0.5 * sin(t.x * 5.0), sqrt(t.y / 3.7), "
+                    "pow(t.x / 3.7, 2.2));\n"});
+}
+
+TEST_F(DeviceSamplingAgreementTest, TexelCentresReadTheTexelsAlike) {
+  ExpectSameOnBoth({"centres, nearest", 16, 16, true, false, kProbeNearestClamp, kProbeCopy});
+  ExpectSameOnBoth({"centres, linear", 16, 16, true, false, kProbeLinearClamp, kProbeCopy});
+}
+
+TEST_F(DeviceSamplingAgreementTest, BilinearMagnificationAgrees) {
+  ExpectSameOnBoth({"magnified", 45, 37, true, false, kProbeLinearClamp, kProbeCopy});
+}
+
+TEST_F(DeviceSamplingAgreementTest, BilinearMinificationWithoutMipmapsAgrees) {
+  ExpectSameOnBoth({"minified", 7, 5, true, false, kProbeLinearClamp, kProbeCopy});
+}
+
+TEST_F(DeviceSamplingAgreementTest, OffsetsOfAFractionOfATexelAgree) {
+  ExpectSameOnBoth({"offset one texel size", 16, 16, true, false, kProbeLinearClamp,
+                    "  vec2 d = vec2(0.3 / 16.0, 0.7 / 16.0);\n"
+                    "  fragColor = 0.5 * (%TEX%vTexture0 + d) + %TEX%vTexture0 - d));\n"});
+}
+
+TEST_F(DeviceSamplingAgreementTest, MipmapLevelsAndEvenMinificationAgree) {
+  // 16 to 8 texels: the first level read at its texel centres, so its contents are compared.
+  ExpectSameOnBoth({"level one", 8, 8, true, true, kProbeLinearNearestMipClamp, kProbeCopy});
+  ExpectSameOnBoth({"level two", 4, 4, true, true, kProbeLinearNearestMipClamp, kProbeCopy});
+  ExpectSameOnBoth({"level three", 2, 2, true, true, kProbeLinearNearestMipClamp, kProbeCopy});
+  ExpectSameOnBoth({"mipmapped, magnified", 45, 37, true, true, kProbeTrilinearClamp, kProbeCopy});
+  ExpectSameOnBoth({"mipmapped, even scale", 5, 5, true, true, kProbeTrilinearClamp, kProbeCopy});
+}
+
+TEST_F(DeviceSamplingAgreementTest, UnevenMipmappedMinificationAgrees) {
+  ExpectSameOnBoth({"mipmapped, linear between levels", 7, 5, true, true, kProbeTrilinearClamp, kProbeCopy});
+  ExpectSameOnBoth({"mipmapped, nearest level", 7, 5, true, true, kProbeLinearNearestMipClamp, kProbeCopy});
+}
+
+}  // namespace DeviceSamplingAgreementTests
+}  // namespace renderer_testing
