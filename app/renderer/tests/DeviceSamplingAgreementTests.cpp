@@ -206,6 +206,8 @@ const CTextureTemplate kProbeTrilinearClamp(ETextureMinMagFilter::Linear, ETextu
 const CTextureTemplate kProbeLinearNearestMipClamp(ETextureMinMagFilter::Linear, ETextureMinMagFilter::Linear,
                                                    ETextureMipFilter::Nearest, ETextureWrap::ClampToEdge,
                                                    ETextureWrap::ClampToEdge);
+const CTextureTemplate kProbeLinearRepeat(ETextureMinMagFilter::Linear, ETextureMinMagFilter::Linear,
+                                          ETextureMipFilter::None, ETextureWrap::Repeat, ETextureWrap::Repeat);
 const char* const kProbeCopy = "  fragColor = %TEX%vTexture0);\n";
 
 TEST_F(DeviceSamplingAgreementTest, FloatsConvertToBytesAlikeAtHalfStepBoundaries) {
@@ -239,6 +241,14 @@ TEST_F(DeviceSamplingAgreementTest, OffsetsOfAFractionOfATexelAgree) {
   ExpectSameOnBoth({"offset one texel size", 16, 16, true, false, kProbeLinearClamp,
                     "  vec2 d = vec2(0.3 / 16.0, 0.7 / 16.0);\n"
                     "  fragColor = 0.5 * (%TEX%vTexture0 + d) + %TEX%vTexture0 - d));\n"});
+}
+
+TEST_F(DeviceSamplingAgreementTest, RepeatedTilesAgree) {
+  // Coordinates well outside the texture, as a tiled brush texture is read.
+  ExpectSameOnBoth({"repeated, magnified", 45, 37, true, false, kProbeLinearRepeat,
+                    "  fragColor = %TEX%(vTexture0 * 2.7) - vec2(3.61, 0.37));\n"});
+  ExpectSameOnBoth({"repeated, minified", 13, 11, true, false, kProbeLinearRepeat,
+                    "  fragColor = %TEX%(vTexture0 * 5.3) + vec2(7.13, -2.9));\n"});
 }
 
 TEST_F(DeviceSamplingAgreementTest, MipmapLevelsAndEvenMinificationAgree) {
