@@ -1305,6 +1305,139 @@ void RecordBytes(EncoderCalls& calls, const void* bytes, std::uint64_t length, s
     calls.lastBytes.clear();
 }
 
+// What one function's stage has bound in an encoder, by index: buffers (or inline bytes), textures and
+// samplers.
+struct VulkanStageResources {
+  struct sBufferSlot {
+    std::shared_ptr<VulkanBuffer> buffer;  // a bound buffer, or
+    std::uint64_t offset = 0;
+    std::vector<std::uint8_t> bytes;  // inline bytes
+  };
+
+  void PutBuffer(const std::shared_ptr<Buffer>& buffer, std::uint64_t offset, std::uint64_t index) {
+    if (index >= ShaderCompiler::kMaxBufferIndex) return;
+    auto& slot = Slot(index);
+    slot.buffer = std::dynamic_pointer_cast<VulkanBuffer>(buffer);
+    slot.offset = offset;
+    slot.bytes.clear();
+  }
+  void PutBytes(const void* bytes, std::uint64_t length, std::uint64_t index) {
+    if (index >= ShaderCompiler::kMaxBufferIndex) return;
+    auto& slot = Slot(index);
+    slot.buffer.reset();
+    slot.offset = 0;
+    const auto* first = static_cast<const std::uint8_t*>(bytes);
+    if (first)
+      slot.bytes.assign(first, first + length);
+    else
+      slot.bytes.assign(length, 0);
+  }
+  void PutTexture(const std::shared_ptr<Texture>& texture, std::uint64_t index) {
+    textures.resize(std::max<std::size_t>(textures.size(), index + 1));
+    textures[index] = texture;
+  }
+  void PutSampler(const std::shared_ptr<SamplerState>& sampler, std::uint64_t index) {
+    samplers.resize(std::max<std::size_t>(samplers.size(), index + 1));
+    samplers[index] = sampler;
+  }
+
+  std::vector<sBufferSlot> buffers;
+  std::vector<std::shared_ptr<Texture>> textures;
+  std::vector<std::shared_ptr<SamplerState>> samplers;
+
+private:
+  sBufferSlot& Slot(std::uint64_t index) {
+    buffers.resize(std::max<std::size_t>(buffers.size(), index + 1));
+    return buffers[index];
+  }
+};
+
+// The descriptors a draw or a dispatch pushes, filled binding by binding from what its stage has bound.
+class VulkanDescriptorWrites {
+public:
+  // Adds the descriptor of the binding. A binding that reads the colour attachment takes attachmentCopy; the
+  // texture target (the attachment being drawn into) is never bound. False, with what is missing ("buffer 2",
+  // "writable texture 0" ...), when nothing usable is bound there.
+  bool Add(VulkanCommandBuffer& commandBuffer, const VulkanStageResources& stage,
+           const ShaderCompiler::Binding& binding, VulkanTexture* attachmentCopy, const VulkanTexture* target,
+           std::string& missing) {
+    auto write = VulkanInfo<VkWriteDescriptorSet>(VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET);
+    write.dstBinding = binding.binding;
+    write.descriptorCount = 1;
+    write.descriptorType = VulkanComputePipelineState::DescriptorType(binding.kind);
+    switch (binding.kind) {
+      case ShaderCompiler::BindingKind::UniformBuffer:
+      case ShaderCompiler::BindingKind::StorageBuffer: {
+        VkDescriptorBufferInfo info{};
+        if (!BufferFor(commandBuffer, stage, binding, info)) missing = "buffer " + std::to_string(binding.index);
+        m_buffers.push_back(info);
+        write.pBufferInfo = &m_buffers.back();
+        break;
+      }
+      case ShaderCompiler::BindingKind::SampledTexture:
+      case ShaderCompiler::BindingKind::StorageTexture: {
+        auto* texture = binding.framebufferInput ? attachmentCopy
+                        : binding.index < stage.textures.size()
+                            ? dynamic_cast<VulkanTexture*>(stage.textures[binding.index].get())
+                            : nullptr;
+        const bool storage = binding.kind == ShaderCompiler::BindingKind::StorageTexture;
+        VkDescriptorImageInfo info{};
+        info.imageLayout = VK_IMAGE_LAYOUT_GENERAL;
+        if (texture && texture->Valid() && (!storage || texture->Storable()) && texture != target)
+          info.imageView = commandBuffer.View(*texture, !storage);
+        if (info.imageView == VK_NULL_HANDLE)
+          missing = (storage ? "writable texture " : "texture ") + std::to_string(binding.index);
+        m_images.push_back(info);
+        write.pImageInfo = &m_images.back();
+        break;
+      }
+      case ShaderCompiler::BindingKind::Sampler: {
+        auto* sampler = binding.index < stage.samplers.size()
+                            ? dynamic_cast<VulkanSamplerState*>(stage.samplers[binding.index].get())
+                            : nullptr;
+        VkDescriptorImageInfo info{};
+        if (sampler) info.sampler = sampler->Handle();
+        if (info.sampler == VK_NULL_HANDLE) missing = "sampler " + std::to_string(binding.index);
+        m_images.push_back(info);
+        write.pImageInfo = &m_images.back();
+        break;
+      }
+    }
+    if (!missing.empty()) return false;
+    m_writes.push_back(write);
+    return true;
+  }
+
+  // Pushes the descriptors added into set 0 of the layout (nothing when none were).
+  void Push(const VulkanCore& core, VkCommandBuffer commands, VkPipelineBindPoint bindPoint,
+            VkPipelineLayout layout) const {
+    if (m_writes.empty()) return;
+    core.pushDescriptorSet(commands, bindPoint, layout, 0, static_cast<std::uint32_t>(m_writes.size()),
+                           m_writes.data());
+  }
+
+private:
+  // The buffer a binding reads: the bound one, or the inline bytes copied into memory the command buffer
+  // keeps, never shorter than the struct the function reads (the rest zero).
+  static bool BufferFor(VulkanCommandBuffer& commandBuffer, const VulkanStageResources& stage,
+                        const ShaderCompiler::Binding& binding, VkDescriptorBufferInfo& info) {
+    if (binding.index >= stage.buffers.size()) return false;
+    const auto& slot = stage.buffers[binding.index];
+    if (slot.buffer) {
+      if (slot.offset >= slot.buffer->length()) return false;
+      info = {slot.buffer->Handle(), slot.offset, VK_WHOLE_SIZE};
+      return true;
+    }
+    if (slot.bytes.empty()) return false;
+    return commandBuffer.Upload(slot.bytes, binding.size, info);
+  }
+
+  std::vector<VkWriteDescriptorSet> m_writes;
+  // Deques, so that the infos the writes point to stay where they are as more are added.
+  std::deque<VkDescriptorBufferInfo> m_buffers;
+  std::deque<VkDescriptorImageInfo> m_images;
+};
+
 // Opens with a full barrier and closes with another, so that its work is ordered after and before the
 // other encoders' work.
 template <typename TBase>
@@ -1377,35 +1510,31 @@ public:
 
   void setVertexBuffer(const std::shared_ptr<Buffer>& buffer, std::uint64_t offset, std::uint64_t index) override {
     ++m_calls.vertexBuffers;
-    if (index >= ShaderCompiler::kMaxBufferIndex) return;
-    auto& slot = Slot(m_buffers[0], index);
-    slot.buffer = std::dynamic_pointer_cast<VulkanBuffer>(buffer);
-    slot.offset = offset;
-    slot.bytes.clear();
+    m_stages[0].PutBuffer(buffer, offset, index);
   }
   void setVertexBytes(const void* bytes, std::uint64_t length, std::uint64_t index) override {
     RecordBytes(m_calls, bytes, length, index);
-    PutBytes(m_buffers[0], bytes, length, index);
+    m_stages[0].PutBytes(bytes, length, index);
   }
   void setFragmentBytes(const void* bytes, std::uint64_t length, std::uint64_t index) override {
     RecordBytes(m_calls, bytes, length, index);
-    PutBytes(m_buffers[1], bytes, length, index);
+    m_stages[1].PutBytes(bytes, length, index);
   }
   void setVertexTexture(const std::shared_ptr<Texture>& texture, std::uint64_t index) override {
     ++m_calls.textures;
-    Put(m_textures[0], index, texture);
+    m_stages[0].PutTexture(texture, index);
   }
   void setFragmentTexture(const std::shared_ptr<Texture>& texture, std::uint64_t index) override {
     ++m_calls.textures;
-    Put(m_textures[1], index, texture);
+    m_stages[1].PutTexture(texture, index);
   }
   void setVertexSamplerState(const std::shared_ptr<SamplerState>& sampler, std::uint64_t index) override {
     ++m_calls.samplerStates;
-    Put(m_samplers[0], index, sampler);
+    m_stages[0].PutSampler(sampler, index);
   }
   void setFragmentSamplerState(const std::shared_ptr<SamplerState>& sampler, std::uint64_t index) override {
     ++m_calls.samplerStates;
-    Put(m_samplers[1], index, sampler);
+    m_stages[1].PutSampler(sampler, index);
   }
   void setRenderPipelineState(const std::shared_ptr<RenderPipelineState>& state) override {
     ++m_calls.renderPipelineStates;
@@ -1456,32 +1585,6 @@ public:
   }
 
 private:
-  struct sBufferSlot {
-    std::shared_ptr<VulkanBuffer> buffer;  // a bound buffer, or
-    std::uint64_t offset = 0;
-    std::vector<std::uint8_t> bytes;  // inline bytes
-  };
-  static sBufferSlot& Slot(std::vector<sBufferSlot>& slots, std::uint64_t index) {
-    slots.resize(std::max<std::size_t>(slots.size(), index + 1));
-    return slots[index];
-  }
-  static void PutBytes(std::vector<sBufferSlot>& slots, const void* bytes, std::uint64_t length, std::uint64_t index) {
-    if (index >= ShaderCompiler::kMaxBufferIndex) return;
-    auto& slot = Slot(slots, index);
-    slot.buffer.reset();
-    slot.offset = 0;
-    const auto* first = static_cast<const std::uint8_t*>(bytes);
-    if (first)
-      slot.bytes.assign(first, first + length);
-    else
-      slot.bytes.assign(length, 0);
-  }
-  template <typename T>
-  static void Put(std::vector<std::shared_ptr<T>>& slots, std::uint64_t index, const std::shared_ptr<T>& value) {
-    slots.resize(std::max<std::size_t>(slots.size(), index + 1));
-    slots[index] = value;
-  }
-
   void Begin(bool clear, const VkClearValue& clearValue) {
     auto color = VulkanInfo<VkRenderingAttachmentInfo>(VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO);
     color.imageView = m_view;
@@ -1544,65 +1647,21 @@ private:
     }
     VulkanTexture* attachmentCopy = nullptr;
     if (m_pipeline->ReadsAttachment() && !(attachmentCopy = AttachmentCopy())) return false;
-    std::vector<VkWriteDescriptorSet> writes;
-    std::deque<VkDescriptorBufferInfo> buffers;
-    std::deque<VkDescriptorImageInfo> images;
+    VulkanDescriptorWrites descriptors;
     for (const auto& [vertexStage, binding] : m_pipeline->Bindings()) {
-      const int stage = vertexStage ? 0 : 1;
-      auto write = VulkanInfo<VkWriteDescriptorSet>(VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET);
-      write.dstBinding = binding.binding;
-      write.descriptorCount = 1;
-      write.descriptorType = VulkanComputePipelineState::DescriptorType(binding.kind);
       std::string missing;
-      switch (binding.kind) {
-        case ShaderCompiler::BindingKind::UniformBuffer:
-        case ShaderCompiler::BindingKind::StorageBuffer: {
-          VkDescriptorBufferInfo info{};
-          if (!BufferFor(m_buffers[stage], binding, info)) missing = "buffer " + std::to_string(binding.index);
-          buffers.push_back(info);
-          write.pBufferInfo = &buffers.back();
-          break;
-        }
-        case ShaderCompiler::BindingKind::SampledTexture:
-        case ShaderCompiler::BindingKind::StorageTexture: {
-          auto* texture = binding.framebufferInput ? attachmentCopy
-                          : binding.index < m_textures[stage].size()
-                              ? dynamic_cast<VulkanTexture*>(m_textures[stage][binding.index].get())
-                              : nullptr;
-          const bool storage = binding.kind == ShaderCompiler::BindingKind::StorageTexture;
-          VkDescriptorImageInfo info{};
-          info.imageLayout = VK_IMAGE_LAYOUT_GENERAL;
-          if (texture && texture->Valid() && (!storage || texture->Storable()) && texture != m_target.get())
-            info.imageView = m_commandBuffer->View(*texture, !storage);
-          if (info.imageView == VK_NULL_HANDLE) missing = "texture " + std::to_string(binding.index);
-          images.push_back(info);
-          write.pImageInfo = &images.back();
-          break;
-        }
-        case ShaderCompiler::BindingKind::Sampler: {
-          auto* sampler = binding.index < m_samplers[stage].size()
-                              ? dynamic_cast<VulkanSamplerState*>(m_samplers[stage][binding.index].get())
-                              : nullptr;
-          VkDescriptorImageInfo info{};
-          if (sampler) info.sampler = sampler->Handle();
-          if (info.sampler == VK_NULL_HANDLE) missing = "sampler " + std::to_string(binding.index);
-          images.push_back(info);
-          write.pImageInfo = &images.back();
-          break;
-        }
-      }
-      if (!missing.empty()) {
+      if (!descriptors.Add(*m_commandBuffer, m_stages[vertexStage ? 0 : 1], binding, attachmentCopy, m_target.get(),
+                           missing)) {
         CLog::Line("MTL::RenderCommandEncoder: " + std::string(vertexStage ? "the vertex" : "the fragment") +
                    " function has no " + missing + " bound; the draw is left out");
         return false;
       }
-      writes.push_back(write);
     }
     std::vector<VkBuffer> vertexBuffers;
     std::vector<VkDeviceSize> vertexOffsets;
+    const auto& vertexSlots = m_stages[0].buffers;
     for (const auto& vertexBinding : m_pipeline->VertexBindings()) {
-      const sBufferSlot* slot =
-          vertexBinding.binding < m_buffers[0].size() ? &m_buffers[0][vertexBinding.binding] : nullptr;
+      const auto* slot = vertexBinding.binding < vertexSlots.size() ? &vertexSlots[vertexBinding.binding] : nullptr;
       if (!slot || !slot->buffer || slot->offset >= slot->buffer->length()) {
         CLog::Line("MTL::RenderCommandEncoder: no vertex buffer at index " + std::to_string(vertexBinding.binding) +
                    "; the draw is left out");
@@ -1617,9 +1676,7 @@ private:
       m_keptPipeline = m_pipeline;
     }
     vkCmdBindPipeline(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline);
-    if (!writes.empty())
-      m_core->pushDescriptorSet(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, m_pipeline->Layout(), 0,
-                                static_cast<std::uint32_t>(writes.size()), writes.data());
+    descriptors.Push(*m_core, commands, VK_PIPELINE_BIND_POINT_GRAPHICS, m_pipeline->Layout());
     for (std::size_t i = 0; i < vertexBuffers.size(); ++i)
       vkCmdBindVertexBuffers(commands, m_pipeline->VertexBindings()[i].binding, 1, &vertexBuffers[i],
                              &vertexOffsets[i]);
@@ -1646,21 +1703,6 @@ private:
     return true;
   }
 
-  // The buffer a binding reads: the bound one, or the inline bytes copied into memory the command buffer
-  // keeps, never shorter than the struct the function reads (the rest zero).
-  bool BufferFor(const std::vector<sBufferSlot>& slots, const ShaderCompiler::Binding& binding,
-                 VkDescriptorBufferInfo& info) {
-    if (binding.index >= slots.size()) return false;
-    const sBufferSlot& slot = slots[binding.index];
-    if (slot.buffer) {
-      if (slot.offset >= slot.buffer->length()) return false;
-      info = {slot.buffer->Handle(), slot.offset, VK_WHOLE_SIZE};
-      return true;
-    }
-    if (slot.bytes.empty()) return false;
-    return m_commandBuffer->Upload(slot.bytes, binding.size, info);
-  }
-
   void Close() override {
     if (m_rendering) vkCmdEndRendering(Commands());
     m_rendering = false;
@@ -1677,9 +1719,7 @@ private:
   std::optional<Viewport> m_viewport;
   std::optional<ScissorRect> m_scissor;
   CullMode m_cullMode = CullMode::None;
-  std::vector<sBufferSlot> m_buffers[2];  // vertex and fragment buffer slots
-  std::vector<std::shared_ptr<Texture>> m_textures[2];
-  std::vector<std::shared_ptr<SamplerState>> m_samplers[2];
+  VulkanStageResources m_stages[2];  // what the vertex and the fragment function read
 };
 
 // Bindings are recorded; each dispatch pushes the descriptors its kernel reads (inline bytes are copied
@@ -1694,22 +1734,10 @@ public:
   }
   void setBytes(const void* bytes, std::uint64_t length, std::uint64_t index) override {
     RecordBytes(m_calls, bytes, length, index);
-    if (index >= ShaderCompiler::kMaxBufferIndex) return;
-    auto& slot = Slot(index);
-    slot.buffer.reset();
-    slot.offset = 0;
-    const auto* first = static_cast<const std::uint8_t*>(bytes);
-    if (first)
-      slot.bytes.assign(first, first + length);
-    else
-      slot.bytes.assign(length, 0);
+    m_resources.PutBytes(bytes, length, index);
   }
   void setBuffer(const std::shared_ptr<Buffer>& buffer, std::uint64_t offset, std::uint64_t index) override {
-    if (index >= ShaderCompiler::kMaxBufferIndex) return;
-    auto& slot = Slot(index);
-    slot.buffer = std::dynamic_pointer_cast<VulkanBuffer>(buffer);
-    slot.offset = offset;
-    slot.bytes.clear();
+    m_resources.PutBuffer(buffer, offset, index);
   }
   void dispatchThreads(const Size& grid, const Size& group) override {
     if (Ended() || !m_pipeline || grid.width == 0 || grid.height == 0 || grid.depth == 0) return;
@@ -1721,64 +1749,19 @@ public:
       CLog::Line("MTL::ComputeCommandEncoder: no pipeline for the threadgroup size; the dispatch is left out");
       return;
     }
-    std::vector<VkWriteDescriptorSet> writes;
-    std::deque<VkDescriptorBufferInfo> buffers;
-    std::deque<VkDescriptorImageInfo> images;
+    VulkanDescriptorWrites descriptors;
     for (const auto& binding : compiled.bindings) {
-      auto write = VulkanInfo<VkWriteDescriptorSet>(VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET);
-      write.dstBinding = binding.binding;
-      write.descriptorCount = 1;
-      write.descriptorType = VulkanComputePipelineState::DescriptorType(binding.kind);
       std::string missing;
-      switch (binding.kind) {
-        case ShaderCompiler::BindingKind::UniformBuffer:
-        case ShaderCompiler::BindingKind::StorageBuffer: {
-          VkDescriptorBufferInfo info{};
-          if (!BufferFor(binding, info)) missing = "buffer " + std::to_string(binding.index);
-          buffers.push_back(info);
-          write.pBufferInfo = &buffers.back();
-          break;
-        }
-        case ShaderCompiler::BindingKind::SampledTexture:
-        case ShaderCompiler::BindingKind::StorageTexture: {
-          auto* texture = binding.index < m_textures.size() ? dynamic_cast<VulkanTexture*>(m_textures[binding.index].get())
-                                                            : nullptr;
-          const bool storage = binding.kind == ShaderCompiler::BindingKind::StorageTexture;
-          VkDescriptorImageInfo info{};
-          info.imageLayout = VK_IMAGE_LAYOUT_GENERAL;
-          if (texture && texture->Valid() && (!storage || texture->Storable()))
-            info.imageView = m_commandBuffer->View(*texture, !storage);
-          if (info.imageView == VK_NULL_HANDLE)
-            missing = (storage ? "writable texture " : "texture ") + std::to_string(binding.index);
-          images.push_back(info);
-          write.pImageInfo = &images.back();
-          break;
-        }
-        case ShaderCompiler::BindingKind::Sampler: {
-          auto* sampler = binding.index < m_samplers.size()
-                              ? dynamic_cast<VulkanSamplerState*>(m_samplers[binding.index].get())
-                              : nullptr;
-          VkDescriptorImageInfo info{};
-          if (sampler) info.sampler = sampler->Handle();
-          if (info.sampler == VK_NULL_HANDLE) missing = "sampler " + std::to_string(binding.index);
-          images.push_back(info);
-          write.pImageInfo = &images.back();
-          break;
-        }
-      }
-      if (!missing.empty()) {
+      if (!descriptors.Add(*m_commandBuffer, m_resources, binding, nullptr, nullptr, missing)) {
         CLog::Line("MTL::ComputeCommandEncoder: " + compiled.name + " has no " + missing +
                    " bound; the dispatch is left out");
         return;
       }
-      writes.push_back(write);
     }
     const VkCommandBuffer commands = Commands();
     m_commandBuffer->Keep(m_pipeline);
     vkCmdBindPipeline(commands, VK_PIPELINE_BIND_POINT_COMPUTE, pipeline);
-    if (!writes.empty())
-      m_core->pushDescriptorSet(commands, VK_PIPELINE_BIND_POINT_COMPUTE, m_pipeline->Layout(), 0,
-                                static_cast<std::uint32_t>(writes.size()), writes.data());
+    descriptors.Push(*m_core, commands, VK_PIPELINE_BIND_POINT_COMPUTE, m_pipeline->Layout());
     const std::uint32_t size[4] = {static_cast<std::uint32_t>(grid.width), static_cast<std::uint32_t>(grid.height),
                                    static_cast<std::uint32_t>(grid.depth), 0};
     vkCmdPushConstants(commands, m_pipeline->Layout(), VK_SHADER_STAGE_COMPUTE_BIT, 0, sizeof(size), size);
@@ -1791,44 +1774,17 @@ public:
   }
   void setTexture(const std::shared_ptr<Texture>& texture, std::uint64_t index) override {
     ++m_calls.textures;
-    m_textures.resize(std::max<std::size_t>(m_textures.size(), index + 1));
-    m_textures[index] = texture;
+    m_resources.PutTexture(texture, index);
   }
   void setSamplerState(const std::shared_ptr<SamplerState>& sampler, std::uint64_t index) override {
     ++m_calls.samplerStates;
-    m_samplers.resize(std::max<std::size_t>(m_samplers.size(), index + 1));
-    m_samplers[index] = sampler;
+    m_resources.PutSampler(sampler, index);
   }
 
 private:
-  struct sBufferSlot {
-    std::shared_ptr<VulkanBuffer> buffer;  // a bound buffer, or
-    std::uint64_t offset = 0;
-    std::vector<std::uint8_t> bytes;  // inline bytes
-  };
-  sBufferSlot& Slot(std::uint64_t index) {
-    m_buffers.resize(std::max<std::size_t>(m_buffers.size(), index + 1));
-    return m_buffers[index];
-  }
-  // The buffer a binding reads: the bound one, or the inline bytes copied into memory the command buffer
-  // keeps, never shorter than the struct the kernel reads (the rest zero).
-  bool BufferFor(const ShaderCompiler::Binding& binding, VkDescriptorBufferInfo& info) {
-    if (binding.index >= m_buffers.size()) return false;
-    const sBufferSlot& slot = m_buffers[binding.index];
-    if (slot.buffer) {
-      if (slot.offset >= slot.buffer->length()) return false;
-      info = {slot.buffer->Handle(), slot.offset, VK_WHOLE_SIZE};
-      return true;
-    }
-    if (slot.bytes.empty()) return false;
-    return m_commandBuffer->Upload(slot.bytes, binding.size, info);
-  }
-
   std::shared_ptr<VulkanCore> m_core;
   std::shared_ptr<VulkanComputePipelineState> m_pipeline;
-  std::vector<sBufferSlot> m_buffers;
-  std::vector<std::shared_ptr<Texture>> m_textures;
-  std::vector<std::shared_ptr<SamplerState>> m_samplers;
+  VulkanStageResources m_resources;
 };
 
 std::shared_ptr<BlitCommandEncoder> VulkanCommandBuffer::blitCommandEncoder() {
