@@ -267,15 +267,29 @@ std::string CMDevice::ShaderOutFunctionDefinition(const std::string& type, const
 
 namespace {
 
-IDevice* MakeMetalDevice(CommonRenderLayer*, bool opaque, IDevice::EColorFormat colorFormat, int multibufferCount) {
-  auto* device = new CMDevice(nullptr, opaque, colorFormat, multibufferCount);
+IDevice* MakeMetalDeviceWith(bool opaque, IDevice::EColorFormat colorFormat, int multibufferCount,
+                             const MTL::Device::Options& options) {
+  auto* device = new CMDevice(nullptr, opaque, colorFormat, multibufferCount, options);
   if (device->Usable()) return device;
   delete device;
   return nullptr;
 }
 
+IDevice* MakeMetalDevice(CommonRenderLayer*, bool opaque, IDevice::EColorFormat colorFormat, int multibufferCount) {
+  return MakeMetalDeviceWith(opaque, colorFormat, multibufferCount, {});
+}
+
+IDevice* MakeValidatingMetalDevice(CommonRenderLayer*, bool opaque, IDevice::EColorFormat colorFormat,
+                                   int multibufferCount) {
+  MTL::Device::Options options;
+  options.validation = true;
+  return MakeMetalDeviceWith(opaque, colorFormat, multibufferCount, options);
+}
+
 }  // namespace
 
 void RegisterMetalDevice() { IDevice::OtherDeviceMaker(MakeMetalDevice); }
+
+void RegisterValidatingMetalDevice() { IDevice::OtherDeviceMaker(MakeValidatingMetalDevice); }
 
 }  // namespace QV::Graphics

@@ -427,5 +427,8 @@ private:
 // Lets IDevice::Create make this device for every type other than OpenGL (without a layer: the OpenGL
 // device's layer cannot show its images). For tests and benchmarks; the application never calls it.
 void RegisterMetalDevice();
+// RegisterMetalDevice, but the devices made ask for the driver's validation layer (where it is installed),
+// which checks every call and records what it finds (MTL::Device::ValidationMessages). For tests.
+void RegisterValidatingMetalDevice();
 
 }  // namespace QV::Graphics

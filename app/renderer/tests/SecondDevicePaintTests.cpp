@@ -11,6 +11,7 @@
 #include "foundation/CImage.h"
 #include "graphics/IDevice.h"
 #include "graphics/metal/CMDevice.h"
+#include "graphics/metal/tests/MetalTestDevice.h"
 #include "graphics/platform/CEGLHeadlessContext.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 #include "platform/toolkit/values/Image.h"
@@ -86,11 +87,6 @@ protected:
   void SetUp() override {
     tk::testing::ToolkitTest::SetUp();
     InstallTestResources();
-    QV::Graphics::RegisterMetalDevice();
-  }
-  void TearDown() override {
-    IDevice::OtherDeviceMaker(nullptr);
-    tk::testing::ToolkitTest::TearDown();
   }
 
   CImage PaintOnOpenGL(const CImage& photo, const std::string& code) {
@@ -131,6 +127,8 @@ protected:
     ASSERT_EQ(m_onSecond.Height(), photo.Height());
   }
 
+  // The second device checked by the validation layer: any message it sends fails the test.
+  QV::Graphics::MetalTestSupport::CValidatingDeviceRegistration m_validation;
   CImage m_onOpenGL;
   CImage m_onSecond;
 };

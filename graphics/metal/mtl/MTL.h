@@ -555,6 +555,8 @@ public:
   // Messages the validation layer sent to every device of the process so far, also those sent while a
   // device was being destroyed.
   static int ValidationMessageCount();
+  // Those messages from the one numbered count on (0 the first), in the order they came.
+  static std::vector<std::string> ValidationMessagesSince(int count);
 };
 
 // A drawable of a layer: one of its images, handed out to draw into and then presented.

@@ -165,6 +165,9 @@ public:
 };
 
 std::atomic<int> gVulkanValidationMessages{0};
+// Every message of the process in order (the count above is its length), for tests to show what was said.
+std::mutex gVulkanValidationTextsMutex;
+std::vector<std::string> gVulkanValidationTexts;
 
 VKAPI_ATTR VkBool32 VKAPI_CALL VulkanValidationMessage(VkDebugUtilsMessageSeverityFlagBitsEXT,
                                                        VkDebugUtilsMessageTypeFlagsEXT,
@@ -173,8 +176,12 @@ VKAPI_ATTR VkBool32 VKAPI_CALL VulkanValidationMessage(VkDebugUtilsMessageSeveri
   auto* core = static_cast<VulkanCore*>(user);
   std::string text = data && data->pMessage ? data->pMessage : "(no text)";
   CLog::Line("Vulkan validation: " + text);
+  {
+    std::lock_guard lock(gVulkanValidationTextsMutex);
+    gVulkanValidationTexts.push_back(text);
+    ++gVulkanValidationMessages;
+  }
   core->Record(std::move(text));
-  ++gVulkanValidationMessages;
   return VK_FALSE;
 }
 
@@ -2090,6 +2097,13 @@ std::shared_ptr<Drawable> NewLayerDrawable(Layer* layer, std::shared_ptr<Texture
 }
 
 int Device::ValidationMessageCount() { return gVulkanValidationMessages.load(); }
+
+std::vector<std::string> Device::ValidationMessagesSince(int count) {
+  std::lock_guard lock(gVulkanValidationTextsMutex);
+  const auto first = static_cast<std::size_t>(std::max(0, count));
+  if (first >= gVulkanValidationTexts.size()) return {};
+  return {gVulkanValidationTexts.begin() + static_cast<std::ptrdiff_t>(first), gVulkanValidationTexts.end()};
+}
 
 std::shared_ptr<Device> Device::CreateSystemDefaultDevice(const Options& options) {
   auto core = std::make_shared<VulkanCore>();

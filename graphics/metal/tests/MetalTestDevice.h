@@ -2,12 +2,17 @@
 
 // What every test of the explicit-GPU device shares: a GPU device with the validation layer on (where it is
 // installed), and the check that no test made the layer say anything, also while its objects were being
-// destroyed.
+// destroyed. Tests of other modules that draw on that device through IDevice use the same check
+// (CValidatingDeviceRegistration).
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "graphics/IDevice.h"
+#include "graphics/metal/CMDevice.h"
 #include "graphics/metal/mtl/MTL.h"
 
 namespace QV::Graphics::MetalTestSupport {
@@ -18,16 +23,35 @@ inline MTL::Device::Options ValidatingOptions() {
   return options;
 }
 
-// Fails the test when the validation layer sent a message between construction and destruction.
+// Fails the test, with what was said, when the validation layer sent a message between construction and
+// destruction.
 class CValidationWatch {
 public:
   CValidationWatch() : m_before(MTL::Device::ValidationMessageCount()) {}
   ~CValidationWatch() {
-    EXPECT_EQ(MTL::Device::ValidationMessageCount(), m_before) << "the Vulkan validation layer reported a problem";
+    const std::vector<std::string> messages = MTL::Device::ValidationMessagesSince(m_before);
+    std::string text;
+    for (const std::string& message : messages) text += "\n  " + message;
+    EXPECT_TRUE(messages.empty()) << "the Vulkan validation layer reported " << messages.size() << " problem(s):"
+                                  << text;
   }
 
 private:
   int m_before;
+};
+
+// For tests that make the explicit-GPU device through IDevice::Create: while it lives, that device is made
+// with the validation layer (where it is installed), and the test fails when the layer sends a message, also
+// while the device is being destroyed. A member of the fixture, so that it outlives the test's devices.
+class CValidatingDeviceRegistration {
+public:
+  CValidatingDeviceRegistration() { RegisterValidatingMetalDevice(); }
+  ~CValidatingDeviceRegistration() { IDevice::OtherDeviceMaker(nullptr); }
+  CValidatingDeviceRegistration(const CValidatingDeviceRegistration&) = delete;
+  CValidatingDeviceRegistration& operator=(const CValidatingDeviceRegistration&) = delete;
+
+private:
+  CValidationWatch m_watch;  // made before the registration, checked after it is taken back
 };
 
 class MetalInterfaceTest : public ::testing::Test {
