@@ -18,7 +18,11 @@
 //
 //   DabworkPaintBenchmark PHOTO [--size N] [--runs R] [--out FILE.png] [--full PIXELS] [--full-out FILE.png]
 //                         [--full-only] [--once] [--paint-style CODE] [--color NAME] [--canvas NAME] [--passes]
-//                         [--compare FILE.png] [--color-sheet FILE.png]
+//                         [--compare FILE.png] [--color-sheet FILE.png] [--device 0|1]
+//
+// With --device 1, the painting view paints on the explicit-GPU device (Vulkan; Mesa's lavapipe where there
+// is no GPU) instead of the OpenGL device (0, the default); the line "device" names the one used. --passes
+// times passes with OpenGL's timer queries and is refused there.
 //
 // With --compare, the working-size painting is compared with a painting written earlier by --out (the same
 // photo, style and size): "compare_within_2 SHARE% (largest difference D)" gives the share of pixels whose
@@ -100,6 +104,8 @@
 #include "app/utilities/MemoryMappedData.h"
 #include "bench/BenchmarkClock.h"
 #include "graphics/gl/CProgramCache.h"
+#include "graphics/metal/CMDevice.h"
+#include "graphics/platform/CommonRenderer.h"
 #include "graphics/platform/CommonRenderThreading.h"
 #include "graphics/platform/ReleasedTextureMemory.h"
 #include "platform/toolkit/values/Image.h"
@@ -337,6 +343,7 @@ struct sOptions {
   bool once = false;
   bool newPhotoOnly = false;
   std::string compare;
+  int device = 0;  // IDevice::EDeviceType
 };
 
 // The options of the command line; false (with the usage printed) when they are not usable.
@@ -357,13 +364,20 @@ bool ParseOptions(int argc, char** argv, sOptions& options) {
     else if (arg == "--once") options.once = true;
     else if (arg == "--new-photo-only") options.newPhotoOnly = true;
     else if (arg == "--compare" && i + 1 < argc) options.compare = argv[++i];
-    else if (options.photo.empty()) options.photo = arg;
+    else if (arg == "--device" && i + 1 < argc) {
+      const std::string device = argv[++i];
+      options.device = device == "0" ? 0 : device == "1" ? 1 : -1;
+    } else if (options.photo.empty()) options.photo = arg;
   }
-  if (options.photo.empty() || options.side < 16 || options.runs < 1 || options.fullPixels < 0) {
+  if (options.device == 1 && options.passes) {
+    std::fprintf(stderr, "--passes times passes with OpenGL timer queries: it cannot be used with --device 1\n");
+    return false;
+  }
+  if (options.photo.empty() || options.side < 16 || options.runs < 1 || options.fullPixels < 0 || options.device < 0) {
     std::fprintf(stderr,
                  "usage: %s PHOTO [--size N >= 16] [--runs R >= 1] [--out FILE.png] [--full PIXELS] "
                  "[--full-out FILE.png] [--full-only] [--once] [--new-photo-only] [--paint-style CODE] [--color NAME] "
-                 "[--canvas NAME] [--passes] [--compare FILE.png] [--color-sheet FILE.png]\n",
+                 "[--canvas NAME] [--passes] [--compare FILE.png] [--color-sheet FILE.png] [--device 0|1]\n",
                  argv[0]);
     return false;
   }
@@ -672,11 +686,19 @@ int main(int argc, char** argv) {
   image = image.scaled(int(working.width), int(working.height), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
               .convertToFormat(QImage::Format_RGBA8888);
 
+  if (options.device == 1) {
+    QV::Graphics::RegisterMetalDevice();
+    QV::Graphics::CommonRenderer::renderDeviceType(QV::Graphics::IDevice::EDeviceType::Metal);
+  }
   auto view = CameraGraphicsView::make(tk::Rect(0, 0, working.width, working.height));
   if (view->graphicsController() == nullptr) {
     std::fprintf(stderr, "no graphics device\n");
     return 1;
   }
+  OnRenderQueue([&] {
+    const QV::Graphics::IDevice* device = QV::Graphics::IDevice::Instance();
+    std::printf("device %d (%s)\n", options.device, device ? device->Renderer().c_str() : "none");
+  });
   view->setImageWithImage(tk::Image::make(image));
   if (const int code = ApplyLook(options, original)) return code;
   if (!options.colorSheet.empty()) return WriteColorSheet(*view, working, options.photo, options.style, options.colorSheet);
