@@ -249,6 +249,34 @@ void VulkanLayout(VkCommandBuffer commands, VkImage image, std::uint32_t level, 
                        nullptr, 0, nullptr, 1, &barrier);
 }
 
+// The rectangle both rectangles cover (empty: no width or height).
+VkRect2D VulkanIntersection(const VkRect2D& a, const VkRect2D& b) {
+  const std::int64_t x0 = std::max<std::int64_t>(a.offset.x, b.offset.x);
+  const std::int64_t y0 = std::max<std::int64_t>(a.offset.y, b.offset.y);
+  const std::int64_t x1 = std::min<std::int64_t>(std::int64_t(a.offset.x) + a.extent.width,
+                                                  std::int64_t(b.offset.x) + b.extent.width);
+  const std::int64_t y1 = std::min<std::int64_t>(std::int64_t(a.offset.y) + a.extent.height,
+                                                  std::int64_t(b.offset.y) + b.extent.height);
+  if (x1 <= x0 || y1 <= y0) return {};
+  return {{static_cast<std::int32_t>(x0), static_cast<std::int32_t>(y0)},
+          {static_cast<std::uint32_t>(x1 - x0), static_cast<std::uint32_t>(y1 - y0)}};
+}
+
+// The smallest rectangle holding both (an empty one holds nothing).
+VkRect2D VulkanBound(const VkRect2D& a, const VkRect2D& b) {
+  const auto empty = [](const VkRect2D& r) { return r.extent.width == 0 || r.extent.height == 0; };
+  if (empty(a)) return empty(b) ? VkRect2D{} : b;
+  if (empty(b)) return a;
+  const std::int64_t x0 = std::min<std::int64_t>(a.offset.x, b.offset.x);
+  const std::int64_t y0 = std::min<std::int64_t>(a.offset.y, b.offset.y);
+  const std::int64_t x1 = std::max<std::int64_t>(std::int64_t(a.offset.x) + a.extent.width,
+                                                  std::int64_t(b.offset.x) + b.extent.width);
+  const std::int64_t y1 = std::max<std::int64_t>(std::int64_t(a.offset.y) + a.extent.height,
+                                                  std::int64_t(b.offset.y) + b.extent.height);
+  return {{static_cast<std::int32_t>(x0), static_cast<std::int32_t>(y0)},
+          {static_cast<std::uint32_t>(x1 - x0), static_cast<std::uint32_t>(y1 - y0)}};
+}
+
 // Host-visible, coherent memory bound to a buffer, mapped for its whole life.
 class VulkanBuffer final : public Buffer {
 public:
@@ -1610,8 +1638,9 @@ private:
   std::uint32_t Width() const { return static_cast<std::uint32_t>(m_target->width()); }
   std::uint32_t Height() const { return static_cast<std::uint32_t>(m_target->height()); }
 
-  // The copy of the attachment as it is now, for a fragment function that reads it.
-  VulkanTexture* AttachmentCopy() {
+  // The copy of the attachment as it is now within region, for a fragment function that reads it. Only what
+  // was drawn since the last copy and lies in the region is copied (nothing at all when that is empty).
+  VulkanTexture* AttachmentCopy(const VkRect2D& region) {
     if (!m_attachmentCopy) {
       auto descriptor = TextureDescriptor::texture2DDescriptor(m_target->pixelFormat(), m_target->width(),
                                                                m_target->height(), false);
@@ -1621,22 +1650,58 @@ private:
       if (!copy->Valid()) return nullptr;
       m_attachmentCopy = copy;
       m_commandBuffer->Keep(copy);
+      m_stale = {{0, 0}, {Width(), Height()}};  // a new copy holds none of the attachment
     }
+    const VkRect2D copied = VulkanIntersection(m_stale, region);
+    if (copied.extent.width == 0 || copied.extent.height == 0) return m_attachmentCopy.get();
     vkCmdEndRendering(Commands());
-    VkImageCopy region{};
-    region.srcSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
-    region.dstSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
-    region.extent = {Width(), Height(), 1};
+    VkImageCopy part{};
+    part.srcSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+    part.dstSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+    part.srcOffset = part.dstOffset = {copied.offset.x, copied.offset.y, 0};
+    part.extent = {copied.extent.width, copied.extent.height, 1};
     VulkanLayout(Commands(), m_target->Image(), 0, 1, VK_IMAGE_LAYOUT_GENERAL, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL);
     VulkanLayout(Commands(), m_attachmentCopy->Image(), 0, 1, VK_IMAGE_LAYOUT_GENERAL,
                  VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
     vkCmdCopyImage(Commands(), m_target->Image(), VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, m_attachmentCopy->Image(),
-                   VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &region);
+                   VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &part);
     VulkanLayout(Commands(), m_target->Image(), 0, 1, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_IMAGE_LAYOUT_GENERAL);
     VulkanLayout(Commands(), m_attachmentCopy->Image(), 0, 1, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
                  VK_IMAGE_LAYOUT_GENERAL);
     Begin(false, {});
+    // What is left stale is kept as one rectangle: nothing when the region held all of it, else all of it.
+    if (copied.extent.width == m_stale.extent.width && copied.extent.height == m_stale.extent.height) m_stale = {};
     return m_attachmentCopy.get();
+  }
+
+  // The viewport of the next draw: the one set, or the whole attachment.
+  VkViewport DrawViewport() const {
+    if (!m_viewport || m_viewport->width <= 0 || m_viewport->height <= 0)
+      return {0, 0, static_cast<float>(Width()), static_cast<float>(Height()), 0, 1};
+    return {static_cast<float>(m_viewport->originX), static_cast<float>(m_viewport->originY),
+            static_cast<float>(m_viewport->width),   static_cast<float>(m_viewport->height),
+            static_cast<float>(std::clamp(m_viewport->znear, 0.0, 1.0)),
+            static_cast<float>(std::clamp(m_viewport->zfar, 0.0, 1.0))};
+  }
+  // The scissor rectangle of the next draw, kept inside the attachment.
+  VkRect2D DrawScissor() const {
+    if (!m_scissor) return {{0, 0}, {Width(), Height()}};
+    const std::uint64_t x = std::min<std::uint64_t>(m_scissor->x, Width());
+    const std::uint64_t y = std::min<std::uint64_t>(m_scissor->y, Height());
+    return {{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)},
+            {static_cast<std::uint32_t>(std::min<std::uint64_t>(m_scissor->width, Width() - x)),
+             static_cast<std::uint32_t>(std::min<std::uint64_t>(m_scissor->height, Height() - y))}};
+  }
+  // The part of the attachment a draw of the primitives can write: the scissor rectangle, for triangles also
+  // cut by the viewport (triangles are clipped to it; a point or a line may reach past it by half its size).
+  VkRect2D DrawnRegion(PrimitiveType type, const VkViewport& viewport, const VkRect2D& scissor) const {
+    if (type != PrimitiveType::Triangle && type != PrimitiveType::TriangleStrip) return scissor;
+    const auto clampX = [this](double x) { return static_cast<std::int32_t>(std::clamp(x, 0.0, double(Width()))); };
+    const auto clampY = [this](double y) { return static_cast<std::int32_t>(std::clamp(y, 0.0, double(Height()))); };
+    const std::int32_t x0 = clampX(std::floor(viewport.x)), x1 = clampX(std::ceil(double(viewport.x) + viewport.width));
+    const std::int32_t y0 = clampY(std::floor(viewport.y)), y1 = clampY(std::ceil(double(viewport.y) + viewport.height));
+    const VkRect2D inViewport{{x0, y0}, {static_cast<std::uint32_t>(x1 - x0), static_cast<std::uint32_t>(y1 - y0)}};
+    return VulkanIntersection(inViewport, scissor);
   }
 
   // Binds the pipeline, the descriptors, the vertex buffers and the dynamic state; false (with a log line)
@@ -1652,8 +1717,11 @@ private:
       CLog::Line("MTL::RenderCommandEncoder: the Vulkan driver refused the pipeline; the draw is left out");
       return false;
     }
+    const VkViewport viewport = DrawViewport();
+    const VkRect2D scissor = DrawScissor();
+    const VkRect2D drawn = DrawnRegion(type, viewport, scissor);
     VulkanTexture* attachmentCopy = nullptr;
-    if (m_pipeline->ReadsAttachment() && !(attachmentCopy = AttachmentCopy())) return false;
+    if (m_pipeline->ReadsAttachment() && !(attachmentCopy = AttachmentCopy(drawn))) return false;
     VulkanDescriptorWrites descriptors;
     for (const auto& [vertexStage, binding] : m_pipeline->Bindings()) {
       std::string missing;
@@ -1687,26 +1755,12 @@ private:
     for (std::size_t i = 0; i < vertexBuffers.size(); ++i)
       vkCmdBindVertexBuffers(commands, m_pipeline->VertexBindings()[i].binding, 1, &vertexBuffers[i],
                              &vertexOffsets[i]);
-    VkViewport viewport{0, 0, static_cast<float>(Width()), static_cast<float>(Height()), 0, 1};
-    if (m_viewport && m_viewport->width > 0 && m_viewport->height > 0)
-      viewport = {static_cast<float>(m_viewport->originX), static_cast<float>(m_viewport->originY),
-                  static_cast<float>(m_viewport->width),   static_cast<float>(m_viewport->height),
-                  static_cast<float>(std::clamp(m_viewport->znear, 0.0, 1.0)),
-                  static_cast<float>(std::clamp(m_viewport->zfar, 0.0, 1.0))};
     vkCmdSetViewport(commands, 0, 1, &viewport);
-    // The scissor rectangle is kept inside the attachment.
-    VkRect2D scissor{{0, 0}, {Width(), Height()}};
-    if (m_scissor) {
-      const std::uint64_t x = std::min<std::uint64_t>(m_scissor->x, Width());
-      const std::uint64_t y = std::min<std::uint64_t>(m_scissor->y, Height());
-      scissor = {{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)},
-                 {static_cast<std::uint32_t>(std::min<std::uint64_t>(m_scissor->width, Width() - x)),
-                  static_cast<std::uint32_t>(std::min<std::uint64_t>(m_scissor->height, Height() - y))}};
-    }
     vkCmdSetScissor(commands, 0, 1, &scissor);
     vkCmdSetCullMode(commands, m_cullMode == CullMode::Front  ? VK_CULL_MODE_FRONT_BIT
                                : m_cullMode == CullMode::Back ? VK_CULL_MODE_BACK_BIT
                                                               : VK_CULL_MODE_NONE);
+    m_stale = VulkanBound(m_stale, drawn);  // the draw may change the attachment there
     return true;
   }
 
@@ -1719,6 +1773,7 @@ private:
   std::shared_ptr<VulkanTexture> m_target;
   VkImageView m_view = VK_NULL_HANDLE;
   std::shared_ptr<VulkanTexture> m_attachmentCopy;
+  VkRect2D m_stale{};  // where the attachment may differ from its copy (a rectangle holding all of it)
   bool m_rendering = false;
   std::shared_ptr<VulkanRenderPipelineState> m_pipeline;
   std::shared_ptr<VulkanRenderPipelineState> m_keptPipeline;  // the last one handed to the command buffer

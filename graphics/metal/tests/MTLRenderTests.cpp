@@ -168,5 +168,76 @@ TEST_F(MTLRenderTest, DrawsLackingABindingOrBeyondTheirIndicesAreLeftOut) {
   EXPECT_EQ(texel, (std::vector<std::uint8_t>{128, 128, 128, 255})) << "nothing drawn";
 }
 
+// A fragment function that adds its colour to what the attachment holds at its pixel.
+std::string AddingToAttachmentText() {
+  std::string text = RenderText();
+  const std::string reads = "    constant sfUniforms0& fUniforms0 [[buffer(0)]])\n{\n    return fUniforms0.uColor;\n}\n";
+  text.replace(text.find(reads), reads.size(),
+               "    constant sfUniforms0& fUniforms0 [[buffer(0)]],\n    vec4 fragColor [[color(0)]])\n{\n"
+               "    return fragColor + fUniforms0.uColor;\n}\n");
+  return text;
+}
+
+// Each draw that reads the attachment sees what every earlier draw wrote at its pixels, whether the draws
+// before it covered the same part of the attachment, another part or all of it (through the viewport or
+// the scissor rectangle).
+TEST_F(MTLRenderTest, DrawsReadingTheAttachmentSeeEveryEarlierDrawInTheirPart) {
+  std::string error;
+  auto adding = device->newLibraryWithSource(AddingToAttachmentText(), &error);
+  ASSERT_NE(adding, nullptr) << error;
+  MTL::RenderPipelineDescriptor readingDescriptor = descriptor;
+  readingDescriptor.vertexFunction = adding->newFunctionWithName("vsMain");
+  readingDescriptor.fragmentFunction = adding->newFunctionWithName("fsMain");
+  auto reading = device->newRenderPipelineState(readingDescriptor, &error);
+  ASSERT_NE(reading, nullptr) << error;
+  auto painting = device->newRenderPipelineState(descriptor, &error);
+  ASSERT_NE(painting, nullptr) << error;
+  const float corners[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+  auto vertices = device->newBuffer(corners, sizeof(corners));
+  auto target =
+      device->newTexture(MTL::TextureDescriptor::texture2DDescriptor(MTL::PixelFormat::RGBA8Unorm, 8, 8, false));
+  MTL::RenderPassDescriptor pass;
+  pass.colorAttachment.texture = target;
+  pass.colorAttachment.clear = true;  // to transparent black
+  const float step[] = {32.0f / 255.0f, 0.0f, 0.0f, 0.0f};
+  const float green[] = {0.0f, 64.0f / 255.0f, 0.0f, 0.0f};
+  const MTL::Viewport whole{0, 0, 8, 8, 0, 1}, left{0, 0, 4, 8, 0, 1}, right{4, 0, 4, 8, 0, 1};
+  auto commands = queue->commandBuffer();
+  auto encoder = commands->renderCommandEncoder(pass);
+  encoder->setVertexBuffer(vertices, 0, 0);
+  auto draw = [&](const std::shared_ptr<MTL::RenderPipelineState>& state, const float* color) {
+    encoder->setRenderPipelineState(state);
+    encoder->setFragmentBytes(color, 4 * sizeof(float), 0);
+    encoder->drawPrimitives(MTL::PrimitiveType::TriangleStrip, 0, 4, 1);
+  };
+  encoder->setViewport(left);
+  draw(reading, step);  // left 32, right 0
+  encoder->setViewport(whole);
+  encoder->setScissorRect({4, 0, 4, 8});
+  draw(reading, step);  // left 32, right 32
+  encoder->setScissorRect({0, 0, 8, 8});
+  draw(reading, step);  // left 64, right 64
+  encoder->setViewport(left);
+  draw(reading, step);  // left 96
+  draw(reading, step);  // left 128
+  encoder->setViewport(right);
+  draw(painting, green);  // right: green 64, red 0
+  draw(reading, step);  // right: red 32
+  encoder->setViewport(whole);
+  draw(reading, step);  // left red 160, right red 64
+  encoder->endEncoding();
+  commands->commit();
+  commands->waitUntilCompleted();
+  std::vector<std::uint8_t> texels(8 * 8 * 4);
+  target->getBytes(texels.data(), 8 * 4, {{0, 0, 0}, {8, 8, 1}}, 0);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      const std::uint8_t* texel = &texels[std::size_t(y * 8 + x) * 4];
+      const std::vector<std::uint8_t> expected =
+          x < 4 ? std::vector<std::uint8_t>{160, 0, 0, 0} : std::vector<std::uint8_t>{64, 64, 0, 0};
+      EXPECT_EQ(std::vector<std::uint8_t>(texel, texel + 4), expected) << "at (" << x << ", " << y << ")";
+    }
+}
+
 }  // namespace MTLRenderTests
 }  // namespace QV::Graphics
