@@ -1110,6 +1110,9 @@ private:
   int m_frameIndex = -1;
   int m_readFrameIndex = -1;
   int m_framesToSkip = 0;
+  // A movie frame without a picture of its own, asked for while nothing has changed since the last painting:
+  // that painting, still in the output texture, is recorded again instead of being painted anew.
+  bool m_repeatLastPainting = false;
   bool m_outputFrameReady = false;
   std::array<QV::Graphics::ITexture2D*, 4> m_outputFrameTextures{};
   QV::Graphics::ITexture2D* m_scaledOutputTexture = nullptr;

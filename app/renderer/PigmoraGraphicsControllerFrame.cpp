@@ -131,8 +131,11 @@ void PigmoraGraphicsController::RenderFrame() {
   device->Set();
   device->MultibufferingStart();
 
+  bool repeat = m_repeatLastPainting && m_recordingMode == kRecordingVideoAsset && !m_uniformsDirty;
+  m_repeatLastPainting = false;
   const sShaderSetsSizes sizes = SizesRecord();
   if (ShaderSetsNeedRebuild(sizes, m_displayP3)) {
+    repeat = false;
     m_shaderSets.SetSizes(sizes);
     RebuildShaderPrograms();
   }
@@ -170,7 +173,10 @@ void PigmoraGraphicsController::RenderFrame() {
   m_fineScaleChangePending = false;
   device->BeginRendering();
 
-  if (OutputPairTexture(0) == nullptr || OutputPairTexture(1) == nullptr || m_levelTextures[0] == nullptr) {
+  if (repeat) {
+    // The last painting again, as a movie's ring is flushed: only its recording.
+    FinishFrame(device, recording, present);
+  } else if (OutputPairTexture(0) == nullptr || OutputPairTexture(1) == nullptr || m_levelTextures[0] == nullptr) {
     CLog::Line("PigmoraGraphicsController::RenderFrame: the working textures could not be made; no frame");
   } else if (m_styleMode == kStyleColorPreLayer) {
     ConvertInput(device, OutputPairTexture(0));

@@ -109,6 +109,7 @@ void PigmoraGraphicsController::SetImage(const sImageRequest& request) {
       device->Texture()->SetTexture2D(frame.texture, 0, 0, frame.texture->Width(), frame.texture->Height(), 0, 1,
                                       pixels);
     frame.time = request.time;
+    m_repeatLastPainting = false;
   }
 
   m_needsUpdate = true;

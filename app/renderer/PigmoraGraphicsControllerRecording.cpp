@@ -248,6 +248,10 @@ bool PigmoraGraphicsController::RenderAssetFrame(const sAssetFrameRequest& reque
       SetUpRecordingFrames(kRecordingVideoAsset, outputWidth, outputHeight, scaledWidth, scaledHeight);
     }
   } else {
+    // The frames that flush the ring show the last picture again: when nothing asked for a new painting
+    // since it was made, it is taken as it is (the painting of a picture depends on nothing else).
+    m_repeatLastPainting = !m_needsUpdate && !m_uniformsDirty && !m_needsReconfigure && m_outputTexture != nullptr &&
+                           m_frameIndex >= 0;
     m_needsUpdate = true;
   }
   m_recordingBytesPerRow = bytesPerRow;
@@ -311,6 +315,7 @@ void PigmoraGraphicsController::SetUpRecordingFrames(int mode, int renderedWidth
   m_frameIndex = -1;
   m_readFrameIndex = -1;
   m_framesToSkip = -3;
+  m_repeatLastPainting = false;
   m_outputFrameReady = false;
   IDevice* device = IDevice::Instance();
   if (device == nullptr) return;
@@ -346,6 +351,7 @@ void PigmoraGraphicsController::EndRecordingFrames() {
   m_frameIndex = -1;
   m_readFrameIndex = -1;
   m_framesToSkip = 0;
+  m_repeatLastPainting = false;
   m_outputFrameReady = false;
   for (ITexture2D*& texture : m_outputFrameTextures) {
     if (device != nullptr && texture != nullptr) device->Delete(texture);

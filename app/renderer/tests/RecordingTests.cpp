@@ -133,6 +133,70 @@ TEST_F(RecordingTest, AssetRecordingDeliversEveryFrameOnceWithItsTime) {
   EXPECT_EQ(m_controller->RenderTarget(), C::kTargetView);
 }
 
+// The frames that flush a painted movie's ring show its last picture: when nothing changed since that
+// picture was painted, its painting is recorded again without its passes, and the movie is the same as when
+// every flush frame is painted anew.
+TEST_F(RecordingTest, FlushingAPaintedMovieRecordsItsLastPaintingWithoutPaintingItAgain) {
+  constexpr int kW = 32, kH = 24;
+  m_controller->SetStyleMode(C::kStylePainting);
+  m_controller->SetViewport(0, 0, kW, kH);
+  const CImage photo = QuadrantPhoto(kW, kH);
+  // Two pictures that alternate, blue first in memory as a movie's frames come: the photo and its negative.
+  std::vector<std::uint8_t> frames[2] = {std::vector<std::uint8_t>(photo.ByteCount()),
+                                         std::vector<std::uint8_t>(photo.ByteCount())};
+  for (std::size_t i = 0; i < photo.ByteCount(); i += 4)
+    for (int c = 0; c < 3; ++c) {
+      frames[0][i + std::size_t(c)] = photo.Pixels()[i + std::size_t(2 - c)];
+      frames[1][i + std::size_t(c)] = std::uint8_t(255 - photo.Pixels()[i + std::size_t(2 - c)]);
+      frames[0][i + 3] = frames[1][i + 3] = 255;
+    }
+  SetPhoto(photo);
+  m_controller->SetAdjustment("Master Scale", false, 0.5f);
+
+  struct sRecording {
+    std::vector<std::int64_t> times;
+    std::vector<std::vector<std::uint8_t>> pictures;
+    std::vector<std::string> flushPasses;
+  };
+  const auto record = [&](bool paintEveryFlushFrame) {
+    sRecording recording;
+    EXPECT_TRUE(m_controller->BeginAssetRecording());
+    std::vector<std::uint8_t> buffer(std::size_t(kW) * kH * 4, 0);
+    CMTime time;
+    const auto keep = [&] {
+      recording.times.push_back(time.value);
+      recording.pictures.push_back(buffer);
+    };
+    for (int frame = 0; frame < 4; ++frame)
+      if (m_controller->RenderAssetFrame(kW, kH, kW, kH, 0, 0, kW, kH, kW, kH, 0, 0, frames[frame % 2].data(),
+                                         CMTime::Make(frame, 60), kW * 4, buffer.data(), &time))
+        keep();
+    std::vector<C::sPassRecord> log;
+    m_controller->SetPassLog(&log);
+    for (int flush = 0; flush < 5; ++flush) {
+      // The same value again, set as one that asks for a new painting.
+      if (paintEveryFlushFrame) m_controller->SetAdjustment("Master Scale", true, 0.5f);
+      if (m_controller->RenderAssetFrame(kW, kH, kW, kH, 0, 0, kW, kH, kW, kH, 0, 0, nullptr, CMTime::Invalid(),
+                                         kW * 4, buffer.data(), &time))
+        keep();
+    }
+    m_controller->SetPassLog(nullptr);
+    for (const C::sPassRecord& pass : log) recording.flushPasses.push_back(pass.what);
+    EXPECT_TRUE(m_controller->EndAssetRecording());
+    return recording;
+  };
+  const sRecording repeated = record(false);
+  const sRecording painted = record(true);
+  EXPECT_EQ(repeated.times, (std::vector<std::int64_t>{0, 1, 2, 3}));
+  EXPECT_EQ(painted.times, repeated.times);
+  ASSERT_EQ(painted.pictures.size(), repeated.pictures.size());
+  for (std::size_t i = 0; i < painted.pictures.size(); ++i) EXPECT_EQ(painted.pictures[i], repeated.pictures[i]) << i;
+  // The two pictures' paintings differ, so the comparison above tells the frames apart.
+  EXPECT_NE(repeated.pictures[2], repeated.pictures[3]);
+  EXPECT_EQ(repeated.flushPasses, std::vector<std::string>(3, "recording"));
+  EXPECT_GT(painted.flushPasses.size(), std::size_t(3 * 10));
+}
+
 // A movie's frames are painted as images whatever output mode the view was left in (a cached kind would give
 // every frame the last still's painting, and the full kind keeps copies for cached redraws that a movie never
 // makes); the view's mode comes back when the movie is done.
