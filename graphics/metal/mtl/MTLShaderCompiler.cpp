@@ -534,7 +534,8 @@ const std::set<std::string>& ScReservedNames() {
       "uvec2", "uvec3", "uvec4", "bvec2", "bvec3", "bvec4", "mat2", "mat3", "mat4", "discard", "dmat2",
       "double", "dvec2", "dvec3", "dvec4", "atomic_uint", "demote", "subpassInput", "isampler2D", "usampler2D",
       "itexture2D", "utexture2D", "iimage2D", "uimage2D", "sampler2DShadow", "textureGrad", "textureOffset",
-      "qv_saturate", "qv_fmod", "qv_emit"};
+      "qv_saturate", "qv_fmod", "qv_emit", "qv_ordered_dot", "qv_ordered_length", "qv_ordered_distance",
+      "qv_ordered_normalize", "qv_ordered_mix", "qv_ordered_reflect"};
   return names;
 }
 
@@ -544,7 +545,9 @@ const std::map<std::string, std::string>& ScFunctionNames() {
       {"rsqrt", "inversesqrt"}, {"dfdx", "dFdx"}, {"dfdy", "dFdy"},         {"atan2", "atan"},
       {"fabs", "abs"},          {"fmin", "min"},   {"fmax", "max"},          {"powr", "pow"},
       {"rint", "roundEven"},    {"popcount", "bitCount"}, {"saturate", "qv_saturate"}, {"fmod", "qv_fmod"},
-      {"select", "mix"}};
+      {"select", "mix"},        {"dot", "qv_ordered_dot"}, {"length", "qv_ordered_length"},
+      {"distance", "qv_ordered_distance"}, {"normalize", "qv_ordered_normalize"}, {"mix", "qv_ordered_mix"},
+      {"reflect", "qv_ordered_reflect"}};
   return names;
 }
 
@@ -556,7 +559,43 @@ constexpr const char* kScGlslHelpers =
     "float qv_fmod(float x, float y) { return x - y * trunc(x / y); }\n"
     "vec2 qv_fmod(vec2 x, vec2 y) { return x - y * trunc(x / y); }\n"
     "vec3 qv_fmod(vec3 x, vec3 y) { return x - y * trunc(x / y); }\n"
-    "vec4 qv_fmod(vec4 x, vec4 y) { return x - y * trunc(x / y); }\n";
+    "vec4 qv_fmod(vec4 x, vec4 y) { return x - y * trunc(x / y); }\n"
+    // Dot products summed from the last component to the first, as the OpenGL device's compiler sums them:
+    // the driver's own dot product adds from the first, and the last bit of a sum that lands on a half step
+    // of an 8-bit target would otherwise round the other way. Lengths, distances and normalisation are made
+    // of the same sum.
+    "float qv_ordered_dot(float a, float b) { return a * b; }\n"
+    "float qv_ordered_dot(vec2 a, vec2 b) { return a.y * b.y + a.x * b.x; }\n"
+    "float qv_ordered_dot(vec3 a, vec3 b) { return (a.z * b.z + a.y * b.y) + a.x * b.x; }\n"
+    "float qv_ordered_dot(vec4 a, vec4 b) { return ((a.w * b.w + a.z * b.z) + a.y * b.y) + a.x * b.x; }\n"
+    "float qv_ordered_length(float a) { return abs(a); }\n"
+    "float qv_ordered_length(vec2 a) { return sqrt(qv_ordered_dot(a, a)); }\n"
+    "float qv_ordered_length(vec3 a) { return sqrt(qv_ordered_dot(a, a)); }\n"
+    "float qv_ordered_length(vec4 a) { return sqrt(qv_ordered_dot(a, a)); }\n"
+    "float qv_ordered_distance(float a, float b) { return abs(a - b); }\n"
+    "float qv_ordered_distance(vec2 a, vec2 b) { return qv_ordered_length(a - b); }\n"
+    "float qv_ordered_distance(vec3 a, vec3 b) { return qv_ordered_length(a - b); }\n"
+    "float qv_ordered_distance(vec4 a, vec4 b) { return qv_ordered_length(a - b); }\n"
+    "float qv_ordered_normalize(float a) { return sign(a); }\n"
+    "vec2 qv_ordered_normalize(vec2 a) { return a * inversesqrt(qv_ordered_dot(a, a)); }\n"
+    "vec3 qv_ordered_normalize(vec3 a) { return a * inversesqrt(qv_ordered_dot(a, a)); }\n"
+    "vec4 qv_ordered_normalize(vec4 a) { return a * inversesqrt(qv_ordered_dot(a, a)); }\n"
+    "float qv_ordered_reflect(float i, float n) { return i - 2.0 * (qv_ordered_dot(n, i) * n); }\n"
+    "vec2 qv_ordered_reflect(vec2 i, vec2 n) { return i - 2.0 * (qv_ordered_dot(n, i) * n); }\n"
+    "vec3 qv_ordered_reflect(vec3 i, vec3 n) { return i - 2.0 * (qv_ordered_dot(n, i) * n); }\n"
+    "vec4 qv_ordered_reflect(vec4 i, vec4 n) { return i - 2.0 * (qv_ordered_dot(n, i) * n); }\n"
+    // Linear interpolation as the OpenGL device's compiler expands it, x + a (y - x).
+    "float qv_ordered_mix(float x, float y, float a) { return x + a * (y - x); }\n"
+    "vec2 qv_ordered_mix(vec2 x, vec2 y, vec2 a) { return x + a * (y - x); }\n"
+    "vec3 qv_ordered_mix(vec3 x, vec3 y, vec3 a) { return x + a * (y - x); }\n"
+    "vec4 qv_ordered_mix(vec4 x, vec4 y, vec4 a) { return x + a * (y - x); }\n"
+    "vec2 qv_ordered_mix(vec2 x, vec2 y, float a) { return x + a * (y - x); }\n"
+    "vec3 qv_ordered_mix(vec3 x, vec3 y, float a) { return x + a * (y - x); }\n"
+    "vec4 qv_ordered_mix(vec4 x, vec4 y, float a) { return x + a * (y - x); }\n"
+    "float qv_ordered_mix(float x, float y, bool a) { return mix(x, y, a); }\n"
+    "vec2 qv_ordered_mix(vec2 x, vec2 y, bvec2 a) { return mix(x, y, a); }\n"
+    "vec3 qv_ordered_mix(vec3 x, vec3 y, bvec3 a) { return mix(x, y, a); }\n"
+    "vec4 qv_ordered_mix(vec4 x, vec4 y, bvec4 a) { return mix(x, y, a); }\n";
 
 // ------------------------------------------------------------------------------------------------ items
 
