@@ -3,6 +3,7 @@
 
 #include "graphics/metal/mtl/MTLShaderCompiler.h"
 
+#include <glslang/Include/intermediate.h>
 #include <glslang/Public/ResourceLimits.h>
 #include <glslang/Public/ShaderLang.h>
 #include <glslang/SPIRV/GlslangToSpv.h>
@@ -1533,6 +1534,122 @@ private:
 
 std::mutex gScGlslangMutex;
 
+// Rewrites each product of a matrix and a vector (and of a vector and a matrix) into the sum of the matrix's columns scaled by the vector's
+// components, added from the first column to the last, as the OpenGL device's compiler expands it (SPIR-V's
+// own product is summed the other way round, and a result on a half step of an 8-bit target would round
+// the other way). The matrix and vector expressions are read once per column; the dialect's are free of
+// side effects.
+class ScMatrixProductOrder : public glslang::TIntermTraverser {
+public:
+  ScMatrixProductOrder() : glslang::TIntermTraverser(false, false, true) {}
+
+  bool visitBinary(glslang::TVisit, glslang::TIntermBinary* node) override {
+    if (node->getOp() == glslang::EOpVectorTimesMatrix) return VectorTimesMatrix(node);
+    if (node->getOp() != glslang::EOpMatrixTimesVector) return true;
+    glslang::TIntermTyped* matrix = node->getLeft();
+    glslang::TIntermTyped* vector = node->getRight();
+    const int columns = matrix->getType().getMatrixCols();
+    if (columns < 2 || vector->getType().getVectorSize() != columns) return true;
+    glslang::TType columnType(matrix->getType(), 0);
+    columnType.getQualifier().makeTemporary();
+    glslang::TType componentType(vector->getType(), 0);
+    componentType.getQualifier().makeTemporary();
+    const glslang::TSourceLoc& loc = node->getLoc();
+    auto index = [&loc](glslang::TIntermTyped* base, int i, const glslang::TType& type) {
+      glslang::TConstUnionArray value(1);
+      value[0].setIConst(i);
+      auto* constant = new glslang::TIntermConstantUnion(value, glslang::TType(glslang::EbtInt, glslang::EvqConst));
+      constant->setLoc(loc);
+      auto* indexed = new glslang::TIntermBinary(glslang::EOpIndexDirect);
+      indexed->setLeft(base);
+      indexed->setRight(constant);
+      indexed->setType(type);
+      indexed->setLoc(loc);
+      return indexed;
+    };
+    auto term = [&](int i) {
+      auto* product = new glslang::TIntermBinary(glslang::EOpVectorTimesScalar);
+      product->setLeft(index(matrix, i, columnType));
+      product->setRight(index(vector, i, componentType));
+      product->setType(columnType);
+      product->setLoc(loc);
+      return product;
+    };
+    glslang::TIntermTyped* sum = term(0);
+    for (int i = 1; i < columns - 1; ++i) {
+      auto* add = new glslang::TIntermBinary(glslang::EOpAdd);
+      add->setLeft(sum);
+      add->setRight(term(i));
+      add->setType(columnType);
+      add->setLoc(loc);
+      sum = add;
+    }
+    node->setOp(glslang::EOpAdd);
+    node->setLeft(sum);
+    node->setRight(term(columns - 1));
+    return true;
+  }
+
+private:
+  // A vector times a matrix: each component of the result is the vector's dot product with a column, which
+  // that compiler sums from the last component to the first. The result is put together as the sum of the
+  // unit vectors scaled by those dot products (exact: the other terms are zeros).
+  static bool VectorTimesMatrix(glslang::TIntermBinary* node) {
+    glslang::TIntermTyped* vector = node->getLeft();
+    glslang::TIntermTyped* matrix = node->getRight();
+    const int columns = matrix->getType().getMatrixCols();
+    const int rows = matrix->getType().getMatrixRows();
+    if (columns < 2 || rows < 2 || vector->getType().getVectorSize() != rows) return true;
+    if (vector->getType().getBasicType() != glslang::EbtFloat) return true;
+    glslang::TType columnType(matrix->getType(), 0);
+    columnType.getQualifier().makeTemporary();
+    glslang::TType scalarType(glslang::EbtFloat, glslang::EvqTemporary);
+    const glslang::TType resultType(glslang::EbtFloat, glslang::EvqTemporary, columns);
+    const glslang::TSourceLoc& loc = node->getLoc();
+    auto constantInt = [&loc](int i) {
+      glslang::TConstUnionArray value(1);
+      value[0].setIConst(i);
+      auto* constant = new glslang::TIntermConstantUnion(value, glslang::TType(glslang::EbtInt, glslang::EvqConst));
+      constant->setLoc(loc);
+      return constant;
+    };
+    auto binary = [&loc](glslang::TOperator op, glslang::TIntermTyped* left, glslang::TIntermTyped* right,
+                         const glslang::TType& type) {
+      auto* made = new glslang::TIntermBinary(op);
+      made->setLeft(left);
+      made->setRight(right);
+      made->setType(type);
+      made->setLoc(loc);
+      return made;
+    };
+    auto dotWithColumn = [&](int column) -> glslang::TIntermTyped* {
+      glslang::TIntermTyped* columnNode = binary(glslang::EOpIndexDirect, matrix, constantInt(column), columnType);
+      auto product = [&](int k) {
+        return binary(glslang::EOpMul, binary(glslang::EOpIndexDirect, vector, constantInt(k), scalarType),
+                      binary(glslang::EOpIndexDirect, columnNode, constantInt(k), scalarType), scalarType);
+      };
+      glslang::TIntermTyped* sum = product(rows - 1);
+      for (int k = rows - 2; k >= 0; --k) sum = binary(glslang::EOpAdd, sum, product(k), scalarType);
+      return sum;
+    };
+    auto scaledUnit = [&](int column) {
+      glslang::TConstUnionArray unit(columns);
+      for (int i = 0; i < columns; ++i) unit[i].setDConst(i == column ? 1.0 : 0.0);
+      auto* constant =
+          new glslang::TIntermConstantUnion(unit, glslang::TType(glslang::EbtFloat, glslang::EvqConst, columns));
+      constant->setLoc(loc);
+      return binary(glslang::EOpVectorTimesScalar, constant, dotWithColumn(column), resultType);
+    };
+    glslang::TIntermTyped* sum = scaledUnit(0);
+    for (int column = 1; column < columns - 1; ++column)
+      sum = binary(glslang::EOpAdd, sum, scaledUnit(column), resultType);
+    node->setOp(glslang::EOpAdd);
+    node->setLeft(sum);
+    node->setRight(scaledUnit(columns - 1));
+    return true;
+  }
+};
+
 bool ScGlslangCompile(CompiledFunction& function, std::string& error) {
   std::lock_guard lock(gScGlslangMutex);
   static const bool initialised = glslang::InitializeProcess();
@@ -1559,6 +1676,10 @@ bool ScGlslangCompile(CompiledFunction& function, std::string& error) {
   if (!program.link(messages)) {
     error = program.getInfoLog();
     return false;
+  }
+  if (glslang::TIntermediate* intermediate = program.getIntermediate(stage); intermediate && intermediate->getTreeRoot()) {
+    ScMatrixProductOrder order;
+    intermediate->getTreeRoot()->traverse(&order);
   }
   glslang::SpvOptions options;
   options.validate = false;
