@@ -265,5 +265,49 @@ TEST_F(DeviceSamplingAgreementTest, UnevenMipmappedMinificationAgrees) {
   ExpectSameOnBoth({"mipmapped, nearest level", 7, 5, true, true, kProbeLinearNearestMipClamp, kProbeCopy});
 }
 
+TEST_F(DeviceSamplingAgreementTest, DotProductsLengthsAndInterpolationsRoundAlike) {
+  // A difference of one unit in the last place is magnified into the bytes, so the order in which the
+  // products are summed shows.
+  const char* const setUp =
+      "  vec4 a = vec4(vTexture0.x * 1.37, vTexture0.y * 0.71, fract(vTexture0.x * vTexture0.y * 13.1), "
+      "0.3 + vTexture0.y);\n"
+      "  vec4 b = vec4(0.299, 0.587, 0.114, 0.4173) + 0.01 * vTexture0.yxxy;\n";
+  ExpectSameOnBoth({"dot products", 64, 64, false, false, kProbeNearestClamp,
+                    std::string(setUp) +
+                        "  fragColor = vec4(fract(dot(a.xy, b.xy) * 1.0e5), fract(dot(a.xyz, b.xyz) * 1.0e5),\n"
+                        "                   fract(dot(a, b) * 1.0e5), fract(dot(a.xyz, vec3(0.299, 0.587, 0.114)) "
+                        "* 1.0e5));\n"});
+  ExpectSameOnBoth({"lengths", 64, 64, false, false, kProbeNearestClamp,
+                    std::string(setUp) +
+                        "  fragColor = vec4(fract(length(a.xy) * 1.0e5), fract(length(a.xyz) * 1.0e5),\n"
+                        "                   fract(distance(a, b) * 1.0e5), fract(normalize(a.xyz).y * 1.0e5));\n"});
+  ExpectSameOnBoth({"interpolation and reflection", 64, 64, false, false, kProbeNearestClamp,
+                    std::string(setUp) +
+                        "  fragColor = vec4(fract(mix(a.x, a.y, a.z) * 1.0e5), fract(mix(a.xy, b.xy, a.w).y * 1.0e5),\n"
+                        "                   fract(mix(a, b, b.wzyx).z * 1.0e5), "
+                        "fract(reflect(a.xyz, normalize(b.xyz)).x * 1.0e5));\n"});
+}
+
+TEST_F(DeviceSamplingAgreementTest, ProductsOfMatricesAndVectorsRoundAlike) {
+  const char* const setUp =
+      "  vec4 a = vec4(vTexture0.x * 1.37, vTexture0.y * 0.71, fract(vTexture0.x * vTexture0.y * 13.1), "
+      "0.3 + vTexture0.y);\n"
+      "  vec4 b = vec4(0.299, 0.587, 0.114, 0.4173) + 0.01 * vTexture0.yxxy;\n";
+  ExpectSameOnBoth({"matrix times vector", 64, 64, false, false, kProbeNearestClamp,
+                    std::string(setUp) +
+                        "  mat3 m3 = mat3(a.xyz, b.xyz, a.wzy);\n"
+                        "  fragColor = vec4(fract((mat2(a.x, a.y, a.z, a.w) * b.xy).x * 1.0e5), "
+                        "fract((m3 * b.xyz).y * 1.0e5),\n"
+                        "                   fract((mat4(a, b, a.wzyx, b.wzyx) * b).z * 1.0e5), "
+                        "fract((m3 * (m3 * a.xyz)).x * 1.0e5));\n"});
+  ExpectSameOnBoth({"vector times matrix", 64, 64, false, false, kProbeNearestClamp,
+                    std::string(setUp) +
+                        "  mat3 m3 = mat3(a.xyz, b.xyz, a.wzy);\n"
+                        "  fragColor = vec4(fract((b.xy * mat2(a.x, a.y, a.z, a.w)).x * 1.0e5), "
+                        "fract((b.xyz * m3).y * 1.0e5),\n"
+                        "                   fract((b * mat4(a, b, a.wzyx, b.wzyx)).z * 1.0e5), "
+                        "fract(((a.xyz * m3) * m3).x * 1.0e5));\n"});
+}
+
 }  // namespace DeviceSamplingAgreementTests
 }  // namespace renderer_testing

@@ -3,6 +3,7 @@
 
 #include "graphics/metal/mtl/MTLShaderCompiler.h"
 
+#include <glslang/Include/intermediate.h>
 #include <glslang/Public/ResourceLimits.h>
 #include <glslang/Public/ShaderLang.h>
 #include <glslang/SPIRV/GlslangToSpv.h>
@@ -534,7 +535,8 @@ const std::set<std::string>& ScReservedNames() {
       "uvec2", "uvec3", "uvec4", "bvec2", "bvec3", "bvec4", "mat2", "mat3", "mat4", "discard", "dmat2",
       "double", "dvec2", "dvec3", "dvec4", "atomic_uint", "demote", "subpassInput", "isampler2D", "usampler2D",
       "itexture2D", "utexture2D", "iimage2D", "uimage2D", "sampler2DShadow", "textureGrad", "textureOffset",
-      "qv_saturate", "qv_fmod", "qv_emit"};
+      "qv_saturate", "qv_fmod", "qv_emit", "qv_ordered_dot", "qv_ordered_length", "qv_ordered_distance",
+      "qv_ordered_normalize", "qv_ordered_mix", "qv_ordered_reflect"};
   return names;
 }
 
@@ -544,7 +546,9 @@ const std::map<std::string, std::string>& ScFunctionNames() {
       {"rsqrt", "inversesqrt"}, {"dfdx", "dFdx"}, {"dfdy", "dFdy"},         {"atan2", "atan"},
       {"fabs", "abs"},          {"fmin", "min"},   {"fmax", "max"},          {"powr", "pow"},
       {"rint", "roundEven"},    {"popcount", "bitCount"}, {"saturate", "qv_saturate"}, {"fmod", "qv_fmod"},
-      {"select", "mix"}};
+      {"select", "mix"},        {"dot", "qv_ordered_dot"}, {"length", "qv_ordered_length"},
+      {"distance", "qv_ordered_distance"}, {"normalize", "qv_ordered_normalize"}, {"mix", "qv_ordered_mix"},
+      {"reflect", "qv_ordered_reflect"}};
   return names;
 }
 
@@ -556,7 +560,43 @@ constexpr const char* kScGlslHelpers =
     "float qv_fmod(float x, float y) { return x - y * trunc(x / y); }\n"
     "vec2 qv_fmod(vec2 x, vec2 y) { return x - y * trunc(x / y); }\n"
     "vec3 qv_fmod(vec3 x, vec3 y) { return x - y * trunc(x / y); }\n"
-    "vec4 qv_fmod(vec4 x, vec4 y) { return x - y * trunc(x / y); }\n";
+    "vec4 qv_fmod(vec4 x, vec4 y) { return x - y * trunc(x / y); }\n"
+    // Dot products summed from the last component to the first, as the OpenGL device's compiler sums them:
+    // the driver's own dot product adds from the first, and the last bit of a sum that lands on a half step
+    // of an 8-bit target would otherwise round the other way. Lengths, distances and normalisation are made
+    // of the same sum.
+    "float qv_ordered_dot(float a, float b) { return a * b; }\n"
+    "float qv_ordered_dot(vec2 a, vec2 b) { return a.y * b.y + a.x * b.x; }\n"
+    "float qv_ordered_dot(vec3 a, vec3 b) { return (a.z * b.z + a.y * b.y) + a.x * b.x; }\n"
+    "float qv_ordered_dot(vec4 a, vec4 b) { return ((a.w * b.w + a.z * b.z) + a.y * b.y) + a.x * b.x; }\n"
+    "float qv_ordered_length(float a) { return abs(a); }\n"
+    "float qv_ordered_length(vec2 a) { return sqrt(qv_ordered_dot(a, a)); }\n"
+    "float qv_ordered_length(vec3 a) { return sqrt(qv_ordered_dot(a, a)); }\n"
+    "float qv_ordered_length(vec4 a) { return sqrt(qv_ordered_dot(a, a)); }\n"
+    "float qv_ordered_distance(float a, float b) { return abs(a - b); }\n"
+    "float qv_ordered_distance(vec2 a, vec2 b) { return qv_ordered_length(a - b); }\n"
+    "float qv_ordered_distance(vec3 a, vec3 b) { return qv_ordered_length(a - b); }\n"
+    "float qv_ordered_distance(vec4 a, vec4 b) { return qv_ordered_length(a - b); }\n"
+    "float qv_ordered_normalize(float a) { return sign(a); }\n"
+    "vec2 qv_ordered_normalize(vec2 a) { return a * inversesqrt(qv_ordered_dot(a, a)); }\n"
+    "vec3 qv_ordered_normalize(vec3 a) { return a * inversesqrt(qv_ordered_dot(a, a)); }\n"
+    "vec4 qv_ordered_normalize(vec4 a) { return a * inversesqrt(qv_ordered_dot(a, a)); }\n"
+    "float qv_ordered_reflect(float i, float n) { return i - 2.0 * (qv_ordered_dot(n, i) * n); }\n"
+    "vec2 qv_ordered_reflect(vec2 i, vec2 n) { return i - 2.0 * (qv_ordered_dot(n, i) * n); }\n"
+    "vec3 qv_ordered_reflect(vec3 i, vec3 n) { return i - 2.0 * (qv_ordered_dot(n, i) * n); }\n"
+    "vec4 qv_ordered_reflect(vec4 i, vec4 n) { return i - 2.0 * (qv_ordered_dot(n, i) * n); }\n"
+    // Linear interpolation as the OpenGL device's compiler expands it, x + a (y - x).
+    "float qv_ordered_mix(float x, float y, float a) { return x + a * (y - x); }\n"
+    "vec2 qv_ordered_mix(vec2 x, vec2 y, vec2 a) { return x + a * (y - x); }\n"
+    "vec3 qv_ordered_mix(vec3 x, vec3 y, vec3 a) { return x + a * (y - x); }\n"
+    "vec4 qv_ordered_mix(vec4 x, vec4 y, vec4 a) { return x + a * (y - x); }\n"
+    "vec2 qv_ordered_mix(vec2 x, vec2 y, float a) { return x + a * (y - x); }\n"
+    "vec3 qv_ordered_mix(vec3 x, vec3 y, float a) { return x + a * (y - x); }\n"
+    "vec4 qv_ordered_mix(vec4 x, vec4 y, float a) { return x + a * (y - x); }\n"
+    "float qv_ordered_mix(float x, float y, bool a) { return mix(x, y, a); }\n"
+    "vec2 qv_ordered_mix(vec2 x, vec2 y, bvec2 a) { return mix(x, y, a); }\n"
+    "vec3 qv_ordered_mix(vec3 x, vec3 y, bvec3 a) { return mix(x, y, a); }\n"
+    "vec4 qv_ordered_mix(vec4 x, vec4 y, bvec4 a) { return mix(x, y, a); }\n";
 
 // ------------------------------------------------------------------------------------------------ items
 
@@ -1494,6 +1534,122 @@ private:
 
 std::mutex gScGlslangMutex;
 
+// Rewrites each product of a matrix and a vector (and of a vector and a matrix) into the sum of the matrix's columns scaled by the vector's
+// components, added from the first column to the last, as the OpenGL device's compiler expands it (SPIR-V's
+// own product is summed the other way round, and a result on a half step of an 8-bit target would round
+// the other way). The matrix and vector expressions are read once per column; the dialect's are free of
+// side effects.
+class ScMatrixProductOrder : public glslang::TIntermTraverser {
+public:
+  ScMatrixProductOrder() : glslang::TIntermTraverser(false, false, true) {}
+
+  bool visitBinary(glslang::TVisit, glslang::TIntermBinary* node) override {
+    if (node->getOp() == glslang::EOpVectorTimesMatrix) return VectorTimesMatrix(node);
+    if (node->getOp() != glslang::EOpMatrixTimesVector) return true;
+    glslang::TIntermTyped* matrix = node->getLeft();
+    glslang::TIntermTyped* vector = node->getRight();
+    const int columns = matrix->getType().getMatrixCols();
+    if (columns < 2 || vector->getType().getVectorSize() != columns) return true;
+    glslang::TType columnType(matrix->getType(), 0);
+    columnType.getQualifier().makeTemporary();
+    glslang::TType componentType(vector->getType(), 0);
+    componentType.getQualifier().makeTemporary();
+    const glslang::TSourceLoc& loc = node->getLoc();
+    auto index = [&loc](glslang::TIntermTyped* base, int i, const glslang::TType& type) {
+      glslang::TConstUnionArray value(1);
+      value[0].setIConst(i);
+      auto* constant = new glslang::TIntermConstantUnion(value, glslang::TType(glslang::EbtInt, glslang::EvqConst));
+      constant->setLoc(loc);
+      auto* indexed = new glslang::TIntermBinary(glslang::EOpIndexDirect);
+      indexed->setLeft(base);
+      indexed->setRight(constant);
+      indexed->setType(type);
+      indexed->setLoc(loc);
+      return indexed;
+    };
+    auto term = [&](int i) {
+      auto* product = new glslang::TIntermBinary(glslang::EOpVectorTimesScalar);
+      product->setLeft(index(matrix, i, columnType));
+      product->setRight(index(vector, i, componentType));
+      product->setType(columnType);
+      product->setLoc(loc);
+      return product;
+    };
+    glslang::TIntermTyped* sum = term(0);
+    for (int i = 1; i < columns - 1; ++i) {
+      auto* add = new glslang::TIntermBinary(glslang::EOpAdd);
+      add->setLeft(sum);
+      add->setRight(term(i));
+      add->setType(columnType);
+      add->setLoc(loc);
+      sum = add;
+    }
+    node->setOp(glslang::EOpAdd);
+    node->setLeft(sum);
+    node->setRight(term(columns - 1));
+    return true;
+  }
+
+private:
+  // A vector times a matrix: each component of the result is the vector's dot product with a column, which
+  // that compiler sums from the last component to the first. The result is put together as the sum of the
+  // unit vectors scaled by those dot products (exact: the other terms are zeros).
+  static bool VectorTimesMatrix(glslang::TIntermBinary* node) {
+    glslang::TIntermTyped* vector = node->getLeft();
+    glslang::TIntermTyped* matrix = node->getRight();
+    const int columns = matrix->getType().getMatrixCols();
+    const int rows = matrix->getType().getMatrixRows();
+    if (columns < 2 || rows < 2 || vector->getType().getVectorSize() != rows) return true;
+    if (vector->getType().getBasicType() != glslang::EbtFloat) return true;
+    glslang::TType columnType(matrix->getType(), 0);
+    columnType.getQualifier().makeTemporary();
+    glslang::TType scalarType(glslang::EbtFloat, glslang::EvqTemporary);
+    const glslang::TType resultType(glslang::EbtFloat, glslang::EvqTemporary, columns);
+    const glslang::TSourceLoc& loc = node->getLoc();
+    auto constantInt = [&loc](int i) {
+      glslang::TConstUnionArray value(1);
+      value[0].setIConst(i);
+      auto* constant = new glslang::TIntermConstantUnion(value, glslang::TType(glslang::EbtInt, glslang::EvqConst));
+      constant->setLoc(loc);
+      return constant;
+    };
+    auto binary = [&loc](glslang::TOperator op, glslang::TIntermTyped* left, glslang::TIntermTyped* right,
+                         const glslang::TType& type) {
+      auto* made = new glslang::TIntermBinary(op);
+      made->setLeft(left);
+      made->setRight(right);
+      made->setType(type);
+      made->setLoc(loc);
+      return made;
+    };
+    auto dotWithColumn = [&](int column) -> glslang::TIntermTyped* {
+      glslang::TIntermTyped* columnNode = binary(glslang::EOpIndexDirect, matrix, constantInt(column), columnType);
+      auto product = [&](int k) {
+        return binary(glslang::EOpMul, binary(glslang::EOpIndexDirect, vector, constantInt(k), scalarType),
+                      binary(glslang::EOpIndexDirect, columnNode, constantInt(k), scalarType), scalarType);
+      };
+      glslang::TIntermTyped* sum = product(rows - 1);
+      for (int k = rows - 2; k >= 0; --k) sum = binary(glslang::EOpAdd, sum, product(k), scalarType);
+      return sum;
+    };
+    auto scaledUnit = [&](int column) {
+      glslang::TConstUnionArray unit(columns);
+      for (int i = 0; i < columns; ++i) unit[i].setDConst(i == column ? 1.0 : 0.0);
+      auto* constant =
+          new glslang::TIntermConstantUnion(unit, glslang::TType(glslang::EbtFloat, glslang::EvqConst, columns));
+      constant->setLoc(loc);
+      return binary(glslang::EOpVectorTimesScalar, constant, dotWithColumn(column), resultType);
+    };
+    glslang::TIntermTyped* sum = scaledUnit(0);
+    for (int column = 1; column < columns - 1; ++column)
+      sum = binary(glslang::EOpAdd, sum, scaledUnit(column), resultType);
+    node->setOp(glslang::EOpAdd);
+    node->setLeft(sum);
+    node->setRight(scaledUnit(columns - 1));
+    return true;
+  }
+};
+
 bool ScGlslangCompile(CompiledFunction& function, std::string& error) {
   std::lock_guard lock(gScGlslangMutex);
   static const bool initialised = glslang::InitializeProcess();
@@ -1520,6 +1676,10 @@ bool ScGlslangCompile(CompiledFunction& function, std::string& error) {
   if (!program.link(messages)) {
     error = program.getInfoLog();
     return false;
+  }
+  if (glslang::TIntermediate* intermediate = program.getIntermediate(stage); intermediate && intermediate->getTreeRoot()) {
+    ScMatrixProductOrder order;
+    intermediate->getTreeRoot()->traverse(&order);
   }
   glslang::SpvOptions options;
   options.validate = false;
