@@ -674,6 +674,8 @@ int main(int argc, char** argv) {
   if (const int code = ReadPhoto(options.photo, image)) return code;
   const QImage original = image;
   const tk::Size working = Fit(image.size(), options.side);
+  image = image.scaled(int(working.width), int(working.height), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+              .convertToFormat(QImage::Format_RGBA8888);
 
   auto start = Clock::now();
   auto view = CameraGraphicsView::make(tk::Rect(0, 0, working.width, working.height));
@@ -683,10 +685,6 @@ int main(int argc, char** argv) {
   }
   if (options.once) std::printf("once_device_ms %.1f\n", Milliseconds(start, Clock::now()));
   start = Clock::now();
-  // As the editing screen does with a new photo: the view prepares for the working copy while it is made.
-  view->prepareForImage(working, QImage::Format_RGBA8888);
-  image = image.scaled(int(working.width), int(working.height), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-              .convertToFormat(QImage::Format_RGBA8888);
   view->setImageWithImage(tk::Image::make(image));
   if (const int code = ApplyLook(options, original)) return code;
   if (!options.colorSheet.empty()) return WriteColorSheet(*view, working, options.photo, options.style, options.colorSheet);

@@ -219,9 +219,6 @@ void CameraGraphicsView::prepareForImage(const tk::Size& pixelSize, QImage::Form
   if (width < 1 || height < 1) return;
   runOnRenderQueue([this, width, height, format] {
     if (m_graphicsController == nullptr) return;
-    // The working textures of a picture of that size may need memory the process never had: it is paged in
-    // on a thread of its own while the picture's working copy and programs are made.
-    m_graphicsController->PrepareWorkingTextureMemory(width, height);
     // The layout the picture's pixels will come in: the one a pixel of that format is handed over in.
     QImage sample(1, 1, format);
     sample.fill(0);

@@ -229,13 +229,6 @@ public:
   // Whether the current input textures are width x height pixels of the format.
   bool InputTexturesFit(int width, int height, QV::Graphics::EPixelFormat format) const;
   void CreateWorkingTextures();
-  // The bytes of the working textures (CreateWorkingTextures, CreateLevelTargets) of a working size that the
-  // heap serves (see ReleasedTextureMemory).
-  static std::uint64_t WorkingTextureBytes(int width, int height);
-  // Pages in ahead, on a thread of its own, the memory the working textures of a picture still to come will
-  // take (width x height, its working size at most), unless textures of that size live or are pooled; the
-  // textures are made from it once it is ready.
-  void PrepareWorkingTextureMemory(int width, int height);
   void CreateCacheTextures();
   void CreateLevelTargets();
   void ResizeTextures(int width, int height);

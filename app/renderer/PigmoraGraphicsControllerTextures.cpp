@@ -9,7 +9,6 @@
 #include "graphics/IDevice.h"
 #include "graphics/IShaderProgram.h"
 #include "graphics/ITexture.h"
-#include "graphics/platform/ReleasedTextureMemory.h"
 #include "shaders/core/QVRender.h"
 
 namespace {
@@ -33,49 +32,10 @@ ITexture2D* PigmoraGraphicsController::OutputPairTexture(int index) const {
   return m_textureLists[0][static_cast<std::size_t>(index)];
 }
 
-std::uint64_t PigmoraGraphicsController::WorkingTextureBytes(int width, int height) {
-  if (width < 1 || height < 1) return 0;
-  // The level sizes as the geometry makes them: the working size and its halvings down to 1 x 1, at least five.
-  std::vector<CIVector2<int>> levels{CIVector2<int>(width, height)};
-  while (!(levels.back().x == 1 && levels.back().y == 1))
-    levels.emplace_back(std::max((levels.back().x + 1) / 2, 1), std::max((levels.back().y + 1) / 2, 1));
-  while (levels.size() < 5) levels.emplace_back(1, 1);
-  // Textures larger than the heap serves are mapped on their own and left out.
-  std::uint64_t bytes = 0;
-  auto add = [&bytes](int w, int h, std::uint64_t texelBytes, int count) {
-    const std::uint64_t one = std::uint64_t(w) * std::uint64_t(h) * texelBytes;
-    if (one <= QV::Graphics::kLargestHeapBlockBytes) bytes += one * std::uint64_t(count);
-  };
-  // As CreateWorkingTextures and CreateLevelTargets make them: RGBA8 and BGRA8 4 bytes a texel, RGBA16F 8, RG8 2.
-  const CIVector2<int> level0 = levels[0];
-  add(levels[1].x, levels[1].y, 8, 1);  // the fine flow field
-  for (std::size_t i = 0; i < 5; ++i) {
-    add(levels[i].x, levels[i].y, 4, 1);  // level texture
-    add(levels[i].x, levels[i].y, 8, 1);  // flow field
-    add(levels[i].x, levels[i].y, 4, 2);  // the target pair
-  }
-  for (std::size_t i = 0; i < 4; ++i) add(levels[i].x, levels[i + 1].y, 4, 1);  // downsampling
-  add(level0.x, level0.y, 4, 3);                                                // work, layer, colour
-  add(level0.x, level0.y, 2, 1);                                                // strokes
-  for (const CIVector2<int>& level : levels) add(level.x, level.y, 8, 2);      // the level targets
-  return bytes;
-}
-
-void PigmoraGraphicsController::PrepareWorkingTextureMemory(int width, int height) {
-  const CIVector2<int> working(width, height);
-  // Textures of that size live or wait in the pool: they are used again.
-  if (m_levelTextures[0] != nullptr && m_levelTextures[0]->Width() == width && m_levelTextures[0]->Height() == height)
-    return;
-  if (m_pooledWorkingSizes[0] == working || m_pooledWorkingSizes[1] == working) return;
-  QV::Graphics::WarmTextureMemory(WorkingTextureBytes(width, height));
-}
-
 void PigmoraGraphicsController::CreateWorkingTextures() {
   if (m_levelTextures[0] != nullptr || m_levelSizes.size() < 5) return;
   IDevice* device = IDevice::Instance();
   if (device == nullptr) return;
-  // Memory paged in ahead for these textures is taken once the warm-up has given it back.
-  QV::Graphics::AwaitWarmTextureMemory();
   const CIVector2<int> level0 = m_levelSizes[0];
   KeepPoolForWorkingSize(device, level0);
 
@@ -129,7 +89,6 @@ void PigmoraGraphicsController::CreateCacheTextures() {
   if (m_outputMode != kOutputFull || m_levelSizes.empty()) return;
   IDevice* device = IDevice::Instance();
   if (device == nullptr) return;
-  QV::Graphics::AwaitWarmTextureMemory();
   const CIVector2<int> level0 = m_levelSizes[0];
   for (ITexture2D** cache : {&m_paintingResults.paintingCache, &m_resultStage->ResultCacheTexture()})
     if (*cache == nullptr) *cache = MakeTexture(device, level0, EPixelFormat::RGBA8);

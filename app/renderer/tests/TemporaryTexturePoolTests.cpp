@@ -6,7 +6,6 @@
 
 #include "app/adjustments/AdjustmentStyleFactory.h"
 #include "app/renderer/CameraGraphicsView.h"
-#include "app/renderer/PigmoraGraphicsController.h"
 #include "app/renderer/tests/RendererTest.h"
 #include "graphics/gl/CDevice.h"
 #include "graphics/platform/CommonRenderThreading.h"
@@ -108,18 +107,6 @@ TEST_P(TemporaryTexturePoolTest, TwoAlternatingWorkingSizesShareThePoolAndAThird
   // A third size: neither of the two is likely to come back, so the pool is emptied before it is painted.
   ASSERT_FALSE(paintAt(kWidth / 3, kHeight / 3).Empty());
   EXPECT_LT(Counts().pooledBytes, fullSet);
-}
-
-// The memory paged in ahead for a picture's working textures is what its render makes: the temporaries a
-// render gives back to the pool hold the estimate and little more (the flow taps and the mask's combination).
-TEST_P(TemporaryTexturePoolTest, TheWorkingTextureEstimateIsTheStorageOfTheTexturesARenderMakes) {
-  ASSERT_FALSE(Paint(GetParam()).Empty());
-  m_view->deleteTemporaryTextures();
-  const std::uint64_t pooled = Counts().pooledBytes;
-  const std::uint64_t estimate = PigmoraGraphicsController::WorkingTextureBytes(kWidth, kHeight);
-  EXPECT_LE(estimate, pooled);
-  EXPECT_GE(estimate, pooled * 9 / 10) << "pooled " << pooled << " bytes";
-  EXPECT_EQ(PigmoraGraphicsController::WorkingTextureBytes(0, kHeight), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, TemporaryTexturePoolTest, ::testing::Values("O1", "N1", "E4"));
