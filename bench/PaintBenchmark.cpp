@@ -52,7 +52,10 @@
 // passes of one more full-resolution render (its tiles' read-backs count to their last pass).
 //
 // With --once, the photo is painted once at the full working size and written as a PNG to --out, nothing
-// else: the whole process is what a one-shot painting of a photo costs, for timing from outside.
+// else: the whole process is what a one-shot painting of a photo costs, for timing from outside. It prints
+// where that time went: once_device_ms (the view and its device made), once_setup_ms (the photo handed to the
+// view and the style laid on: programs, input texture), once_paint_ms (the painting, its working textures
+// made and read back) and once_write_ms (the PNG encoded and written); read_ms comes first.
 //
 // With --new-photo-only, only the first render and a new photo's first preview are made (with --passes, the
 // table of one more new photo's passes follows).
@@ -447,7 +450,8 @@ int PaintOnce(CameraGraphicsView& view, const tk::Size& working, const std::stri
   SetViewport(view, working);
   const auto start = Clock::now();
   const tk::ImagePtr painting = view.drawCurrentImageToImageOfSize(working, false);
-  const double paintMs = Milliseconds(start, Clock::now());
+  const auto painted = Clock::now();
+  const double paintMs = Milliseconds(start, painted);
   std::string error;
   const std::vector<std::uint8_t> png =
       painting ? ImageEncoder::encode(painting->toCImage(), ImageFileFormat::PNG, {}, &error) : std::vector<std::uint8_t>{};
@@ -455,7 +459,8 @@ int PaintOnce(CameraGraphicsView& view, const tk::Size& working, const std::stri
     std::fprintf(stderr, "the painting could not be made or written: %s\n", error.c_str());
     return 1;
   }
-  std::printf("once_paint_ms %.1f (%dx%d)\noutput %s\n", paintMs, int(working.width), int(working.height), out.c_str());
+  std::printf("once_paint_ms %.1f (%dx%d)\nonce_write_ms %.1f (%zu bytes)\noutput %s\n", paintMs, int(working.width),
+              int(working.height), Milliseconds(painted, Clock::now()), png.size(), out.c_str());
   return 0;
 }
 
@@ -690,19 +695,25 @@ int main(int argc, char** argv) {
     QV::Graphics::RegisterMetalDevice();
     QV::Graphics::CommonRenderer::renderDeviceType(QV::Graphics::IDevice::EDeviceType::Metal);
   }
+  auto start = Clock::now();
   auto view = CameraGraphicsView::make(tk::Rect(0, 0, working.width, working.height));
   if (view->graphicsController() == nullptr) {
     std::fprintf(stderr, "no graphics device\n");
     return 1;
   }
+  if (options.once) std::printf("once_device_ms %.1f\n", Milliseconds(start, Clock::now()));
   OnRenderQueue([&] {
     const QV::Graphics::IDevice* device = QV::Graphics::IDevice::Instance();
     std::printf("device %d (%s)\n", options.device, device ? device->Renderer().c_str() : "none");
   });
+  start = Clock::now();
   view->setImageWithImage(tk::Image::make(image));
   if (const int code = ApplyLook(options, original)) return code;
   if (!options.colorSheet.empty()) return WriteColorSheet(*view, working, options.photo, options.style, options.colorSheet);
-  if (options.once) return PaintOnce(*view, working, options.out);
+  if (options.once) {
+    std::printf("once_setup_ms %.1f\n", Milliseconds(start, Clock::now()));
+    return PaintOnce(*view, working, options.out);
+  }
 
   const tk::Size preview = Fit(QSize(int(working.width), int(working.height)), 1280);
   if (const int code = TimePreviewRenders(*view, preview, options)) return code;

@@ -72,6 +72,13 @@ CShaderProgram::~CShaderProgram() {
 
 template <typename TUniform, typename TValue>
 void CShaderProgram::SetUniform(TMap<TUniform>& map, const std::string& name, const TValue& value) {
+  if (m_pending != nullptr) {
+    // The uniforms are known once the program is loaded: the value is set then (on this program, whose
+    // maps stay where they are).
+    m_pending->uniforms.emplace_back(
+        [&map, name, value](CShaderProgram& program) { program.SetUniform(map, name, value); });
+    return;
+  }
   // A name the program does not have is common: the compiler drops uniforms the shader never reads.
   const auto found = map.find(name);
   if (found == map.end()) return;
@@ -122,12 +129,13 @@ void CShaderProgram::Apply() const {
 }
 
 bool CShaderProgram::Bind() const {
-  if (m_program == 0) return false;
+  if (!Load()) return false;
   glUseProgram(m_program);
   return true;
 }
 
 const CUniform* CShaderProgram::FindUniform(const std::string& name) const {
+  Load();
   auto look = [&name](const auto& map) -> const CUniform* {
     const auto found = map.find(name);
     return found == map.end() ? nullptr : found->second.get();
@@ -277,9 +285,7 @@ void CShaderProgram::RegisterUniforms(unsigned program) {
 
 bool CShaderProgram::Link(const std::string& vertexText, const std::string& fragmentText,
                           const CProgramCache* cache) {
-  if (m_program != 0) return true;
-
-  const std::vector<CVertexAttribute> attributes = AttributeBindings(vertexText);
+  if (m_program != 0 || m_pending != nullptr) return true;
 
   if (vertexText.empty() || fragmentText.empty()) {
     CLog::Line("Shader program: a stage has no text");
@@ -291,13 +297,33 @@ bool CShaderProgram::Link(const std::string& vertexText, const std::string& frag
     key = cache->Key(vertexText, fragmentText);
     sProgramBinary binary;
     if (cache->Load(key, binary)) {
-      if (LoadBinary(binary)) return true;
-      CLog::Format("Shader program: the driver refuses the kept program %s; it is compiled again",
-                   cache->Path(key).c_str());
-      cache->Remove(key);
+      m_pending = std::make_unique<sPendingBinary>(
+          sPendingBinary{std::move(binary), vertexText, fragmentText, *cache, key, {}});
+      return true;
     }
   }
+  return Compile(vertexText, fragmentText, cache, key);
+}
 
+bool CShaderProgram::Load() const {
+  if (m_pending == nullptr) return m_program != 0;
+  const std::unique_ptr<sPendingBinary> pending = std::move(m_pending);
+  auto& self = const_cast<CShaderProgram&>(*this);
+  bool loaded = self.LoadBinary(pending->binary);
+  if (!loaded) {
+    CLog::Format("Shader program: the driver refuses the kept program %s; it is compiled again",
+                 pending->cache.Path(pending->key).c_str());
+    pending->cache.Remove(pending->key);
+    loaded = self.Compile(pending->vertexText, pending->fragmentText, &pending->cache, pending->key);
+  }
+  if (loaded)
+    for (const auto& set : pending->uniforms) set(self);
+  return loaded;
+}
+
+bool CShaderProgram::Compile(const std::string& vertexText, const std::string& fragmentText,
+                             const CProgramCache* cache, const sProgramKey& key) {
+  const std::vector<CVertexAttribute> attributes = AttributeBindings(vertexText);
   if (!CreateShader(vertexText, GL_VERTEX_SHADER, m_vertexShader)) return false;
   if (!CreateShader(fragmentText, GL_FRAGMENT_SHADER, m_fragmentShader)) return false;
 

@@ -11,8 +11,12 @@
 //
 // With a program cache, a program kept from an earlier run for the same texts and driver is loaded from its
 // binary instead; a binary the driver refuses is reported in one log line, removed, and the texts compiled.
-// A program compiled with a cache is kept in it.
+// A program compiled with a cache is kept in it. The kept binary is read at once but handed to the driver
+// only when the program is first used (bound, named or asked about its uniforms): a painting makes many
+// programs it may never draw with, and loading one costs the driver milliseconds. Uniforms set before then
+// are kept and set once it is loaded.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -77,13 +81,22 @@ public:
   // glUseProgram of this program, when it has one.
   bool Bind() const;
 
-  unsigned Name() const { return m_program; }
+  // The program's name (0 when it could not be made); a kept binary not yet loaded is loaded first.
+  unsigned Name() const {
+    Load();
+    return m_program;
+  }
   // Whether the program was loaded from a kept binary rather than compiled.
-  bool FromBinary() const { return m_program != 0 && m_vertexShader == 0; }
+  bool FromBinary() const { return Load() && m_vertexShader == 0; }
+  // Whether a kept binary waits to be loaded at the program's first use.
+  bool LoadPending() const { return m_pending != nullptr; }
   // The registered uniform of that name, of any type; null when none.
   const CUniform* FindUniform(const std::string& name) const;
   // How many uniform uploads are waiting for the next bind.
-  std::size_t QueuedUniforms() const { return m_applyQueue.size(); }
+  std::size_t QueuedUniforms() const {
+    Load();
+    return m_applyQueue.size();
+  }
 
   // The attribute locations asked for by marker comments in a vertex text, in the order found.
   static std::vector<CVertexAttribute> AttributeBindings(const std::string& vertexText);
@@ -91,6 +104,24 @@ public:
 private:
   template <typename TUniform>
   using TMap = std::map<std::string, std::unique_ptr<TUniform>, std::less<>>;
+
+  // A kept binary read at Link, waiting for the program's first use, with what is needed to compile the
+  // texts instead should the driver refuse it, and the uniforms set meanwhile, in order.
+  struct sPendingBinary {
+    sProgramBinary binary;
+    std::string vertexText;
+    std::string fragmentText;
+    CProgramCache cache;
+    sProgramKey key;
+    std::vector<std::function<void(CShaderProgram&)>> uniforms;
+  };
+
+  // Loads a pending binary (or compiles the texts when the driver refuses it) and sets the uniforms kept
+  // for it. True when the program exists.
+  bool Load() const;
+  // Compiles and links the texts, keeping the result in the cache when there is one.
+  bool Compile(const std::string& vertexText, const std::string& fragmentText, const CProgramCache* cache,
+               const sProgramKey& key);
 
   // Loads a kept binary into a new program; false, with nothing made, when the driver refuses it.
   bool LoadBinary(const sProgramBinary& binary);
@@ -114,6 +145,7 @@ private:
   sBlending m_blending;
   // Uniforms to upload at the next bind, by location. Mutable: binding a const program uploads them.
   mutable std::map<int, CUniform*> m_applyQueue;
+  mutable std::unique_ptr<sPendingBinary> m_pending;
   unsigned m_program = 0;
   unsigned m_vertexShader = 0;
   unsigned m_fragmentShader = 0;

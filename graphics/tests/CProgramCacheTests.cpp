@@ -193,6 +193,45 @@ TEST_F(CProgramCacheTest, AProgramLoadedFromItsKeptBinaryDrawsAsTheCompiledOne) 
   EXPECT_TRUE(NoGLError());
 }
 
+// A kept program reaches the driver only when it is first drawn with: making it costs the driver nothing,
+// and the uniforms set before then are the ones it draws with.
+TEST_F(CProgramCacheTest, AKeptProgramIsLoadedAtItsFirstUseWithTheUniformsSetBefore) {
+  if (!DriverKeepsPrograms()) GTEST_SKIP() << "the driver offers no program binaries (its shader cache is off)";
+  bool fromBinary = true;
+  const PixelBuffer compiled = CopyPattern(fromBinary);
+  ASSERT_FALSE(compiled.Empty());
+
+  CLogCapture log;
+  std::unique_ptr<CDevice> device = MakeOpenGLDevice();
+  ASSERT_NE(device, nullptr);
+  PixelBuffer drawn;
+  {
+    CDeviceDrawKit kit(*device);
+    auto* textured = static_cast<CShaderProgram*>(kit.Textured());
+    IVertexArrayObject* square = kit.UnitSquare();
+    ASSERT_NE(textured, nullptr);
+    ASSERT_NE(square, nullptr);
+    EXPECT_TRUE(textured->LoadPending());
+    // Set while the binary waits: the matrix places the square over the whole target.
+    textured->UniformMatrix4f("uModelViewProjection", device->FullScreenQuadModelViewProjectionMatrix());
+    const PixelBuffer pattern = PixelBuffer::Generate(5, 3, [](int x, int y) {
+      return RGBA8{static_cast<std::uint8_t>(50 * x), static_cast<std::uint8_t>(80 * y), 9, 255};
+    });
+    ITexture2D* source = kit.Texture(pattern);
+    ITexture2D* copy = kit.Texture(5, 3);
+    kit.Pass(copy, CVector4<float>(0.0f, 0.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(textured->LoadPending()) << "nothing has drawn with it yet";
+    device->Bind(0, source, kNearestClamp, ETextureUnitType::Fragment);
+    device->Draw(textured, square, EMode::TriangleStrip);
+    EXPECT_FALSE(textured->LoadPending());
+    EXPECT_TRUE(textured->FromBinary());
+    drawn = kit.Read(copy);
+  }
+  EXPECT_TRUE(PixelsNear(drawn, compiled));
+  EXPECT_TRUE(log.Lines().empty());
+  EXPECT_TRUE(NoGLError());
+}
+
 TEST_F(CProgramCacheTest, AnUnusableKeptFileIsIgnoredWithOneLogLineAndReplaced) {
   if (!DriverKeepsPrograms()) GTEST_SKIP() << "the driver offers no program binaries (its shader cache is off)";
   bool fromBinary = true;
