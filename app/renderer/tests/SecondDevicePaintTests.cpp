@@ -90,14 +90,11 @@ TEST_F(SecondDevicePaintTest, AnOilStylePaintsAlmostTheSamePictureOnBothDevices)
 }
 
 // The agreement asked of the two devices: within one step per channel on 99.9 % of the pixels. Not yet
-// held: about 0.4 % of the pixels (199 of 49152) differ by 2 to 19 steps, scattered, most of them where the
-// photo has fine detail (the stripes and grain), with a mean difference of 0.026 over the picture; the other
-// built-in styles differ on 0.05 % to 1.8 % of the pixels (the base style on none). Reading back each
-// pass's target on both devices (through the pass observer) shows the input, the pyramid and the line
-// integrals alike to the byte; the first departures are a step or two in the sharpness, dry-brush and
-// quantization passes, which the thresholds of the edge mask, the perturbation along the flow field and the
-// dilation and erosion then widen. Where those small steps come from (texture filtering or arithmetic of
-// the two drivers) is still to be found.
+// held: about 0.4 % of the pixels (197 of 49152) differ by more than one step, scattered where the photo has
+// fine detail. The second device's front end already sums dot products, lengths, mixes and matrix products
+// in the first device's order; what remains starts as a last-place difference on a few pixels of the flow
+// field's half-float target and of a sharpness pass, which the thresholds of the edge mask, the
+// perturbation along the flow field and the dilation and erosion then widen into whole steps.
 TEST_F(SecondDevicePaintTest, DISABLED_AnOilStylePaintsTheSamePictureOnBothDevices) {
   const CImage photo = LayeredPhoto(256, 192);
   PaintBoth(photo, "O1");
