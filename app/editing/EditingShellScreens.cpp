@@ -152,27 +152,16 @@ void EditingScreenAdapter::showStoredSignature() {
   // Clearing the painting's signature puts the placement back to its defaults: what the settings hold is
   // kept across it.
   PigmoraAppSettings& settings = PigmoraAppSettings::sharedInstance();
-  const QByteArray points = settings.signaturePoints();
-  const double rotation = settings.signatureRotation(), scale = settings.signatureScale();
-  const double offsetX = settings.signatureOffsetX(), offsetY = settings.signatureOffsetY();
-  const std::int32_t origin = settings.signatureOrigin();
-  const bool normalized = settings.signatureIsNormalized(), shouldShow = settings.signatureShouldShow();
+  const PigmoraAppSettings::CurrentSignature stored = settings.currentSignature();
   m_signatureMode->editor().clearSignature();
-  settings.setSignaturePoints(points);
-  settings.setSignatureRotation(rotation);
-  settings.setSignatureScale(scale);
-  settings.setSignatureOffsetX(offsetX);
-  settings.setSignatureOffsetY(offsetY);
-  settings.setSignatureOrigin(origin);
-  settings.setSignatureIsNormalized(normalized);
-  settings.setSignatureShouldShow(shouldShow);
+  settings.setCurrentSignature(stored);
   if (const std::shared_ptr<SignaturePanelController> panel = m_signaturePanel.lock()) {
     panel->selectOrCreateCurrentSignature();
     return;
   }
-  if (!shouldShow || points.isEmpty()) return;
+  if (!stored.shouldShow || stored.points.isEmpty()) return;
   std::string error;
-  const std::optional<StoredSignature> signature = SignatureStrokeCoder::Decode(points, &error);
+  const std::optional<StoredSignature> signature = SignatureStrokeCoder::Decode(stored.points, &error);
   if (!signature) {
     QV::Foundation::CLog::Format("EditingScreenAdapter: the stored signature does not decode: %s", error.c_str());
     return;

@@ -210,12 +210,8 @@ void PigmoraEditSignatureModeController::signatureViewDidSign(bool signing) {
       view->setSignatureStrokeEnabled(false);
       view->setSignatureStrokeTransform(tk::AffineTransform::identity().toFoundation());
     }
-    settings.setSignatureRotation(0.0);
-    settings.setSignatureScale(defaultNormalizedScale());
-    settings.setSignatureOffsetX(defaultNormalizedOffset());
-    settings.setSignatureOffsetY(defaultNormalizedOffset());
-    settings.setSignatureOrigin(0);
-    settings.setSignatureIsNormalized(true);
+    settings.setSignaturePlacement(
+        {0.0, defaultNormalizedScale(), defaultNormalizedOffset(), defaultNormalizedOffset(), 0, true});
     if (signing) removeSpotlightInSignatureView();
   } else {
     const tk::EdgeInsets insets = m_editor->edgeInsets();
@@ -279,13 +275,9 @@ void PigmoraEditSignatureModeController::signatureViewDidTransform() {
   updateSpotlightInSignatureView();
   if (g_placement != nullptr) {
     PigmoraAppSettings& settings = PigmoraAppSettings::sharedInstance();
-    settings.setSignatureRotation(g_placement->placementRotation());
-    settings.setSignatureScale(g_placement->placementScale());
     const tk::Point offset = g_placement->placementOffset();
-    settings.setSignatureOffsetX(offset.x);
-    settings.setSignatureOffsetY(offset.y);
-    settings.setSignatureOrigin(g_placement->placementOrigin());
-    settings.setSignatureIsNormalized(true);
+    settings.setSignaturePlacement({g_placement->placementRotation(), g_placement->placementScale(), offset.x,
+                                    offset.y, g_placement->placementOrigin(), true});
     scheduleSave();
   }
   tk::NotificationCenter::defaultCenter().post(kStateNotification, &m_screen);

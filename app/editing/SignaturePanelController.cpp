@@ -208,17 +208,9 @@ bool SignaturePanelController::signaturePointsEmpty(const QByteArray& points) {
 
 void SignaturePanelController::preserveSignaturePlacement(const std::function<void()>& step) {
   PigmoraAppSettings& settings = Settings();
-  const double rotation = settings.signatureRotation(), scale = settings.signatureScale();
-  const double offsetX = settings.signatureOffsetX(), offsetY = settings.signatureOffsetY();
-  const std::int32_t origin = settings.signatureOrigin();
-  const bool normalized = settings.signatureIsNormalized();
+  const PigmoraAppSettings::SignaturePlacement placement = settings.signaturePlacement();
   if (step) step();
-  settings.setSignatureRotation(rotation);
-  settings.setSignatureScale(scale);
-  settings.setSignatureOffsetX(offsetX);
-  settings.setSignatureOffsetY(offsetY);
-  settings.setSignatureOrigin(origin);
-  settings.setSignatureIsNormalized(normalized);
+  settings.setSignaturePlacement(placement);
 }
 
 void SignaturePanelController::clearSignature(bool withoutPlacement) {

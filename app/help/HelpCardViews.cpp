@@ -84,11 +84,6 @@ void HelpSwipeView::viewDidLoad() {
   addTitleAndDescription(kTitle, kDescription);
 }
 
-void HelpSwipeView::viewDidAppear(bool animated) {
-  HelpView::viewDidAppear(animated);
-  beginAnimation();
-}
-
 void HelpSwipeView::beginAnimation() {
   if (m_line != nullptr) return;
   tk::Layer& root = view()->layer();
@@ -192,11 +187,6 @@ void HelpSignView::viewDidLoad() {
   addTitleAndDescription(kTitle, kDescription);
 }
 
-void HelpSignView::viewDidAppear(bool animated) {
-  HelpView::viewDidAppear(animated);
-  beginAnimation();
-}
-
 void HelpSignView::beginAnimation() {
   m_signature = addHelpImageView(*view(), tk::Rect(84.0, 75.0, 90.0, 23.0), HelpCardPictures::signature());
   tk::View* signature = m_signature.get();
@@ -222,11 +212,6 @@ HelpPanView::~HelpPanView() {
 void HelpPanView::viewDidLoad() {
   HelpView::viewDidLoad();
   addTitleAndDescription(kTitle, kDescription);
-}
-
-void HelpPanView::viewDidAppear(bool animated) {
-  HelpView::viewDidAppear(animated);
-  beginAnimation();
 }
 
 void HelpPanView::beginAnimation() {
@@ -284,16 +269,15 @@ void HelpUndoView::viewDidLoad() {
   m_undoImageView = addHelpImageView(*view(), tk::Rect(90.0, 68.0, 56.0, 56.0), HelpCardPictures::undo());
 }
 
-void HelpUndoView::viewDidAppear(bool animated) {
-  HelpView::viewDidAppear(animated);
+void HelpUndoView::beginAnimation() {
   if (DeviceUtility::isIPad()) {
     beginResetAnimation();
   } else {
-    beginAnimation();
+    beginShakeAnimation();
   }
 }
 
-void HelpUndoView::beginAnimation() {
+void HelpUndoView::beginShakeAnimation() {
   tk::View* image = m_undoImageView.get();
   runHelpKeyframes(kHelpUndoShakeFactor * duration, [image] {
     helpKey(0.0, 0.1, [image] { image->setTransform(helpTurn(kHelpShakeAngle)); });
@@ -340,11 +324,6 @@ void HelpVideoView::viewDidLoad() {
   m_videoInnerImageView = addHelpImageView(*view(), tk::Rect(98.0, 48.0, 64.0, 48.0), HelpCardPictures::videoInner());
 }
 
-void HelpVideoView::viewDidAppear(bool animated) {
-  HelpView::viewDidAppear(animated);
-  beginAnimation();
-}
-
 void HelpVideoView::beginAnimation() {
   tk::View* inner = m_videoInnerImageView.get();
   runHelpKeyframes(double(kHelpVideoFactor) * duration, [inner] {
@@ -370,8 +349,7 @@ void HelpIntroView::viewDidLoad() {
   view()->setClipsToBounds(true);
 }
 
-void HelpIntroView::viewDidAppear(bool animated) {
-  HelpView::viewDidAppear(animated);
+void HelpIntroView::beginAnimation() {
   tk::View* image = m_introImageView.get();
   runHelpKeyframes(kHelpIntroFactor * duration, [image] {
     helpKey(0.0, 0.1, [image] { image->setAlpha(1.0); });
@@ -406,8 +384,7 @@ void HelpShipView::placeShipOffCard() {
   m_shipImageView->setAlpha(0.0);
 }
 
-void HelpShipView::viewDidAppear(bool animated) {
-  HelpView::viewDidAppear(animated);
+void HelpShipView::beginAnimation() {
   placeShipOffCard();
   view()->setClipsToBounds(true);
   tk::View* ship = m_shipImageView.get();

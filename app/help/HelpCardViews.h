@@ -58,7 +58,6 @@ public:
   const tk::LayerPtr& dotLayer() const { return m_dot; }
 
   void viewDidLoad() override;
-  void viewDidAppear(bool animated) override;
   void beginAnimation() override;
 
 private:
@@ -82,7 +81,6 @@ public:
   const tk::ImageViewPtr& signatureImageView() const { return m_signature; }
 
   void viewDidLoad() override;
-  void viewDidAppear(bool animated) override;
   void beginAnimation() override;
 
 private:
@@ -99,7 +97,6 @@ public:
   const tk::ViewPtr& secondDot() const { return m_second; }
 
   void viewDidLoad() override;
-  void viewDidAppear(bool animated) override;
   void beginAnimation() override;
 
 private:
@@ -120,11 +117,12 @@ public:
   const tk::ViewPtr& dot() const { return m_dot; }
 
   void viewDidLoad() override;
-  void viewDidAppear(bool animated) override;
-  // The shake.
+  // Press, hold and spin on a tablet, the shake elsewhere.
   void beginAnimation() override;
   // Press, hold and spin.
   void beginResetAnimation();
+  // The shake.
+  void beginShakeAnimation();
 
 private:
   tk::ImageViewPtr m_undoImageView;
@@ -141,7 +139,6 @@ public:
   const tk::ImageViewPtr& videoInnerImageView() const { return m_videoInnerImageView; }
 
   void viewDidLoad() override;
-  void viewDidAppear(bool animated) override;
   void beginAnimation() override;
 
 private:
@@ -158,7 +155,7 @@ public:
   const tk::ImageViewPtr& introImageView() const { return m_introImageView; }
 
   void viewDidLoad() override;
-  void viewDidAppear(bool animated) override;
+  void beginAnimation() override;
 
 private:
   tk::ImageViewPtr m_introImageView;
@@ -176,7 +173,7 @@ public:
   const tk::ImageViewPtr& shipImageView() const { return m_shipImageView; }
 
   void viewDidLoad() override;
-  void viewDidAppear(bool animated) override;
+  void beginAnimation() override;
 
 protected:
   void loadView() override;

@@ -41,6 +41,11 @@ void HelpView::viewDidLoad() {
   delayBetweenRepeat = 0.6;
 }
 
+void HelpView::viewDidAppear(bool animated) {
+  tk::ViewController::viewDidAppear(animated);
+  beginAnimation();
+}
+
 void HelpView::setColors(std::vector<tk::Color> colors) {
   m_colors = std::move(colors);
   m_currentColor = 0;

@@ -74,6 +74,8 @@ public:
   const AnimationUtility::ViewAnimationBlock& defaultDismissAnimation() const;
 
   void viewDidLoad() override;
+  // Starts the card's loop.
+  void viewDidAppear(bool animated) override;
 
   // Start the card's loop (the cards that have one).
   virtual void beginAnimation() {}

@@ -59,6 +59,8 @@ private:
   CameraGraphicsView& m_view;
 };
 
+PaintingQueue& CameraGraphicsView::controllerQueue() { return *m_controllerQueue; }
+
 class CameraGraphicsView::MovieView final : public PaintingMovieView {
 public:
   explicit MovieView(CameraGraphicsView& view) : m_view(view) {}

@@ -46,6 +46,7 @@ class RenderLayer;
 class PaintingFullResolution;
 class PaintingMovies;
 class PaintingSignatureSettings;
+class PaintingQueue;
 class PigmoraGraphicsController;
 class StrokeGraphicsController;
 struct sColorTreatment;
@@ -496,6 +497,7 @@ private:
   // posted to it running only while the view lives (CameraGraphicsView.cpp).
   class ControllerQueue;
   std::unique_ptr<ControllerQueue> m_controllerQueue;
+  PaintingQueue& controllerQueue();
   // The helpers the view hands its full-resolution draws and its signature to.
   std::unique_ptr<PaintingFullResolution> m_fullResolution;
   std::unique_ptr<PaintingSignatureSettings> m_signature;

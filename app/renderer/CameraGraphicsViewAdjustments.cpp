@@ -12,6 +12,7 @@
 
 #include "app/renderer/CameraGraphicsView.h"
 #include "app/renderer/ColorTreatment.h"
+#include "app/renderer/PaintingQueue.h"
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "app/signature/EngineNames.h"
 #include "app/signature/StrokeGraphicsController.h"
@@ -57,8 +58,8 @@ void CameraGraphicsView::setAdjustment(const std::string& name, float value) { s
 
 void CameraGraphicsView::setAdjustment(const std::string& name, float value, bool reconstructOutput) {
   ensureAdjustmentDefaultsAreInitialized();
-  runOnRenderQueue([this, name, value, reconstructOutput] {
-    if (m_graphicsController != nullptr) m_graphicsController->SetAdjustment(name, reconstructOutput, value);
+  controllerQueue().post([name, value, reconstructOutput](PigmoraGraphicsController& controller) {
+    controller.SetAdjustment(name, reconstructOutput, value);
   });
   std::vector<sAdjustmentPanelRow>& rows = adjustmentPanelRows();
   if (rows.empty()) return;
@@ -78,19 +79,15 @@ bool CameraGraphicsView::adjustmentActsOnFinish(const std::string& name) {
 
 float CameraGraphicsView::getAdjustment(const std::string& name) {
   ensureAdjustmentDefaultsAreInitialized();
-  float value = 0.0f;
-  runOnRenderQueueAndWait([&] {
-    if (m_graphicsController != nullptr) value = m_graphicsController->GetAdjustment(name);
+  return controllerQueue().read(0.0f, [&](PigmoraGraphicsController& controller) {
+    return controller.GetAdjustment(name);
   });
-  return value;
 }
 
 std::string CameraGraphicsView::adjustmentValueDescription(const std::string& name, float value) {
-  std::string text;
-  runOnRenderQueueAndWait([&] {
-    if (m_graphicsController != nullptr) text = m_graphicsController->GetAdjustmentValueDescription(name, value);
+  return controllerQueue().read(std::string(), [&](PigmoraGraphicsController& controller) {
+    return controller.GetAdjustmentValueDescription(name, value);
   });
-  return text;
 }
 
 std::string CameraGraphicsView::getAdjustmentString(const std::string& name) {
@@ -151,11 +148,7 @@ bool CameraGraphicsView::signatureStrokeEnabled() {
 }
 
 bool CameraGraphicsView::highQualitySignature() {
-  bool highQuality = false;
-  runOnRenderQueueAndWait([&] {
-    if (m_graphicsController != nullptr) highQuality = m_graphicsController->HighQualitySignature();
-  });
-  return highQuality;
+  return controllerQueue().read(false, &PigmoraGraphicsController::HighQualitySignature);
 }
 
 // --- Mask, vignette and edge ---
@@ -171,86 +164,67 @@ void CameraGraphicsView::setMaskImage(const tk::ImagePtr& image) {
       grey = tk::Image(pixels.convertToFormat(QImage::Format_Grayscale8), image->scale(), image->orientation())
                  .toCImage();
   }
-  runOnRenderQueueAndWait([&] {
-    if (m_graphicsController != nullptr) m_graphicsController->SetMaskImage(grey.Empty() ? nullptr : &grey);
+  controllerQueue().runAndWait([&](PigmoraGraphicsController& controller) {
+    controller.SetMaskImage(grey.Empty() ? nullptr : &grey);
   });
 }
 
 void CameraGraphicsView::setVignette(double value) {
-  runOnRenderQueueAndWait([this, value] {
-    if (m_graphicsController != nullptr) m_graphicsController->SetVignette(static_cast<float>(value), false);
+  controllerQueue().runAndWait([value](PigmoraGraphicsController& controller) {
+    controller.SetVignette(static_cast<float>(value), false);
   });
 }
 
 double CameraGraphicsView::getVignette() {
-  float value = 0.0f;
-  runOnRenderQueueAndWait([&] {
-    if (m_graphicsController != nullptr) value = m_graphicsController->GetVignette();
-  });
-  return value;
+  return controllerQueue().read(0.0f, &PigmoraGraphicsController::GetVignette);
 }
 
 void CameraGraphicsView::setVignetteSharpness(double value) {
-  runOnRenderQueueAndWait([this, value] {
-    if (m_graphicsController != nullptr) m_graphicsController->SetVignetteSharpness(static_cast<float>(value), false);
+  controllerQueue().runAndWait([value](PigmoraGraphicsController& controller) {
+    controller.SetVignetteSharpness(static_cast<float>(value), false);
   });
 }
 
 double CameraGraphicsView::getVignetteSharpness() {
-  float value = 0.0f;
-  runOnRenderQueueAndWait([&] {
-    if (m_graphicsController != nullptr) value = m_graphicsController->GetVignetteSharpness();
-  });
-  return value;
+  return controllerQueue().read(0.0f, &PigmoraGraphicsController::GetVignetteSharpness);
 }
 
 void CameraGraphicsView::setVignetteTransparent(double value) {
-  runOnRenderQueueAndWait([this, value] {
-    if (m_graphicsController != nullptr) m_graphicsController->SetTransparentVignette(value > 0.5);
+  controllerQueue().runAndWait([value](PigmoraGraphicsController& controller) {
+    controller.SetTransparentVignette(value > 0.5);
   });
 }
 
 double CameraGraphicsView::getVignetteTransparent() {
-  bool transparent = false;
-  runOnRenderQueueAndWait([&] {
-    if (m_graphicsController != nullptr) transparent = m_graphicsController->TransparentVignette();
-  });
+  const bool transparent = controllerQueue().read(false, &PigmoraGraphicsController::TransparentVignette);
   return transparent ? 1.0 : 0.0;
 }
 
 void CameraGraphicsView::setEdge(double value) {
-  runOnRenderQueue([this, value] {
-    if (m_graphicsController != nullptr) m_graphicsController->SetEdge(static_cast<float>(value), false);
+  controllerQueue().post([value](PigmoraGraphicsController& controller) {
+    controller.SetEdge(static_cast<float>(value), false);
   });
 }
 
 double CameraGraphicsView::getEdge() {
-  float value = 0.0f;
-  runOnRenderQueueAndWait([&] {
-    if (m_graphicsController != nullptr) value = m_graphicsController->GetEdge();
-  });
-  return value;
+  return controllerQueue().read(0.0f, &PigmoraGraphicsController::GetEdge);
 }
 
 void CameraGraphicsView::setEdgeSigma(double value) {
-  runOnRenderQueue([this, value] {
-    if (m_graphicsController != nullptr) m_graphicsController->SetEdgeSigma(static_cast<float>(value), false);
+  controllerQueue().post([value](PigmoraGraphicsController& controller) {
+    controller.SetEdgeSigma(static_cast<float>(value), false);
   });
 }
 
 double CameraGraphicsView::getEdgeSigma() {
-  float value = 0.0f;
-  runOnRenderQueueAndWait([&] {
-    if (m_graphicsController != nullptr) value = m_graphicsController->GetEdgeSigma();
-  });
-  return value;
+  return controllerQueue().read(0.0f, &PigmoraGraphicsController::GetEdgeSigma);
 }
 
 // --- Output options ---
 
 void CameraGraphicsView::setThumbnailGeneration(bool thumbnail) {
-  runOnRenderQueueAndWait([this, thumbnail] {
-    if (m_graphicsController != nullptr) m_graphicsController->SetPreferViewSize(!thumbnail);
+  controllerQueue().runAndWait([thumbnail](PigmoraGraphicsController& controller) {
+    controller.SetPreferViewSize(!thumbnail);
   });
 }
 
@@ -259,21 +233,17 @@ void CameraGraphicsView::setDetailScale(double scale) {
     CLog::Format("CameraGraphicsView::setDetailScale: the scale %f is refused; it must be above 0", scale);
     return;
   }
-  runOnRenderQueueAndWait([this, scale] {
-    if (m_graphicsController != nullptr) m_graphicsController->SetDetailScale(scale);
-  });
+  controllerQueue().runAndWait([scale](PigmoraGraphicsController& controller) { controller.SetDetailScale(scale); });
 }
 
 void CameraGraphicsView::setUseDirectToScreenOutput(bool use) {
-  runOnRenderQueueAndWait([this, use] {
-    if (m_graphicsController != nullptr) m_graphicsController->SetDirectToScreenOutput(use);
+  controllerQueue().runAndWait([use](PigmoraGraphicsController& controller) {
+    controller.SetDirectToScreenOutput(use);
   });
 }
 
 void CameraGraphicsView::setCachedTextureUseForFineLayer(bool use) {
-  runOnRenderQueueAndWait([this, use] {
-    if (m_graphicsController != nullptr) m_graphicsController->SetCacheMaskTextures(use);
-  });
+  controllerQueue().runAndWait([use](PigmoraGraphicsController& controller) { controller.SetCacheMaskTextures(use); });
 }
 
 // --- Textures ---
@@ -281,8 +251,8 @@ void CameraGraphicsView::setCachedTextureUseForFineLayer(bool use) {
 void CameraGraphicsView::setDryBrushTexture(const tk::ImagePtr& image) {
   // The pixels travel with the block: the caller may let the image go at once.
   auto pixels = std::make_shared<QV::Foundation::CImage>(image ? image->toCImage() : QV::Foundation::CImage());
-  runOnRenderQueue([this, pixels] {
-    if (m_graphicsController != nullptr) m_graphicsController->SetDryBrushTexture(pixels->Empty() ? nullptr : pixels.get());
+  controllerQueue().post([pixels](PigmoraGraphicsController& controller) {
+    controller.SetDryBrushTexture(pixels->Empty() ? nullptr : pixels.get());
   });
 }
 
@@ -304,8 +274,8 @@ void CameraGraphicsView::setCanvasTexture(const tk::ImagePtr& texture, const tk:
 }
 
 void CameraGraphicsView::setDryBrushBlendMode(unsigned mode) {
-  runOnRenderQueue([this, mode] {
-    if (m_graphicsController != nullptr) m_graphicsController->SetDryBrushBlendMode(static_cast<int>(mode));
+  controllerQueue().post([mode](PigmoraGraphicsController& controller) {
+    controller.SetDryBrushBlendMode(static_cast<int>(mode));
   });
 }
 

@@ -5,6 +5,7 @@
 // at once on its own thread over a controller of its own.
 
 #include <functional>
+#include <utility>
 
 class PigmoraGraphicsController;
 
@@ -18,4 +19,12 @@ public:
   // Posts the work behind everything posted or waited for before it, and returns at once; without a
   // controller when its turn comes it does not run.
   virtual void post(Work work) = 0;
+
+  // What reader (a callable or member function taking the controller) gives, run and waited for; fallback
+  // without a controller.
+  template <typename Value, typename Reader>
+  Value read(Value fallback, Reader&& reader) {
+    runAndWait([&](PigmoraGraphicsController& controller) { fallback = std::invoke(reader, controller); });
+    return fallback;
+  }
 };

@@ -434,6 +434,36 @@ void PigmoraAppSettings::applyPaneChange(const QString& key, const QVariant& val
   if (setValueForKey(key, value)) saveSettings();
 }
 
+PigmoraAppSettings::SignaturePlacement PigmoraAppSettings::signaturePlacement() const {
+  SignaturePlacement placement;
+  placement.rotation = signatureRotation();
+  placement.scale = signatureScale();
+  placement.offsetX = signatureOffsetX();
+  placement.offsetY = signatureOffsetY();
+  placement.origin = signatureOrigin();
+  placement.normalized = signatureIsNormalized();
+  return placement;
+}
+
+void PigmoraAppSettings::setSignaturePlacement(const SignaturePlacement& placement) {
+  setSignatureRotation(placement.rotation);
+  setSignatureScale(placement.scale);
+  setSignatureOffsetX(placement.offsetX);
+  setSignatureOffsetY(placement.offsetY);
+  setSignatureOrigin(placement.origin);
+  setSignatureIsNormalized(placement.normalized);
+}
+
+PigmoraAppSettings::CurrentSignature PigmoraAppSettings::currentSignature() const {
+  return CurrentSignature{signaturePoints(), signaturePlacement(), signatureShouldShow()};
+}
+
+void PigmoraAppSettings::setCurrentSignature(const CurrentSignature& signature) {
+  setSignaturePoints(signature.points);
+  setSignaturePlacement(signature.placement);
+  setSignatureShouldShow(signature.shouldShow);
+}
+
 void PigmoraAppSettings::store(Index index, const QVariant& value) {
   QVariant& current = m_values[static_cast<std::size_t>(index)];
   if (current == value) return;

@@ -111,6 +111,24 @@ public:
   bool signatureShouldShow() const { return boolAt(SignatureShouldShow); }
   void setSignatureShouldShow(bool value) { store(SignatureShouldShow, value); }
 
+  // The signature's placement, read and written as one: rotation, scale, offset, origin and whether it is
+  // stored in the normalised form.
+  struct SignaturePlacement {
+    double rotation = 0.0, scale = 0.0, offsetX = 0.0, offsetY = 0.0;
+    std::int32_t origin = 0;
+    bool normalized = false;
+  };
+  SignaturePlacement signaturePlacement() const;
+  void setSignaturePlacement(const SignaturePlacement& placement);
+  // The whole current signature: its archived points, its placement and whether it shows.
+  struct CurrentSignature {
+    QByteArray points;
+    SignaturePlacement placement;
+    bool shouldShow = false;
+  };
+  CurrentSignature currentSignature() const;
+  void setCurrentSignature(const CurrentSignature& signature);
+
   // The kind of picture file written (0 JPEG, 1 PNG, 2 TIFF).
   std::int32_t saveType() const { return intAt(SaveType); }
   void setSaveType(std::int32_t value) { store(SaveType, value); }

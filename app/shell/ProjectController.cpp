@@ -752,39 +752,20 @@ void ProjectController::setProjectMovieFile(std::string path) {
 
 void ProjectController::rememberUserSignature() {
   if (m_userSignature) return;
-  const PigmoraAppSettings& settings = PigmoraAppSettings::sharedInstance();
-  UserSignature user;
-  user.points = settings.signaturePoints();
-  user.rotation = settings.signatureRotation();
-  user.scale = settings.signatureScale();
-  user.offsetX = settings.signatureOffsetX();
-  user.offsetY = settings.signatureOffsetY();
-  user.origin = settings.signatureOrigin();
-  user.shouldShow = settings.signatureShouldShow();
-  user.normalized = settings.signatureIsNormalized();
-  user.color = m_host.editingScreen().signatureColor();
-  m_userSignature = std::move(user);
+  m_userSignature = UserSignature{PigmoraAppSettings::sharedInstance().currentSignature(),
+                                  m_host.editingScreen().signatureColor()};
 }
 
 void ProjectController::restoreUserSignature() {
   if (!m_userSignature) return;
-  const UserSignature user = std::move(*m_userSignature);
+  UserSignature user = std::move(*m_userSignature);
   m_userSignature.reset();
+  user.signature.shouldShow = user.signature.shouldShow && !DocumentProject::signaturePointsEmpty(user.signature.points);
   PigmoraAppSettings& settings = PigmoraAppSettings::sharedInstance();
-  auto write = [&settings, &user] {
-    settings.setSignaturePoints(user.points);
-    settings.setSignatureRotation(user.rotation);
-    settings.setSignatureScale(user.scale);
-    settings.setSignatureOffsetX(user.offsetX);
-    settings.setSignatureOffsetY(user.offsetY);
-    settings.setSignatureOrigin(user.origin);
-    settings.setSignatureIsNormalized(user.normalized);
-    settings.setSignatureShouldShow(user.shouldShow && !DocumentProject::signaturePointsEmpty(user.points));
-  };
-  write();
+  settings.setCurrentSignature(user.signature);
   m_host.editingScreen().showStoredSignature();
   if (user.color) m_host.editingScreen().setSignatureColor(*user.color);
   // Showing it may store the screen's signature on the way: the user's own is what the settings keep.
-  write();
+  settings.setCurrentSignature(user.signature);
   settings.saveSettings();
 }

@@ -50,6 +50,7 @@
 #include "app/shell/Document.h"
 #include "app/shell/DocumentProject.h"
 #include "app/shell/EditingScreen.h"
+#include "app/shell/PigmoraAppSettings.h"
 #include "app/shell/StateController.h"
 #include "app/shell/StateDocumentSchema.h"
 
@@ -207,10 +208,7 @@ private:
   Block m_changed;
   // --- The project's movie and the user's own signature (kept around projects) ---
   struct UserSignature {
-    QByteArray points;
-    double rotation = 0.0, scale = 0.0, offsetX = 0.0, offsetY = 0.0;
-    std::int32_t origin = 0;
-    bool shouldShow = false, normalized = false;
+    PigmoraAppSettings::CurrentSignature signature;
     std::optional<tk::Color> color;
   };
   // Remembers the settings' signature as the user's own, unless a project's replaced it already.

@@ -39,10 +39,5 @@ bool SideBarValueMapping::isSignatureTransformed(const SignaturePlacementValues&
 
 void SideBarValueMapping::resetSignatureTransform(PigmoraAppSettings& settings, double screenScale) {
   const SignaturePlacementValues reset = resetSignaturePlacement(screenScale);
-  settings.setSignatureRotation(reset.rotation);
-  settings.setSignatureScale(reset.scale);
-  settings.setSignatureOffsetX(reset.offset.x);
-  settings.setSignatureOffsetY(reset.offset.y);
-  settings.setSignatureOrigin(reset.origin);
-  settings.setSignatureIsNormalized(true);
+  settings.setSignaturePlacement({reset.rotation, reset.scale, reset.offset.x, reset.offset.y, reset.origin, true});
 }

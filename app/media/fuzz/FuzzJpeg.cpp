@@ -13,15 +13,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 }
 
 bool WriteFuzzSeeds(const std::string& folder) {
-  const auto image = fuzzseeds::smallImage(QV::Foundation::CImage::EFormat::RGBA8);
-  const auto grey = fuzzseeds::smallImage(QV::Foundation::CImage::EFormat::Grey8);
-  const auto profile = ColorProfile::profileForColorSpace("Display P3");
-  std::string error;
-  const auto plain = JpegCodec::encode(image, 80, {}, {}, &error);
-  const auto tagged = JpegCodec::encode(image, 95, profile, fuzzseeds::exifWithOrientation(6), &error);
-  const auto greyBytes = JpegCodec::encode(grey, 50, {}, {}, &error);
-  return fuzzsupport::writeSeed(folder, "plain.jpg", plain) &&
-         fuzzsupport::writeSeed(folder, "profile-exif.jpg", tagged) &&
-         fuzzsupport::writeSeed(folder, "grey.jpg", greyBytes) &&
-         fuzzsupport::writeSeed(folder, "truncated.jpg", fuzzseeds::firstHalf(plain));
+  using fuzzseeds::PictureSeed;
+  return fuzzseeds::writePictureSeeds(folder, "jpg", "profile-exif", [](const QV::Foundation::CImage& image, PictureSeed kind) {
+    std::string error;
+    if (kind != PictureSeed::Tagged) return JpegCodec::encode(image, kind == PictureSeed::Grey ? 50 : 80, {}, {}, &error);
+    return JpegCodec::encode(image, 95, ColorProfile::profileForColorSpace("Display P3"),
+                             fuzzseeds::exifWithOrientation(6), &error);
+  });
 }

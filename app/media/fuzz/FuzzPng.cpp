@@ -13,15 +13,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 }
 
 bool WriteFuzzSeeds(const std::string& folder) {
-  const auto image = fuzzseeds::smallImage(QV::Foundation::CImage::EFormat::RGBA8);
-  const auto grey = fuzzseeds::smallImage(QV::Foundation::CImage::EFormat::Grey8);
-  std::string error;
-  const auto plain = PngCodec::encode(image, {}, {}, &error);
-  const auto tagged = PngCodec::encode(image, ColorProfile::profileForColorSpace("Linear sRGB"),
-                                       fuzzseeds::exifWithOrientation(3), &error);
-  const auto greyBytes = PngCodec::encode(grey, {}, {}, &error);
-  return fuzzsupport::writeSeed(folder, "plain.png", plain) &&
-         fuzzsupport::writeSeed(folder, "profile-exif.png", tagged) &&
-         fuzzsupport::writeSeed(folder, "grey.png", greyBytes) &&
-         fuzzsupport::writeSeed(folder, "truncated.png", fuzzseeds::firstHalf(plain));
+  using fuzzseeds::PictureSeed;
+  return fuzzseeds::writePictureSeeds(folder, "png", "profile-exif", [](const QV::Foundation::CImage& image, PictureSeed kind) {
+    std::string error;
+    if (kind != PictureSeed::Tagged) return PngCodec::encode(image, {}, {}, &error);
+    return PngCodec::encode(image, ColorProfile::profileForColorSpace("Linear sRGB"), fuzzseeds::exifWithOrientation(3),
+                            &error);
+  });
 }

@@ -6,10 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/media/ImageDecoder.h"
 #include "foundation/CImage.h"
+#include "fuzz/FuzzTarget.h"
 
 namespace fuzzseeds {
 
@@ -54,6 +56,22 @@ inline std::vector<std::uint8_t> exifWithOrientation(int orientation) {
 
 inline std::vector<std::uint8_t> firstHalf(const std::vector<std::uint8_t>& bytes) {
   return std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 2));
+}
+
+// The seeds of a picture format with a writer: the colour picture plain and tagged (a colour profile, and
+// EXIF where the format carries it), the grey picture, and the plain file cut in half, named
+// "plain.EXT", "TAGGED.EXT", "grey.EXT" and "truncated.EXT". encode(picture, kind) writes one file.
+enum class PictureSeed { Plain, Tagged, Grey };
+template <typename Encode>
+bool writePictureSeeds(const std::string& folder, const std::string& extension, const std::string& taggedName,
+                       Encode encode) {
+  const QV::Foundation::CImage image = smallImage(QV::Foundation::CImage::EFormat::RGBA8);
+  const QV::Foundation::CImage grey = smallImage(QV::Foundation::CImage::EFormat::Grey8);
+  const std::vector<std::uint8_t> plain = encode(image, PictureSeed::Plain);
+  return fuzzsupport::writeSeed(folder, "plain." + extension, plain) &&
+         fuzzsupport::writeSeed(folder, taggedName + "." + extension, encode(image, PictureSeed::Tagged)) &&
+         fuzzsupport::writeSeed(folder, "grey." + extension, encode(grey, PictureSeed::Grey)) &&
+         fuzzsupport::writeSeed(folder, "truncated." + extension, firstHalf(plain));
 }
 
 }  // namespace fuzzseeds

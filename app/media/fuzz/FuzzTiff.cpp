@@ -13,14 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 }
 
 bool WriteFuzzSeeds(const std::string& folder) {
-  const auto image = fuzzseeds::smallImage(QV::Foundation::CImage::EFormat::RGBA8);
-  const auto grey = fuzzseeds::smallImage(QV::Foundation::CImage::EFormat::Grey8);
-  std::string error;
-  const auto plain = TiffCodec::encode(image, {}, &error);
-  const auto tagged = TiffCodec::encode(image, ColorProfile::profileForColorSpace("Display P3"), &error);
-  const auto greyBytes = TiffCodec::encode(grey, {}, &error);
-  return fuzzsupport::writeSeed(folder, "plain.tif", plain) &&
-         fuzzsupport::writeSeed(folder, "profile.tif", tagged) &&
-         fuzzsupport::writeSeed(folder, "grey.tif", greyBytes) &&
-         fuzzsupport::writeSeed(folder, "truncated.tif", fuzzseeds::firstHalf(plain));
+  using fuzzseeds::PictureSeed;
+  return fuzzseeds::writePictureSeeds(folder, "tif", "profile", [](const QV::Foundation::CImage& image, PictureSeed kind) {
+    std::string error;
+    if (kind != PictureSeed::Tagged) return TiffCodec::encode(image, {}, &error);
+    return TiffCodec::encode(image, ColorProfile::profileForColorSpace("Display P3"), &error);
+  });
 }

@@ -200,6 +200,50 @@ TEST_F(PigmoraAppSettingsTest, SettersChangeMemoryOnly) {
   EXPECT_TRUE(settings.firstLaunch());
 }
 
+TEST_F(PigmoraAppSettingsTest, CurrentSignatureIsReadAndWrittenAsOne) {
+  PigmoraAppSettings settings(m_path);
+  settings.loadSettings();
+  PigmoraAppSettings::CurrentSignature signature;
+  signature.points = QByteArray("\x01\x02strokes", 9);
+  signature.placement = {0.5, 0.75, -0.25, 0.125, 3, true};
+  signature.shouldShow = false;
+  settings.setCurrentSignature(signature);
+
+  EXPECT_EQ(settings.signaturePoints(), signature.points);
+  EXPECT_EQ(settings.signatureRotation(), 0.5);
+  EXPECT_EQ(settings.signatureScale(), 0.75);
+  EXPECT_EQ(settings.signatureOffsetX(), -0.25);
+  EXPECT_EQ(settings.signatureOffsetY(), 0.125);
+  EXPECT_EQ(settings.signatureOrigin(), 3);
+  EXPECT_TRUE(settings.signatureIsNormalized());
+  EXPECT_FALSE(settings.signatureShouldShow());
+
+  const PigmoraAppSettings::CurrentSignature read = settings.currentSignature();
+  EXPECT_EQ(read.points, signature.points);
+  EXPECT_EQ(read.placement.rotation, 0.5);
+  EXPECT_EQ(read.placement.scale, 0.75);
+  EXPECT_EQ(read.placement.offsetX, -0.25);
+  EXPECT_EQ(read.placement.offsetY, 0.125);
+  EXPECT_EQ(read.placement.origin, 3);
+  EXPECT_TRUE(read.placement.normalized);
+  EXPECT_FALSE(read.shouldShow);
+}
+
+TEST_F(PigmoraAppSettingsTest, PlacementWithANonFiniteValueKeepsOnlyThatValue) {
+  PigmoraAppSettings settings(m_path);
+  settings.loadSettings();
+  CLogCapture log;
+  PigmoraAppSettings::SignaturePlacement placement = settings.signaturePlacement();
+  placement.rotation = 1.0;
+  placement.scale = std::numeric_limits<double>::infinity();
+  placement.offsetX = 2.0;
+  settings.setSignaturePlacement(placement);
+  EXPECT_EQ(log.Lines().size(), 1u);
+  EXPECT_EQ(settings.signatureRotation(), 1.0);
+  EXPECT_EQ(settings.signatureScale(), 0.25);
+  EXPECT_EQ(settings.signatureOffsetX(), 2.0);
+}
+
 TEST_F(PigmoraAppSettingsTest, UnknownStoredKeyIsIgnoredAlone) {
   writeFile(
       "[PigmoraAppSettings]\n"
