@@ -239,6 +239,8 @@ void PigmoraSelectionThumbnailRenderer::generate(EditType editType, const std::v
   if (!m_running && !m_waiting) startNext();
 }
 
+void PigmoraSelectionThumbnailRenderer::waitForJobUnderWay() { SelectionThumbnailPaintingQueue().Sync([] {}); }
+
 bool PigmoraSelectionThumbnailRenderer::paintingGoesFirst() {
   if (CommonRenderThreading::sharedInstance().pauseThreading()) return true;
   const CameraGraphicsView* painting = CameraGraphicsView::sharedInstance();

@@ -147,6 +147,9 @@ public:
   static constexpr int kMostLooksGivenToABusyQueue = 20;
   // Main thread: drops the jobs that have not started.
   void cancel() { m_jobs.clear(); }
+  // Returns once the job being painted, if any, is done (its completion is then on the main queue); for
+  // code that lets the window settle, as tests do.
+  static void waitForJobUnderWay();
 
 private:
   struct Job {
