@@ -17,6 +17,9 @@
 //   slider_final_ms                 from the release of the slider to the final painting;
 //   export_ms                       from Export as JPEG to the file written, at the photo's size;
 //   reopen_first_ms, reopen_final_ms   the same photo opened again (programs and textures warm);
+//   open_stall_ms, style_stall_ms, slider_stall_ms, reopen_stall_ms   the longest time the main thread
+//                                   went without turning its event loop (the window not answering) while
+//                                   the figure was taken (median, and each one in brackets);
 //   paintings                       with each figure: how many paintings the window showed for it;
 //   load                            with each figure: the one-minute load average when it began.
 //
@@ -40,6 +43,7 @@
 #include <QMouseEvent>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -92,12 +96,20 @@ double LoadAverage() {
   return load;
 }
 
+// The longest gap between two turns of the main thread's event loop since the last restart, seen by a timer
+// that asks to fire every few milliseconds.
+class StallWatch;
+StallWatch* gStalls = nullptr;
+double LongestStall();
+
 // The paintings the window shows, as the painting view reports them.
 class PaintingLog {
 public:
   struct sShown {
     Clock::time_point at;
     bool final = false;
+    // The longest stall of the main thread until then (StallWatch).
+    double stall = 0.0;
   };
 
   explicit PaintingLog(MainWindow& window) : m_window(window) {
@@ -108,7 +120,7 @@ public:
             if (const bool* flag = std::any_cast<bool>(&found->second)) final = *flag;
           // The window draws the painting now, so that the time is that of the pixels on screen.
           if (tk::WindowHost* host = m_window.editingHost()) host->repaint();
-          m_shown.push_back({Clock::now(), final});
+          m_shown.push_back({Clock::now(), final, LongestStall()});
         });
   }
   ~PaintingLog() { tk::NotificationCenter::defaultCenter().removeObserver(m_token); }
@@ -153,17 +165,56 @@ public:
     return from;
   }
 
+  // The longest stall of the main thread until the first final painting after the first `from` ones (the
+  // waits of this program after it are not the window's).
+  double stallUntilFinal(std::size_t from) const {
+    for (std::size_t i = from; i < m_shown.size(); ++i)
+      if (m_shown[i].final) return m_shown[i].stall;
+    return LongestStall();
+  }
+
 private:
   MainWindow& m_window;
   tk::NotificationCenter::Token m_token = 0;
   std::vector<sShown> m_shown;
 };
 
+// The longest gap between two turns of the main thread's event loop since the last restart, seen by a timer
+// that asks to fire every few milliseconds.
+class StallWatch {
+public:
+  StallWatch() {
+    m_timer.setTimerType(Qt::PreciseTimer);
+    m_timer.setInterval(kTickMs);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+      const auto now = Clock::now();
+      m_longest = std::max(m_longest, Milliseconds(m_last, now));
+      m_last = now;
+    });
+    m_timer.start();
+  }
+  void restart() {
+    m_last = Clock::now();
+    m_longest = 0.0;
+  }
+  // The longest gap so far, the gap still open included.
+  double longest() const { return std::max(m_longest, Milliseconds(m_last, Clock::now())); }
+
+private:
+  static constexpr int kTickMs = 5;
+  QTimer m_timer;
+  Clock::time_point m_last = Clock::now();
+  double m_longest = 0.0;
+};
+
+double LongestStall() { return gStalls != nullptr ? gStalls->longest() : 0.0; }
+
 struct sFigure {
   std::vector<double> first;
   std::vector<double> final;
   std::vector<std::size_t> paintings;
   std::vector<double> loads;
+  std::vector<double> stalls;
 };
 
 std::string List(const std::vector<double>& values) {
@@ -195,6 +246,8 @@ void Print(const char* name, const sFigure& figure) {
                 }
                 return loads;
               }().c_str());
+  if (!figure.stalls.empty())
+    std::printf("%s_stall_ms %.1f [%s]\n", name, Median(figure.stalls, -1.0), List(figure.stalls).c_str());
   std::fflush(stdout);
 }
 
@@ -331,9 +384,11 @@ bool TimeOpen(PigmoraAppDelegate& delegate, PaintingLog& log, const std::string&
   const std::size_t from = log.count();
   figure.loads.push_back(LoadAverage());
   const auto start = Clock::now();
+  gStalls->restart();
   delegate.openFile(QString::fromStdString(opened));
   const std::size_t first = log.waitForAny(from);
   const std::size_t final = log.waitForFinal(from);
+  figure.stalls.push_back(log.stallUntilFinal(from));
   if (first == std::string::npos || final == std::string::npos) {
     std::fprintf(stderr, "the photo was never painted\n");
     return false;
@@ -363,6 +418,7 @@ bool TimeStyleClicks(MainWindow& window, PaintingLog& log, int runs) {
     const std::size_t from = log.count();
     figure.loads.push_back(LoadAverage());
     const auto start = Clock::now();
+    gStalls->restart();
     if (row != nullptr && host != nullptr) {
       const tk::Point centre = CentreInWindow(*row);
       MouseDrag(host, centre, centre, 0, 0);
@@ -370,6 +426,7 @@ bool TimeStyleClicks(MainWindow& window, PaintingLog& log, int runs) {
     if (list->selectedObjectIndex() != next) list->selectObjectAtIndex(next);
     const std::size_t first = log.waitForAny(from);
     const std::size_t final = log.waitForFinal(from);
+    figure.stalls.push_back(log.stallUntilFinal(from));
     if (first == std::string::npos || final == std::string::npos) {
       std::fprintf(stderr, "the style was never painted\n");
       return false;
@@ -411,10 +468,12 @@ bool TimeSliderDrags(MainWindow& window, PaintingLog& log, int runs) {
     const std::size_t from = log.count();
     figure.loads.push_back(LoadAverage());
     Clock::time_point firstMove;
+    gStalls->restart();
     MouseDrag(host, knob, to, kSliderSteps, kSliderStepMs, [&] { firstMove = Clock::now(); });
     const auto released = Clock::now();
     const std::size_t first = log.waitForAny(from);
     const std::size_t final = log.waitForFinal(from);
+    figure.stalls.push_back(log.stallUntilFinal(from));
     if (first == std::string::npos || final == std::string::npos) {
       std::fprintf(stderr, "the slider's change was never painted\n");
       return false;
@@ -506,6 +565,8 @@ int main(int argc, char** argv) {
               window.editingHost() ? window.editingHost()->height() : 0);
 
   PaintingLog log(window);
+  StallWatch stalls;
+  gStalls = &stalls;
   if (!TimeOpen(delegate, log, opened, "open")) return 1;
   if (options.wanted("style") && !TimeStyleClicks(window, log, options.runs)) return 1;
   if (options.wanted("slider") && !TimeSliderDrags(window, log, options.runs)) return 1;

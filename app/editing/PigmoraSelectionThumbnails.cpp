@@ -15,6 +15,7 @@
 #include "app/renderer/ColorTreatment.h"
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "app/utilities/AppConstants.h"
+#include "foundation/CDispatchQueue.h"
 #include "foundation/CLog.h"
 #include "graphics/IDevice.h"
 #include "graphics/platform/CommonRenderThreading.h"
@@ -22,9 +23,22 @@
 #include "platform/toolkit/layers/RenderLayer.h"
 #include "platform/toolkit/services/MainQueue.h"
 
+using QV::Foundation::CDispatchQueue;
 using QV::Foundation::CLog;
 using QV::Graphics::CommonRenderThreading;
 using QV::Graphics::IDevice;
+
+namespace {
+
+// The thread the thumbnails are painted on, with a graphics device of its own: a job under way never
+// holds the render queue, so neither a render of the painting nor a read of its values (the undo record
+// a click or a drag takes first) waits for it. Made on first use; never destroyed, as the render queue.
+CDispatchQueue& SelectionThumbnailPaintingQueue() {
+  static CDispatchQueue* const queue = new CDispatchQueue(PigmoraSelectionThumbnailRenderer::kPaintingQueueLabel);
+  return *queue;
+}
+
+}  // namespace
 
 // --- Names and the cache ---
 
@@ -74,8 +88,9 @@ PipelineThumbnailPainter::PipelineThumbnailPainter() : m_pipeline(std::make_uniq
 PipelineThumbnailPainter::~PipelineThumbnailPainter() {
   Pipeline* pipeline = m_pipeline.get();
   if (pipeline->device == nullptr) return;
-  // The device goes on the render queue, before the layer it draws for.
-  CommonRenderThreading::sharedInstance().executeBlockAndWaitForCompletion([pipeline] {
+  // The device goes on the thread it paints on, before the layer it draws for (at once when the last job
+  // let go of the painter there).
+  SelectionThumbnailPaintingQueue().Sync([pipeline] {
     IDevice* previous = IDevice::Instance();
     if (previous == pipeline->device) previous = nullptr;
     pipeline->device->Set();
@@ -224,6 +239,8 @@ void PigmoraSelectionThumbnailRenderer::generate(EditType editType, const std::v
   if (!m_running && !m_waiting) startNext();
 }
 
+void PigmoraSelectionThumbnailRenderer::waitForJobUnderWay() { SelectionThumbnailPaintingQueue().Sync([] {}); }
+
 bool PigmoraSelectionThumbnailRenderer::paintingGoesFirst() {
   if (CommonRenderThreading::sharedInstance().pauseThreading()) return true;
   const CameraGraphicsView* painting = CameraGraphicsView::sharedInstance();
@@ -271,8 +288,6 @@ void PigmoraSelectionThumbnailRenderer::startNext() {
   // Taken now rather than when the jobs were queued: the looks read textures, which a new picture's first
   // painting must not wait for.
   job->look = m_looks(job->editType, job->name);
-  CommonRenderThreading& threading = CommonRenderThreading::sharedInstance();
-  if (!threading.rendererQueue()) threading.createRenderQueue();
   std::weak_ptr<PigmoraSelectionThumbnailRenderer> weak = weak_from_this();
   std::shared_ptr<SelectionThumbnailPainter> painter = m_painter;
   auto work = [weak, painter, job] {
@@ -296,8 +311,5 @@ void PigmoraSelectionThumbnailRenderer::startNext() {
       if (auto renderer = weak.lock()) renderer->startNext();
     });
   };
-  const std::shared_ptr<QV::Foundation::CDispatchQueue> queue = threading.rendererQueue();
-  threading.executeBlockWithExecutionBlock(std::move(work), [queue](CommonRenderThreading::Block wrapped) {
-    queue->Async(std::move(wrapped));
-  });
+  SelectionThumbnailPaintingQueue().Async(std::move(work));
 }

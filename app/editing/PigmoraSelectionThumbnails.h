@@ -7,14 +7,15 @@
 // Names and the cache folder are those of the thumbnail cache (app/adjustments/ThumbnailCache.h), which
 // the items' factories read too.
 //
-// Making thumbnails (PigmoraSelectionThumbnailRenderer): each item is one job on the render queue,
-// posted only when the one before has finished so that the painting's own renders go in between, and only
-// while the painting on screen waits for nothing (no render of the painting view pending, no slider of it
-// being dragged, no picture being taken in with the render queue held, nothing else waiting for the render
-// queue): the painting always goes first. The job
-// paints on a device and painting controller of its own (the device current before it is made current
-// again at its end), writes the PNG there, and hands the picture to the main queue. The main thread
-// never waits for a job.
+// Making thumbnails (PigmoraSelectionThumbnailRenderer): each item is one job on the thumbnails' own
+// painting thread (not the render queue: a job under way holds up neither a render of the painting nor a
+// read of its values), started only when the one before has finished and only while the painting on
+// screen waits for nothing (no render of the painting view pending, no slider of it being dragged, no
+// picture being taken in with the render queue held, nothing else waiting for the render queue): the
+// painting always goes first, and what it asks for while a job runs does not queue behind the job. The
+// job paints on a device and painting controller of its own (the device current on that thread before it
+// is made current again at its end), writes the PNG there, and hands the picture to the main queue. The
+// main thread never waits for a job.
 
 #include <QImage>
 #include <QString>
@@ -55,7 +56,7 @@ public:
   static tk::ImagePtr missingThumbnail();
 };
 
-// Paints one thumbnail. Called on the render queue only.
+// Paints one thumbnail. Called on the thumbnails' painting thread only.
 class SelectionThumbnailPainter {
 public:
   using Values = std::map<std::string, float>;
@@ -82,7 +83,7 @@ public:
 };
 
 // The painting pipeline as a thumbnail painter: a device over a render layer of its own and a painting
-// controller, made on the first job and deleted (on the render queue) when the painter goes.
+// controller, made on the first job and deleted (on the thumbnails' painting thread) when the painter goes.
 class PipelineThumbnailPainter final : public SelectionThumbnailPainter {
 public:
   PipelineThumbnailPainter();
@@ -101,6 +102,8 @@ public:
   // Main thread: the look of an item of an edit type.
   using LookProvider = std::function<SelectionThumbnailPainter::Look(EditType editType, const std::string& name)>;
 
+  // The label of the thread the thumbnails are painted on.
+  static constexpr const char* kPaintingQueueLabel = "com.quorvane.thumbnails";
   // Thumbnails are this many points on a side, painted at the screen's scale.
   static constexpr int kThumbnailSide = 64;
   // Strokes, flow and canvas grain are sized in pixels of the picture painted. Painted at 64 pixels, a
@@ -144,6 +147,9 @@ public:
   static constexpr int kMostLooksGivenToABusyQueue = 20;
   // Main thread: drops the jobs that have not started.
   void cancel() { m_jobs.clear(); }
+  // Returns once the job being painted, if any, is done (its completion is then on the main queue); for
+  // code that lets the window settle, as tests do.
+  static void waitForJobUnderWay();
 
 private:
   struct Job {

@@ -67,12 +67,12 @@ MacAdjustmentCollectionViewCell::MacAdjustmentCollectionViewCell(const tk::Rect&
   addSubview(m_sliderView);
 }
 
-void MacAdjustmentCollectionViewCell::refresh() {
+void MacAdjustmentCollectionViewCell::refresh(std::optional<double> value) {
   m_titleLabel->setText(m_objectName);
   m_iconView->setImage(m_objectImage);
   m_iconView->setHidden(m_objectImage == nullptr);
   m_sliderView->setDefaultValue(m_defaultValue);
-  if (m_object) m_sliderView->setSliderPositionWithValue(m_object->adjustmentValue());
+  if (m_object) m_sliderView->setSliderPositionWithValue(value ? *value : m_object->adjustmentValue());
   m_valueLabel->setText(m_sliderView->valueString());
   setNeedsLayout();
 }
@@ -219,20 +219,32 @@ void MacAdjustmentCollectionViewController::editViewControllerAdjustmentTypeChan
   for (const Row& row : m_rows) {
     if (row.adjustment->isStyleSpecific()) (*m_defaults)[row.title] = defaultValueForRow(row);
   }
-  std::weak_ptr<bool> alive = m_alive;
-  afterRenderQueue([this, alive] {
-    if (!alive.expired()) refreshRows();
-  });
+  refreshRowsAfterRenderQueue();
 }
 
-void MacAdjustmentCollectionViewController::refreshRows() {
+void MacAdjustmentCollectionViewController::refreshRows(const std::map<std::string, double>& values) {
   const std::map<std::string, double>& defaults = defaultAdjustmentValues();
   for (const auto& [title, weakCell] : m_cells) {
     std::shared_ptr<MacAdjustmentCollectionViewCell> cell = weakCell.lock();
     if (!cell || !cell->object()) continue;
     if (const auto found = defaults.find(title); found != defaults.end()) cell->setDefaultValue(found->second);
-    cell->refresh();
+    const auto read = values.find(title);
+    cell->refresh(read != values.end() ? std::optional<double>(read->second) : std::nullopt);
   }
+}
+
+void MacAdjustmentCollectionViewController::refreshRowsAfterRenderQueue() {
+  std::vector<std::pair<std::string, Adjustment1DPtr>> rows;
+  for (const Row& row : m_rows) rows.emplace_back(row.title, row.adjustment);
+  std::weak_ptr<bool> alive = m_alive;
+  auto& threading = CommonRenderThreading::sharedInstance();
+  threading.executeBlock([this, alive, rows = std::move(rows), &threading] {
+    auto values = std::make_shared<std::map<std::string, double>>();
+    for (const auto& [title, adjustment] : rows) (*values)[title] = adjustment->adjustmentValue();
+    threading.executeBlockOnMainThread([this, alive, values] {
+      if (!alive.expired()) refreshRows(*values);
+    });
+  });
 }
 
 void MacAdjustmentCollectionViewController::rowValueChanged(MacAdjustmentCollectionViewCell& cell) {
@@ -304,12 +316,7 @@ void MacAdjustmentCollectionViewController::viewDidLoad() {
       const double* moved = value == notification.userInfo.end() ? nullptr : std::any_cast<double>(&value->second);
       if (moved != nullptr && showRowValue(notification.object, *moved)) fromRow = true;
     }
-    if (!fromRow) {
-      std::weak_ptr<bool> alive = m_alive;
-      afterRenderQueue([this, alive] {
-        if (!alive.expired()) refreshRows();
-      });
-    }
+    if (!fromRow) refreshRowsAfterRenderQueue();
     adjustmentValueChanged();
   });
   m_typeObserver = center.addObserver(

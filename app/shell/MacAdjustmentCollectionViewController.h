@@ -26,6 +26,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,8 +68,9 @@ public:
   void setValueChanged(ValueChanged block) { m_valueChanged = std::move(block); }
   void setInteractionChanged(InteractionChanged block) { m_interactionChanged = std::move(block); }
 
-  // Shows the title, the icon, the default mark and the adjustment's value (silently).
-  void refresh();
+  // Shows the title, the icon, the default mark and the adjustment's value (silently): the one given, read
+  // already, or else asked of the adjustment.
+  void refresh(std::optional<double> value = std::nullopt);
   // Shows the value (silently) without asking the adjustment.
   void showValue(double value);
 
@@ -153,8 +155,11 @@ public:
   void adjustmentValueChanged();
   // A style change reads the style-specific defaults again and shows the rows once the render queue ran.
   void editViewControllerAdjustmentTypeChanged(EditType editType);
-  // Every row shows its value and default again.
-  void refreshRows();
+  // Every row shows its value and default again: the value given under its title, or else asked of it.
+  void refreshRows(const std::map<std::string, double>& values = {});
+  // The rows' values read on the render queue after the work queued before (a read from the main thread
+  // would wait there for every render queued meanwhile), then refreshRows with them on the main thread.
+  void refreshRowsAfterRenderQueue();
 
   void viewDidLoad() override;
   void viewDidLayoutSubviews() override;

@@ -10,6 +10,7 @@
 
 #include "app/adjustments/AdjustmentStyleFactory.h"
 #include "app/editing/EditingShellScreens.h"
+#include "app/editing/PigmoraSelectionThumbnails.h"
 #include "app/renderer/BundleImageResourceLoader.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/PigmoraAppSettings.h"
@@ -85,6 +86,7 @@ void EditingTest::MakeWindow(double width, double height) {
 
 void EditingTest::SettleRendering() {
   QV::Graphics::CommonRenderThreading::sharedInstance().executeBlockAndWaitForCompletion([] {});
+  PigmoraSelectionThumbnailRenderer::waitForJobUnderWay();
   tk::MainQueue::drain();
 }
 

@@ -33,7 +33,8 @@ protected:
 
   // A key window of the size, white, shown.
   void MakeWindow(double width, double height);
-  // Lets every posted render finish: the render queue's blocks and then what they left on the main queue.
+  // Lets every posted render finish: the render queue's blocks and the side bar's thumbnail under way, then
+  // what they left on the main queue.
   static void SettleRendering();
   // Lets the intake's transition, the renders and the fades run out: four turns of the render queue and
   // half a second of the clock, then the render queue once more.

@@ -88,10 +88,12 @@ public:
   QImage paint(const QImage& picture, const Look& look, int side) override {
     std::unique_lock lock(mutex);
     threads.push_back(std::this_thread::get_id());
+    onRenderQueue.push_back(QV::Graphics::CommonRenderThreading::sharedInstance().isRunningOnRendererQueue());
     pictureSizes.push_back(picture.size());
     lookSizes.push_back(look.values.size());
     changed.notify_all();
     changed.wait_for(lock, 10s, [&] { return open; });
+    ++finished;
     if (failNext) {
       failNext = false;
       return {};
@@ -115,6 +117,9 @@ public:
   bool open = true;
   bool failNext = false;
   std::vector<std::thread::id> threads;
+  std::vector<bool> onRenderQueue;
+  // Calls that have returned.
+  int finished = 0;
   std::vector<QSize> pictureSizes;
   std::vector<std::size_t> lookSizes;
 };
@@ -282,7 +287,7 @@ TEST_F(ThumbnailTest, TheMainQueueKeepsTurningWhileAThumbnailIsPainted) {
   renderer->generate(EditType::Color, {"Normal", "Vivid"}, GeneratedPicture(8, 8), 4,
                      [&](const std::string&, const tk::ImagePtr&) { ++finished; });
   ASSERT_TRUE(painter->waitForCalls(1));
-  // The first job is under way and holds the render queue: the main queue still runs what is posted.
+  // The first job is under way: the main queue still runs what is posted.
   bool ran = false;
   tk::MainQueue::async([&] { ran = true; });
   tk::MainQueue::drain();
@@ -291,6 +296,34 @@ TEST_F(ThumbnailTest, TheMainQueueKeepsTurningWhileAThumbnailIsPainted) {
   EXPECT_EQ(finished, 0);
   painter->release();
   EXPECT_TRUE(tk::MainQueue::spinUntil([&] { return finished == 2; }, 20s));
+}
+
+// A job under way leaves the render queue free: what the painting asks of it meanwhile (a render, or the
+// read of its values that a click or a drag takes for the undo record) runs at once, not after the job.
+TEST_F(ThumbnailTest, AJobUnderWayDoesNotHoldUpTheRenderQueue) {
+  QV::Graphics::CommonRenderThreading& threading = QV::Graphics::CommonRenderThreading::sharedInstance();
+  if (!threading.rendererQueue()) threading.createRenderQueue();
+  auto painter = std::make_shared<RecordingPainter>();
+  painter->open = false;
+  auto renderer = PigmoraSelectionThumbnailRenderer::make(painter, &FixedLook);
+  int done = 0;
+  renderer->generate(EditType::Brush, {"O1", "O2"}, GeneratedPicture(8, 8), 4,
+                     [&](const std::string&, const tk::ImagePtr&) { ++done; });
+  ASSERT_TRUE(painter->waitForCalls(1));
+  bool read = false;
+  threading.executeBlockAndWaitForCompletion([&] { read = true; });
+  EXPECT_TRUE(read);
+  {
+    std::lock_guard lock(painter->mutex);
+    EXPECT_EQ(painter->finished, 0) << "the render queue waited for the thumbnail under way";
+    EXPECT_EQ(painter->onRenderQueue, std::vector<bool>{false});
+  }
+  painter->release();
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return done == 2; }, 20s));
+  std::lock_guard lock(painter->mutex);
+  EXPECT_EQ(painter->onRenderQueue, (std::vector<bool>{false, false}));
+  // One thread paints them all, so that the painter's device stays current where it was made.
+  EXPECT_EQ(painter->threads[0], painter->threads[1]);
 }
 
 TEST_F(ThumbnailTest, NoJobStartsWhileAPictureIsTakenInAndTheJobsGoOnAfterwards) {

@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <any>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <limits>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,8 @@
 #include "app/controls/MacAppAppearance.h"
 #include "app/shell/EditingNotifications.h"
 #include "app/shell/tests/ShellTest.h"
+#include "foundation/CDispatchQueue.h"
+#include "graphics/platform/CommonRenderThreading.h"
 #include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/views/Window.h"
 
@@ -46,6 +51,33 @@ public:
 
   Values defaults;
   Values values;
+};
+
+// The painting's values read as the painting view reads them: a block on the render queue, waited for.
+class RenderQueueTarget final : public IAdjustmentTarget {
+public:
+  explicit RenderQueueTarget(IAdjustmentTarget& values) : m_values(values) {}
+  void setAdjustment(const std::string& name, float value) override { m_values.setAdjustment(name, value); }
+  float getAdjustment(const std::string& name) override {
+    float value = 0.0f;
+    QV::Graphics::CommonRenderThreading::sharedInstance().executeBlockAndWaitForCompletion(
+        [&] { value = m_values.getAdjustment(name); });
+    return value;
+  }
+  Values defaultAdjustments() override { return m_values.defaultAdjustments(); }
+  void setAdjustmentDefaults() override { m_values.setAdjustmentDefaults(); }
+  void setAdjustmentDefaultsExcluding(const std::vector<std::string>& excluded) override {
+    m_values.setAdjustmentDefaultsExcluding(excluded);
+  }
+  Values adjustmentDefaultsExcluding(const std::vector<std::string>& excluded) override {
+    return m_values.adjustmentDefaultsExcluding(excluded);
+  }
+  void setDryBrushTexture(const tk::ImagePtr&) override {}
+  void setDryBrushBlendMode(unsigned) override {}
+  void setCanvasTexture(const tk::ImagePtr&, const tk::ImagePtr&, const tk::Color&, double, double, double) override {}
+
+private:
+  IAdjustmentTarget& m_values;
 };
 
 class AdjustmentSideBarTest : public dabwork::testing::ShellTest {
@@ -244,6 +276,42 @@ TEST_F(AdjustmentSideBarTest, AValueToldWithItsAdjustmentMovesThatRowAloneAndRen
                                                control.get());
   tk::MainQueue::drain();
   EXPECT_NEAR(density->sliderView()->value(), 0.9, 1e-3);
+}
+
+// Rows read again after a change made elsewhere (a style, an undo) read their values in the render queue's
+// order and do not wait there on the main thread for a render queued after the change.
+TEST_F(AdjustmentSideBarTest, RowsReadAgainDoNotWaitOnTheMainThreadForARenderQueuedAfterTheChange) {
+  QV::Graphics::CommonRenderThreading& threading = QV::Graphics::CommonRenderThreading::sharedInstance();
+  // A render queue of this test's own; the others here run without one.
+  const auto before = threading.rendererQueue();
+  threading.setRendererQueue(std::make_shared<QV::Foundation::CDispatchQueue>("adjustment side bar test"));
+  RenderQueueTarget painting(m_target);
+  AdjustmentGraphicsFactory::setTarget(&painting);
+  MacAdjustmentCollectionViewCell* density = m_sideBar->adjustmentCell("Density");
+  ASSERT_NE(density, nullptr);
+  // The change, then a long render queued behind it: held until released, or for a few seconds at most.
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool released = false, renderEnded = false;
+  threading.executeBlock([this] { m_target.values["Color Density"] = 0.9f; });
+  tk::NotificationCenter::defaultCenter().post(MacAdjustmentCollectionViewController::kValueChangedNotification,
+                                               AdjustmentsFactory::adjustmentForAdjustment("Paint").get());
+  threading.executeBlock([&] {
+    std::unique_lock lock(mutex);
+    changed.wait_for(lock, std::chrono::seconds(5), [&] { return released; });
+    renderEnded = true;
+  });
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return std::fabs(density->sliderView()->value() - 0.9) < 1e-3; },
+                                       std::chrono::seconds(20)));
+  {
+    std::lock_guard lock(mutex);
+    EXPECT_FALSE(renderEnded) << "the row waited on the main thread for the render queued after the change";
+    released = true;
+  }
+  changed.notify_all();
+  threading.executeBlockAndWaitForCompletion([] {});
+  threading.setRendererQueue(before);
+  AdjustmentGraphicsFactory::setTarget(&m_target);
 }
 
 TEST_F(AdjustmentSideBarTest, AStyleChangeMovesOnlyTheStyleSpecificDefaults) {
