@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "graphics/CSource.h"
+#include "graphics/GraphicsDeclarations.h"
 #include "math/CVector.h"
 #include "shaders/core/CShaderProgramsColorSpace.h"
 #include "shaders/core/CShaderProgramsGray.h"
@@ -18,11 +19,6 @@
 #include "shaders/core/CShaderSource.h"
 #include "shaders/core/QVShaderTypes.h"
 #include "shaders/filter/FilterParameterGroups.h"
-
-namespace QV::Graphics {
-class IDevice;
-class IShaderProgram;
-}  // namespace QV::Graphics
 
 namespace QV::Shaders::FlowFilterText {
 
