@@ -273,43 +273,21 @@ void CHueWeightedHistogram::Compute(int bins, EHueColorSpace space, bool encoded
                  rgba == nullptr ? " and a null image" : "");
     return;
   }
+  // The space's conversions from encoded and from linear colour; all three give lightness and two chroma
+  // axes, IPT measuring its hue from the other axis.
+  auto* const fromEncoded = space == Lab ? CColor::SRGBToLab : space == Luv ? CColor::SRGBToLuv : CColor::SRGBToIPT;
+  auto* const fromLinear =
+      space == Lab ? CColor::LinearRGBToLab : space == Luv ? CColor::LinearRGBToLuv : CColor::LinearRGBToIPT;
   for (std::int64_t k = 0; k < pixels; ++k) {
     const Vec3 rgb = ByteColour(rgba + 4 * k);
     Vec3 c;
-    float lightness, hue;
-    QV::Math::CVector2<float> chroma;
-    switch (space) {
-      case Lab:
-        if (encoded) {
-          CColor::SRGBToLab(false, false, illuminant, rgb, c);
-        } else {
-          CColor::LinearRGBToLab(illuminant, rgb, c);
-        }
-        lightness = c.x;
-        chroma = QV::Math::CVector2<float>(c.y, c.z);
-        hue = std::atan2(c.z, c.y);
-        break;
-      case Luv:
-        if (encoded) {
-          CColor::SRGBToLuv(false, false, illuminant, rgb, c);
-        } else {
-          CColor::LinearRGBToLuv(illuminant, rgb, c);
-        }
-        lightness = c.x;
-        chroma = QV::Math::CVector2<float>(c.y, c.z);
-        hue = std::atan2(c.z, c.y);
-        break;
-      default:
-        if (encoded) {
-          CColor::SRGBToIPT(false, false, illuminant, rgb, c);
-        } else {
-          CColor::LinearRGBToIPT(illuminant, rgb, c);
-        }
-        lightness = c.x;
-        chroma = QV::Math::CVector2<float>(c.y, c.z);
-        hue = std::atan2(c.y, c.z);
-        break;
-    }
+    if (encoded)
+      fromEncoded(false, false, illuminant, rgb, c);
+    else
+      fromLinear(illuminant, rgb, c);
+    const float lightness = c.x;
+    const QV::Math::CVector2<float> chroma(c.y, c.z);
+    const float hue = space == IPT ? std::atan2(c.y, c.z) : std::atan2(c.z, c.y);
     const float length = chroma.Magnitude();
     const float denominator = std::sqrt(lightness * lightness + length * length);
     float saturation = denominator == 0.0f ? 0.0f : length / denominator;

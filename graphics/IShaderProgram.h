@@ -1,35 +1,21 @@
 #pragma once
 
-// A linked shader program: uniforms are set by name and reach the GPU when the device next draws with the
+// A linked shader program: its uniforms (IProgramUniforms) reach the GPU when the device next draws with the
 // program; its blend state and colour mask are applied with it.
 //
-// Programs are made by IDevice::CreateShaderProgram and destroyed through IDevice::Delete. A name the
-// program does not have (or that the compiler removed because the shader never reads it) is ignored.
+// Programs are made by IDevice::CreateShaderProgram and destroyed through IDevice::Delete.
 
 #include <string>
 
 #include "graphics/IDevice.h"
-#include "math/CIVector.h"
-#include "math/CMatrix.h"
-#include "math/CVector.h"
+#include "graphics/IProgramUniforms.h"
 
 namespace QV::Graphics {
 
 class CTextureTemplate;
 
-class IShaderProgram {
+class IShaderProgram : public IProgramUniforms {
 public:
-  virtual ~IShaderProgram() = default;
-
-  virtual void UniformMatrix2f(const std::string& name, const QV::Math::CMatrix2<float>& value) = 0;
-  virtual void UniformMatrix4f(const std::string& name, const QV::Math::CMatrix4<float>& value) = 0;
-  virtual void Uniform1f(const std::string& name, float value) = 0;
-  virtual void Uniform2f(const std::string& name, const QV::Math::CVector2<float>& value) = 0;
-  virtual void Uniform4f(const std::string& name, const QV::Math::CVector4<float>& value) = 0;
-  // Integer uniforms only; samplers take their unit from their name.
-  virtual void Uniform1i(const std::string& name, int value) = 0;
-  virtual void Uniform2i(const std::string& name, const QV::Math::CIVector2<int>& value) = 0;
-  virtual void Uniform4i(const std::string& name, const QV::Math::CIVector4<int>& value) = 0;
   // The sampling a sampler expects; the OpenGL device takes sampling from IDevice::Bind instead.
   virtual void RequiredSamplerTextureTemplate(const std::string& name, const CTextureTemplate& samplingTemplate) = 0;
   // Replaces the whole blend state, colour mask included.
@@ -39,8 +25,6 @@ public:
 
 protected:
   IShaderProgram() = default;
-  IShaderProgram(const IShaderProgram&) = delete;
-  IShaderProgram& operator=(const IShaderProgram&) = delete;
 };
 
 }  // namespace QV::Graphics

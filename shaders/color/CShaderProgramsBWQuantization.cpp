@@ -11,10 +11,7 @@ void CShaderProgramsBWQuantization::CreateBWQuantizationShader(IShaderProgram*& 
                                                                EShaderPrecision precision) {
   if (program != nullptr) return;
   static const char kName[] = "CreateBWQuantizationShader";
-  std::string type;
-  std::string swizzle;
-  std::string readSwizzle;
-  CShaderProgramsTextureReads::Components(components, true, false, type, swizzle, readSwizzle);
+  const auto [type, swizzle, readSwizzle] = CShaderProgramsTextureReads::ChannelStrings(components);
   // qc is one float: the threshold is taken of one channel.
   if (type != "float") {
     CLog::Format("%s: the threshold needs exactly one channel; no program", kName);

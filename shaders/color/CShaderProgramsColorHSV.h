@@ -7,14 +7,11 @@
 
 #include <cstdint>
 
+#include "graphics/GraphicsDeclarations.h"
 #include "shaders/color/CShaderProgramsVibrancy.h"
 #include "shaders/core/CShaderProgramsColorSpace.h"
 #include "shaders/core/CShaderProgramsGray.h"
 #include "shaders/core/QVShaderTypes.h"
-
-namespace QV::Graphics {
-class IShaderProgram;
-}
 
 namespace QV::Shaders {
 

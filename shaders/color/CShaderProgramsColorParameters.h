@@ -12,13 +12,10 @@
 
 #include <string>
 
+#include "graphics/GraphicsDeclarations.h"
 #include "graphics/IDevice.h"
 #include "shaders/core/CShaderProgramsColorSpace.h"
 #include "shaders/core/QVShaderTypes.h"
-
-namespace QV::Graphics {
-class IShaderProgram;
-}  // namespace QV::Graphics
 
 namespace QV::Shaders {
 

@@ -5,13 +5,10 @@
 // writes the same layout. One group of CShaderPrograms (shaders/core/QVShaderPrograms.h).
 
 #include "graphics/CSource.h"
+#include "graphics/GraphicsDeclarations.h"
 #include "shaders/core/CShaderProgramsColorSpace.h"
 #include "shaders/core/CShaderProgramsGray.h"
 #include "shaders/core/QVShaderTypes.h"
-
-namespace QV::Graphics {
-class IShaderProgram;
-}
 
 namespace QV::Shaders {
 

@@ -8,12 +8,9 @@
 // One group of CShaderPrograms (shaders/core/QVShaderPrograms.h).
 
 #include "graphics/CSource.h"
+#include "graphics/GraphicsDeclarations.h"
 #include "shaders/core/CShaderProgramsColorSpace.h"
 #include "shaders/core/QVShaderTypes.h"
-
-namespace QV::Graphics {
-class IShaderProgram;
-}
 
 namespace QV::Shaders {
 

@@ -4,13 +4,10 @@
 // luminance, linear luminance or CIE lightness / 100), written to all four channels, read from img0 or from
 // the target itself (framebuffer fetch). One group of CShaderPrograms (shaders/core/QVShaderPrograms.h).
 
+#include "graphics/GraphicsDeclarations.h"
 #include "shaders/core/CShaderProgramsColorSpace.h"
 #include "shaders/core/CShaderProgramsGray.h"
 #include "shaders/core/QVShaderTypes.h"
-
-namespace QV::Graphics {
-class IShaderProgram;
-}
 
 namespace QV::Shaders {
 

@@ -9,12 +9,9 @@
 // takes linear 1.0 as 203 cd/m2. A colour space other than 0 and 1 is refused with a log line.
 
 #include "graphics/CSource.h"
+#include "graphics/GraphicsDeclarations.h"
 #include "shaders/core/CShaderProgramsColorSpace.h"
 #include "shaders/core/QVShaderTypes.h"
-
-namespace QV::Graphics {
-class IShaderProgram;
-}
 
 namespace QV::Shaders {
 

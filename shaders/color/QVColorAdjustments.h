@@ -28,16 +28,12 @@
 #include <vector>
 
 #include "graphics/CTextureTemplate.h"
+#include "graphics/GraphicsDeclarations.h"
 #include "math/CIVector.h"
 #include "math/CVector.h"
 #include "shaders/core/IShaderSets.h"
 #include "shaders/core/QVShaderAdjustments.h"
 #include "shaders/core/QVShaderPrograms.h"
-
-namespace QV::Graphics {
-class IShaderProgram;
-class ITexture2D;
-}  // namespace QV::Graphics
 
 namespace QV::Shaders {
 

@@ -82,10 +82,7 @@ void CShaderProgramsGenerators::CreatePassThruShader(IShaderProgram*& slot, cons
   source.Uniforms() << S::ShaderVaryingTextureDefinitionUniform(1, false, maxTextureVaryings);
   source.In() << S::ShaderVaryingTextureDefinition(1, true, true, maxTextureVaryings);
 
-  std::string type;
-  std::string swizzle;
-  std::string partSwizzle;
-  CShaderProgramsTextureReads::Components(components, true, false, type, swizzle, partSwizzle);
+  const auto [type, swizzle, partSwizzle] = CShaderProgramsTextureReads::ChannelStrings(components);
   source.Main() << "\nvoid main()\n{\n    " << type << " v = " << CShaderProgramsTextureReads::TextureCall(0)
                 << "vTexture0)" << partSwizzle << ";\n    " << CShaderProgramsTables::FragmentShaderOutput() << " = "
                 << expression << ";\n}\n";

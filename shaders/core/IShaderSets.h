@@ -11,11 +11,8 @@
 
 #include <string>
 
+#include "graphics/GraphicsDeclarations.h"
 #include "math/CVector.h"
-
-namespace QV::Graphics {
-class IShaderProgram;
-}
 
 namespace QV::Shaders {
 

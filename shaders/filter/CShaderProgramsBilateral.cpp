@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "graphics/IDevice.h"
-#include "shaders/core/CShaderProgramsChannelList.h"
+#include "shaders/core/CShaderProgramsTextureReads.h"
 #include "shaders/core/GeneratorNames.h"
 #include "shaders/core/OneCoordinatePass.h"
 #include "shaders/core/ProgramTextPieces.h"
@@ -60,10 +60,9 @@ void CShaderProgramsBilateral::CreateOrientationAlignedBilateralShader(IShaderPr
                                                                        const sOrientationAlignedBilateralShader& p) {
   if (slot != nullptr) return;
   static const char kName[] = "CreateOrientationAlignedBilateralShader";
-  std::string T;
-  std::string swizzle;
-  std::string readSwizzle;
-  if (!CShaderProgramsChannelList::Read(kName, p.output.components, T, swizzle, readSwizzle)) return;
+  CShaderProgramsTextureReads::sChannelStrings strings;
+  if (!CShaderProgramsTextureReads::ChannelStrings(kName, p.output.components, strings)) return;
+  const auto& [T, swizzle, readSwizzle] = strings;
   const CSource filter = FragmentShaderFunctionFlowFieldBilateral(false, T, readSwizzle, p.sigma, p.rangeSigma,
                                                                   p.dimension, p.sigmaFactor, "0");
   if (filter.Text().empty()) return;  // logged

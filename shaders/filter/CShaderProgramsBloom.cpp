@@ -74,10 +74,7 @@ void CShaderProgramsBloom::CreateBloomShader(IShaderProgram*& slot, double size,
   auto& f =
       S::OpenFloatFragmentStage(kName, precision, !vertical, uniforms, m, true, false, maxTextureVaryings, fragment);
 
-  std::string T;
-  std::string swizzle;
-  std::string readSwizzle;
-  R::Components(vertical ? std::vector<int>{channel} : std::vector<int>{0, 1}, true, false, T, swizzle, readSwizzle);
+  const auto [T, swizzle, readSwizzle] = R::ChannelStrings(vertical ? std::vector<int>{channel} : std::vector<int>{0, 1});
   const std::string x = vertical ? "" : ".r";
   const std::string y = vertical ? "" : ".g";
   const std::string& fragColor = CShaderProgramsTables::FragmentShaderOutput();

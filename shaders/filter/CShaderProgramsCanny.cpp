@@ -19,10 +19,7 @@ std::string CheckedChannelSwizzle(const char* generator, int component) {
     CLog::Format("%s: channel %d is not one of 0 to 3; no program", generator, component);
     return {};
   }
-  std::string type;
-  std::string swizzle;
-  std::string readSwizzle;
-  R::Components({component}, true, false, type, swizzle, readSwizzle);
+  const auto [type, swizzle, readSwizzle] = R::ChannelStrings({component});
   return readSwizzle;
 }
 

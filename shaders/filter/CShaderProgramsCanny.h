@@ -22,11 +22,8 @@
 // the gradient, 1 for the suppression, 9 for the hysteresis) and the threshold finite; anything else is
 // refused with one log line before any text is written, and the slot stays empty.
 
+#include "graphics/GraphicsDeclarations.h"
 #include "shaders/core/QVShaderTypes.h"
-
-namespace QV::Graphics {
-class IShaderProgram;
-}
 
 namespace QV::Shaders {
 

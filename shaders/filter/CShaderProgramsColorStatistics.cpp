@@ -2,7 +2,7 @@
 
 #include "math/CVector.h"
 #include "shaders/core/CRenderBasicPasses.h"
-#include "shaders/core/CShaderProgramsChannelList.h"
+#include "shaders/core/CShaderProgramsTextureReads.h"
 #include "shaders/core/CShaderProgramsColorDifference.h"
 #include "shaders/core/CShaderProgramsColorSpace.h"
 #include "shaders/core/CShaderProgramsGray.h"
@@ -60,10 +60,9 @@ void CShaderProgramsColorStatistics::CreateMinMaxShader(IShaderProgram*& slot, b
                                                         EShaderPrecision precision) {
   if (slot != nullptr) return;
   static const char kName[] = "CreateMinMaxShader";
-  std::string T;
-  std::string swizzle;
-  std::string readSwizzle;
-  if (!CShaderProgramsChannelList::Read(kName, components, T, swizzle, readSwizzle)) return;
+  CShaderProgramsTextureReads::sChannelStrings strings;
+  if (!CShaderProgramsTextureReads::ChannelStrings(kName, components, strings)) return;
+  const auto& [T, swizzle, readSwizzle] = strings;
   if (!EnoughStatisticsVaryings(kName, 4, maxTextureVaryings)) return;
 
   CShaderSource vertex;

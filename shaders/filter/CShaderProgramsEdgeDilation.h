@@ -14,11 +14,8 @@
 //
 // Refused with one log line (the slot stays empty): taps below 3.
 
+#include "graphics/GraphicsDeclarations.h"
 #include "shaders/core/QVShaderTypes.h"
-
-namespace QV::Graphics {
-class IShaderProgram;
-}
 
 namespace QV::Shaders {
 

@@ -205,10 +205,7 @@ void CShaderProgramsFXAA::CreateFXAA311Shader(IShaderProgram*& slot, const std::
   if (slot != nullptr) return;
   static const char kName[] = "CreateFXAA311Shader";
 
-  std::string type;
-  std::string swizzle;
-  std::string componentsRead;
-  R::Components(components, true, false, type, swizzle, componentsRead);
+  const auto [type, swizzle, componentsRead] = R::ChannelStrings(components);
   if (type.empty()) {
     CLog::Format("%s: the components select no channel 0 to 3; no program", kName);
     return;
@@ -225,11 +222,8 @@ void CShaderProgramsFXAA::CreateFXAA311Shader(IShaderProgram*& slot, const std::
   std::vector<int> packed = components;
   packed.insert(packed.end(), extraComponents.begin(), extraComponents.end());
   packed.push_back(lumaChannel);
-  std::string packedType;
-  std::string packedRead;
-  R::Components(packed, true, false, packedType, swizzle, packedRead);
-  std::string lumaRead;
-  R::Components({lumaChannel}, true, false, type, swizzle, lumaRead);
+  const auto [packedType, packedSwizzle, packedRead] = R::ChannelStrings(packed);
+  const std::string lumaRead = R::ChannelStrings({lumaChannel}).readSwizzle;
   // Positions inside the packed value; empty when the part is the whole value.
   const std::string lumaInPacked = R::DataProcessComponentsStr({lumaChannel}, packed, true);
   const std::string componentsInPacked = R::DataProcessComponentsStr(components, packed, true);

@@ -15,13 +15,10 @@
 // needs is written into the program). Refused with one log line (the slot stays empty): another grey
 // type, a colour space without that grey, taps below 2, and a varying limit below 1.
 
+#include "graphics/GraphicsDeclarations.h"
 #include "shaders/core/CShaderProgramsColorSpace.h"
 #include "shaders/core/CShaderProgramsGray.h"
 #include "shaders/core/QVShaderTypes.h"
-
-namespace QV::Graphics {
-class IShaderProgram;
-}
 
 namespace QV::Shaders {
 

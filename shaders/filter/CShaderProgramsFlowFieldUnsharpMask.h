@@ -20,12 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "graphics/GraphicsDeclarations.h"
 #include "shaders/core/QVShaderTypes.h"
 #include "shaders/flowfield/CShaderProgramsFlowFieldXDoG.h"
-
-namespace QV::Graphics {
-class IShaderProgram;
-}
 
 namespace QV::Shaders {
 

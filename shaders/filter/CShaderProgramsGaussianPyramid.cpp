@@ -13,19 +13,6 @@ namespace QV::Shaders {
 
 namespace {
 
-// The read type and swizzle of the channel list, or false after a log line when it names no channel.
-bool ChannelStrings(const char* generator, const std::vector<int>& components, std::string& type,
-                    std::string& readSwizzle, int& count) {
-  std::string swizzle;
-  R::Components(components, true, false, type, swizzle, readSwizzle);
-  if (type.empty()) {
-    CLog::Format("%s: the channel list selects no channel 0 to 3; no program", generator);
-    return false;
-  }
-  count = static_cast<int>(R::SortComponents(components, false).size());
-  return true;
-}
-
 bool EnoughPyramidVaryings(const char* generator, int maxTextureVaryings, int needed) {
   if (maxTextureVaryings >= needed) return true;
   CLog::Format("%s: %d varyings are fewer than the %d the program needs; no program", generator, maxTextureVaryings,
@@ -67,10 +54,9 @@ void CShaderProgramsGaussianPyramid::CreateBurtAdelsonGaussianShader(IShaderProg
   if (program != nullptr) return;
   static const char kName[] = "CreateBurtAdelsonGaussianShader";
   constexpr int kTaps = 5;
-  std::string T;
-  std::string readSwizzle;
-  int channels = 0;
-  if (!ChannelStrings(kName, components, T, readSwizzle, channels)) return;
+  R::sChannelStrings strings;
+  if (!R::ChannelStrings(kName, components, strings)) return;
+  const auto& [T, swizzle, readSwizzle] = strings;
   if (!EnoughPyramidVaryings(kName, maxTextureVaryings, kTaps)) return;
 
   CShaderSource vertex;
@@ -112,10 +98,9 @@ void CShaderProgramsGaussianPyramid::CreateGaussianPyramidReduceShader(
     EShaderPrecision precision) {
   if (program != nullptr) return;
   static const char kName[] = "CreateGaussianPyramidReduceShader";
-  std::string T;
-  std::string readSwizzle;
-  int channels = 0;
-  if (!ChannelStrings(kName, components, T, readSwizzle, channels)) return;
+  R::sChannelStrings strings;
+  if (!R::ChannelStrings(kName, components, strings)) return;
+  const auto& [T, swizzle, readSwizzle] = strings;
   if (!UsableGaussian(kName, sigma, dimension, sigmaFactor)) return;
   if (!EnoughPyramidVaryings(kName, maxTextureVaryings, 1)) return;
   // Outermost read first; a centre read only when half the size is even.
@@ -172,10 +157,10 @@ void CShaderProgramsGaussianPyramid::CreateGaussianPyramidExpandShader(IShaderPr
                                                                        EShaderPrecision precision) {
   if (program != nullptr) return;
   static const char kName[] = "CreateGaussianPyramidExpandShader";
-  std::string T;
-  std::string readSwizzle;
-  int channels = 0;
-  if (!ChannelStrings(kName, components, T, readSwizzle, channels)) return;
+  R::sChannelStrings strings;
+  if (!R::ChannelStrings(kName, components, strings)) return;
+  const auto& [T, swizzle, readSwizzle] = strings;
+  const int channels = static_cast<int>(R::SortComponents(components, false).size());
   if (!UsableGaussian(kName, sigma, dimension, sigmaFactor)) return;
   if (!EnoughPyramidVaryings(kName, maxTextureVaryings, 2)) return;
   std::vector<double> kernel;
@@ -241,10 +226,10 @@ void CShaderProgramsGaussianPyramid::CreateGaussianPyramidSimpleExpandShader(ISh
                                                                              EShaderPrecision precision) {
   if (program != nullptr) return;
   static const char kName[] = "CreateGaussianPyramidSimpleExpandShader";
-  std::string T;
-  std::string readSwizzle;
-  int channels = 0;
-  if (!ChannelStrings(kName, components, T, readSwizzle, channels)) return;
+  R::sChannelStrings strings;
+  if (!R::ChannelStrings(kName, components, strings)) return;
+  const auto& [T, swizzle, readSwizzle] = strings;
+  const int channels = static_cast<int>(R::SortComponents(components, false).size());
   if (!EnoughPyramidVaryings(kName, maxTextureVaryings, 1)) return;
 
   CShaderSource vertex;

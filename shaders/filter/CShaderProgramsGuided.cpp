@@ -210,10 +210,7 @@ void CShaderProgramsGuided::CreateGuidedInputShader(IShaderProgram*& slot, bool 
                  channels.size());
     return;
   }
-  std::string T;
-  std::string swizzle;
-  std::string readSwizzle;
-  R::Components(channels, true, false, T, swizzle, readSwizzle);
+  const auto [T, swizzle, readSwizzle] = R::ChannelStrings(channels);
   const int count = static_cast<int>(channels.size());
   CSource functions;
   if (nonlinearInput)

@@ -26,10 +26,7 @@ bool Acceptable(const char* generator, int inputChannel, int outputChannel, int 
 }
 
 std::string Swizzle(int channel) {
-  std::string type;
-  std::string swizzle;
-  std::string readSwizzle;
-  CShaderProgramsTextureReads::Components({channel}, true, false, type, swizzle, readSwizzle);
+  const auto [type, swizzle, readSwizzle] = CShaderProgramsTextureReads::ChannelStrings({channel});
   return swizzle;
 }
 

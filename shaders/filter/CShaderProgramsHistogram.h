@@ -17,12 +17,9 @@
 // the vertex stage reads instance i's pixel (i mod uTextureDimensionX, i div uTextureDimensionX) from img0
 // with texelFetch. uTextureDimensionX starts as 0; the driver sets it to the input's width.
 
+#include "graphics/GraphicsDeclarations.h"
 #include "shaders/core/CShaderSource.h"
 #include "shaders/core/QVShaderTypes.h"
-
-namespace QV::Graphics {
-class IShaderProgram;
-}
 
 namespace QV::Shaders {
 

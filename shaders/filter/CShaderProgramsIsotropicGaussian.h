@@ -14,11 +14,8 @@
 // starts at 0.0 (every read then hits the centre). Output: (red of the centre, smoothed green, smoothed
 // blue, 0.0).
 
+#include "graphics/GraphicsDeclarations.h"
 #include "shaders/core/QVShaderTypes.h"
-
-namespace QV::Graphics {
-class IShaderProgram;
-}
 
 namespace QV::Shaders {
 

@@ -24,10 +24,7 @@ void CShaderProgramsLineIntegral::CreateLineIntegralShader(IShaderProgram*& slot
                                                            EShaderPrecision precision) {
   if (slot != nullptr) return;
   static const char kName[] = "CreateLineIntegralShader";
-  std::string type;
-  std::string swizzle;
-  std::string readSwizzle;
-  CShaderProgramsTextureReads::Components(components, true, false, type, swizzle, readSwizzle);
+  const auto [type, swizzle, readSwizzle] = CShaderProgramsTextureReads::ChannelStrings(components);
   if (type.empty()) {
     CLog::Format("%s: the channel list selects no channel 0 to 3; no program", kName);
     return;

@@ -8,11 +8,8 @@
 // uInvTextureDimensions (vertex stage, starts at (1.0, 1.0)) is one texel, (1 / width, 1 / height); the
 // caller sets it before drawing. img0 is lowp. The program always declares nine coordinates.
 
+#include "graphics/GraphicsDeclarations.h"
 #include "shaders/core/QVShaderTypes.h"
-
-namespace QV::Graphics {
-class IShaderProgram;
-}
 
 namespace QV::Shaders {
 

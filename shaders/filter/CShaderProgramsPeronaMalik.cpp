@@ -2,7 +2,7 @@
 
 #include "math/CVector.h"
 #include "shaders/core/CRenderBasicPasses.h"
-#include "shaders/core/CShaderProgramsChannelList.h"
+#include "shaders/core/CShaderProgramsTextureReads.h"
 #include "shaders/core/CShaderProgramsTapsVertex.h"
 #include "shaders/core/GeneratorNames.h"
 
@@ -14,10 +14,9 @@ void CShaderProgramsPeronaMalik::CreatePeronaMalikAnisotropicDiffusionShader(
     EShaderPrecision precision) {
   if (slot != nullptr) return;
   static const char kName[] = "CreatePeronaMalikAnisotropicDiffusionShader";
-  std::string T;
-  std::string swizzle;
-  std::string readSwizzle;
-  if (!CShaderProgramsChannelList::Read(kName, components, T, swizzle, readSwizzle)) return;
+  CShaderProgramsTextureReads::sChannelStrings strings;
+  if (!CShaderProgramsTextureReads::ChannelStrings(kName, components, strings)) return;
+  const auto& [T, swizzle, readSwizzle] = strings;
   const int n = eightNeighbours ? 9 : 5;
   if (maxTextureVaryings < n) {
     CLog::Format("%s: %d texture varyings, %d needed; no program", kName, maxTextureVaryings, n);

@@ -18,10 +18,7 @@ using QV::Math::CConstants;
 namespace {
 
 // What the three programs need from their channel list and grey arguments.
-struct sChannels {
-  std::string type;         // T
-  std::string swizzle;      // S
-  std::string readSwizzle;  // R
+struct sChannels : CShaderProgramsTextureReads::sChannelStrings {
   bool gray = false;        // a grey value a is produced
   CSource grayOf;           // its expression
 };
@@ -29,12 +26,7 @@ struct sChannels {
 // False (with a log line) for a list without a channel or a grey without an expression.
 bool Channels(const char* generator, const std::vector<int>& components, const sGrayConversion& gray,
               const std::string& value, sChannels& channels) {
-  CShaderProgramsTextureReads::Components(components, true, false, channels.type, channels.swizzle,
-                                          channels.readSwizzle);
-  if (channels.type.empty()) {
-    CLog::Format("%s: the channel list selects no channel 0 to 3; no program", generator);
-    return false;
-  }
+  if (!CShaderProgramsTextureReads::ChannelStrings(generator, components, channels)) return false;
   channels.gray = gray.grayType != EGrayType::None && channels.swizzle == ".rgb";
   if (channels.gray) {
     channels.grayOf =

@@ -40,13 +40,9 @@ void CShaderProgramsSobel::CreateSobelShader(IShaderProgram*& program, const std
                  maxTextureVaryings, m);
     return;
   }
-  std::string T;
-  std::string swizzle;
-  std::string readSwizzle;
-  R::Components(gradientComponents, true, false, T, swizzle, readSwizzle);
-  std::string centreT;
-  std::string centreReadSwizzle;
-  if (centre) R::Components(centreComponents, true, false, centreT, swizzle, centreReadSwizzle);
+  const auto [T, swizzle, readSwizzle] = R::ChannelStrings(gradientComponents);
+  const auto [centreT, centreSwizzle, centreReadSwizzle] =
+      centre ? R::ChannelStrings(centreComponents) : R::sChannelStrings{};
 
   CShaderSource vertex;
   CShaderSource fragment;

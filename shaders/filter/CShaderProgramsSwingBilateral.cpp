@@ -24,7 +24,7 @@ void SwingBilateral(const char* name, IShaderProgram*& slot, const P& p) {
   const bool swing = p.swingCount != 0;
   const CSource filter =
       joint ? CShaderProgramsSwingBilateral::FragmentShaderFunctionFlowFieldJointBilateral(
-                  swing, c.type, c.readSwizzle, c.guideType, c.guideReadSwizzle, p.sigma, p.rangeSigma, p.dimension,
+                  swing, c.type, c.readSwizzle, c.guide.type, c.guide.readSwizzle, p.sigma, p.rangeSigma, p.dimension,
                   p.sigmaFactor, "0", "1")
             : CShaderProgramsBilateral::FragmentShaderFunctionFlowFieldBilateral(
                   swing, c.type, c.readSwizzle, p.sigma, p.rangeSigma, p.dimension, p.sigmaFactor, "0");

@@ -29,13 +29,13 @@ void FlowFieldSwingBilateral(const char* name, IShaderProgram*& slot, const sSwi
   if (a.streamline)
     filter = joint ? SL::FragmentShaderFunctionJointBilateralStreamlineIntegration(
                          a.minorEigenvector, a.sigma, a.rangeSigma, a.dimension, a.sigmaFactor, 2, true, 1.0f, turned,
-                         c.type, c.readSwizzle, c.guideType, c.guideReadSwizzle, 1.0f, "0", "1", field)
+                         c.type, c.readSwizzle, c.guide.type, c.guide.readSwizzle, 1.0f, "0", "1", field)
                    : SL::FragmentShaderFunctionBilateralStreamlineIntegration(
                          a.minorEigenvector, a.sigma, a.rangeSigma, a.dimension, a.sigmaFactor, 2, true, 1.0f, turned,
                          c.type, c.readSwizzle, 1.0f, "0", field);
   else
     filter = joint ? CShaderProgramsSwingBilateral::FragmentShaderFunctionFlowFieldJointBilateral(
-                         swing, c.type, c.readSwizzle, c.guideType, c.guideReadSwizzle, a.sigma, a.rangeSigma,
+                         swing, c.type, c.readSwizzle, c.guide.type, c.guide.readSwizzle, a.sigma, a.rangeSigma,
                          a.dimension, a.sigmaFactor, "0", "1")
                    : CShaderProgramsBilateral::FragmentShaderFunctionFlowFieldBilateral(
                          swing, c.type, c.readSwizzle, a.sigma, a.rangeSigma, a.dimension, a.sigmaFactor, "0");

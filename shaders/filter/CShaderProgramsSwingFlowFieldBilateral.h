@@ -21,13 +21,10 @@
 #include <string>
 #include <vector>
 
+#include "graphics/GraphicsDeclarations.h"
 #include "math/CVector.h"
 #include "shaders/core/QVShaderTypes.h"
 #include "shaders/filter/FilterParameterGroups.h"
-
-namespace QV::Graphics {
-class IShaderProgram;
-}
 
 namespace QV::Shaders {
 

@@ -1,7 +1,6 @@
 #include "shaders/filter/CShaderProgramsSwingFlowFieldGaussian.h"
 
 #include "math/CMatrix.h"
-#include "shaders/core/CShaderProgramsChannelList.h"
 #include "shaders/core/GeneratorNames.h"
 #include "shaders/filter/CShaderProgramsSwingGaussian.h"
 #include "shaders/filter/FlowFilterText.h"

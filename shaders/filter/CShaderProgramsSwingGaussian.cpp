@@ -5,7 +5,6 @@
 #include "graphics/IDevice.h"
 #include "math/CFilter.h"
 #include "math/CMatrix.h"
-#include "shaders/core/CShaderProgramsChannelList.h"
 #include "shaders/core/GeneratorNames.h"
 #include "shaders/filter/FlowFilterText.h"
 

@@ -2,7 +2,7 @@
 
 #include "math/CFilter.h"
 #include "shaders/core/CRenderBasicPasses.h"
-#include "shaders/core/CShaderProgramsChannelList.h"
+#include "shaders/core/CShaderProgramsTextureReads.h"
 #include "shaders/core/CShaderProgramsTapsVertex.h"
 #include "shaders/core/GeneratorNames.h"
 
@@ -17,10 +17,9 @@ void CShaderProgramsUnsharpMask::CreateUnsharpMaskShader(IShaderProgram*& progra
                                                          int maxTextureVaryings, EShaderPrecision precision) {
   if (program != nullptr) return;
   static const char kName[] = "CreateUnsharpMaskShader";
-  std::string T;
-  std::string swizzle;
-  std::string readSwizzle;
-  if (!CShaderProgramsChannelList::Read(kName, components, T, swizzle, readSwizzle)) return;
+  CShaderProgramsTextureReads::sChannelStrings strings;
+  if (!CShaderProgramsTextureReads::ChannelStrings(kName, components, strings)) return;
+  const auto& [T, swizzle, readSwizzle] = strings;
   // Outermost read first, symmetric; one read per pair of taps (the centre tap halved when it has to be
   // shared).
   std::vector<double> weights;

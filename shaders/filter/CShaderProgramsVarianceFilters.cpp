@@ -4,7 +4,7 @@
 
 #include "math/CFilter.h"
 #include "shaders/core/CRenderBasicPasses.h"
-#include "shaders/core/CShaderProgramsChannelList.h"
+#include "shaders/core/CShaderProgramsTextureReads.h"
 #include "shaders/core/CShaderProgramsTapsVertex.h"
 #include "shaders/core/GeneratorNames.h"
 #include "shaders/core/OneCoordinatePass.h"
@@ -58,10 +58,7 @@ void CShaderProgramsVarianceFilters::CreateVarianceShader(IShaderProgram*& slot,
   CSource& main = f.Main();
   main << "\nvoid main()\n{\n";
   if (!verticalPass) {
-    std::string type;
-    std::string swizzle;
-    std::string readSwizzle;
-    R::Components({component}, true, false, type, swizzle, readSwizzle);
+    const auto [type, swizzle, readSwizzle] = R::ChannelStrings({component});
     main << "    float c0 = " << R::TextureCall(0) << "vTexture0)" << readSwizzle << ";\n"
          << R::FragmentShaderTextureReading(taps, 0, "c", false, "float", readSwizzle, maxTextureVaryings,
                                             "vTexture")
@@ -146,10 +143,9 @@ void CShaderProgramsVarianceFilters::CreateFlowFieldVarianceShader(IShaderProgra
     CLog::Format("%s: %d samples is not a positive odd count; no program", kName, taps);
     return;
   }
-  std::string T;
-  std::string swizzle;
-  std::string readSwizzle;
-  if (!CShaderProgramsChannelList::Read(kName, components, T, swizzle, readSwizzle)) return;
+  CShaderProgramsTextureReads::sChannelStrings strings;
+  if (!CShaderProgramsTextureReads::ChannelStrings(kName, components, strings)) return;
+  const auto& [T, swizzle, readSwizzle] = strings;
 
   CShaderSource vertex;
   CShaderSource fragment;

@@ -17,11 +17,8 @@
 // Both programs work on unsigned data only: another dataType is refused with one log line (the slot stays
 // empty), as is a varying limit below 1 for the conversion.
 
+#include "graphics/GraphicsDeclarations.h"
 #include "shaders/core/QVShaderTypes.h"
-
-namespace QV::Graphics {
-class IShaderProgram;
-}
 
 namespace QV::Shaders {
 

@@ -179,8 +179,8 @@ CSource CentreReads(const sSwingChannels& channels, const std::string& swizzle, 
   text << "    " << channels.type << " c0 = " << CShaderProgramsTextureReads::TextureCall(0) << "vTexture0)" << swizzle
        << ";\n";
   if (joint)
-    text << "    " << channels.guideType << " c0Range = " << CShaderProgramsTextureReads::TextureCall(1) << "vTexture0)"
-         << channels.guideReadSwizzle << ";\n";
+    text << "    " << channels.guide.type << " c0Range = " << CShaderProgramsTextureReads::TextureCall(1) << "vTexture0)"
+         << channels.guide.readSwizzle << ";\n";
   return text;
 }
 

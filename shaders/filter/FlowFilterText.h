@@ -11,18 +11,14 @@
 #include <vector>
 
 #include "graphics/CSource.h"
+#include "graphics/GraphicsDeclarations.h"
 #include "math/CVector.h"
-#include "shaders/core/CShaderProgramsChannelList.h"
 #include "shaders/core/CShaderProgramsColorSpace.h"
 #include "shaders/core/CShaderProgramsGray.h"
+#include "shaders/core/CShaderProgramsTextureReads.h"
 #include "shaders/core/CShaderSource.h"
 #include "shaders/core/QVShaderTypes.h"
 #include "shaders/filter/FilterParameterGroups.h"
-
-namespace QV::Graphics {
-class IDevice;
-class IShaderProgram;
-}  // namespace QV::Graphics
 
 namespace QV::Shaders::FlowFilterText {
 
@@ -86,13 +82,8 @@ bool SwingAngles(const char* generator, int count, const QV::Math::CVector2<floa
 
 // What a swing program reads of its settings: the image's value type and swizzles, the guide's for a joint
 // filter, and the turned angles with their weights.
-struct sSwingChannels {
-  std::string type;
-  std::string swizzle;
-  std::string readSwizzle;
-  std::string guideType;
-  std::string guideSwizzle;
-  std::string guideReadSwizzle;
+struct sSwingChannels : CShaderProgramsTextureReads::sChannelStrings {
+  CShaderProgramsTextureReads::sChannelStrings guide;
   std::vector<float> thetas;
   std::vector<double> weights;
 };
@@ -106,12 +97,9 @@ struct sSwingColour : sSwingChannels {
 // one log line naming the generator when a channel list selects no channel or the swing count is negative.
 template <class P>
 bool ReadSwingChannels(const char* generator, const P& p, bool joint, sSwingChannels& channels) {
-  if (!CShaderProgramsChannelList::Read(generator, p.output.components, channels.type, channels.swizzle,
-                                        channels.readSwizzle))
-    return false;
+  if (!CShaderProgramsTextureReads::ChannelStrings(generator, p.output.components, channels)) return false;
   if constexpr (requires { p.rangeComponents; })
-    if (joint && !CShaderProgramsChannelList::Read(generator, p.rangeComponents, channels.guideType,
-                                                   channels.guideSwizzle, channels.guideReadSwizzle))
+    if (joint && !CShaderProgramsTextureReads::ChannelStrings(generator, p.rangeComponents, channels.guide))
       return false;
   return SwingAngles(generator, p.swingCount, p.swingAngles, p.swingSigma, channels.thetas, channels.weights);
 }

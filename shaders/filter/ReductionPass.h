@@ -6,12 +6,9 @@
 
 #include <string>
 
+#include "graphics/GraphicsDeclarations.h"
 #include "shaders/core/CShaderSource.h"
 #include "shaders/core/QVShaderTypes.h"
-
-namespace QV::Graphics {
-class IShaderProgram;
-}
 
 namespace QV::Shaders {
 

@@ -133,10 +133,7 @@ void CShaderProgramsFlowFieldPerturbation::CreateFlowFieldImagePerturbationShade
   if (tensorInput) f.PreMain() << "\n" << ST::FragmentShaderFunctionStructureTensorToMinorEigenvector(false);
   f.PreMain() << "\n" << ST::FragmentShaderFunctionReadEigenvector(minorEigenvector, tensorInput, false, "0", "");
 
-  std::string type;
-  std::string swizzle;
-  std::string part;
-  R::Components(components, true, false, type, swizzle, part);
+  const auto [type, swizzle, part] = R::ChannelStrings(components);
   const std::string image = R::TextureCall(2);
   CSource& main = f.Main();
   main << "\nvoid main()\n{\n    vec2 e = " << (minorEigenvector ? "readMinorEigenvector" : "readMajorEigenvector")

@@ -8,12 +8,9 @@
 
 #include <cstdint>
 
+#include "graphics/GraphicsDeclarations.h"
 #include "shaders/core/QVShaderTypes.h"
 #include "shaders/flowfield/CShaderProgramsXDoGThresholding.h"
-
-namespace QV::Graphics {
-class IShaderProgram;
-}
 
 namespace QV::Shaders {
 

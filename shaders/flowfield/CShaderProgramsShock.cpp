@@ -69,10 +69,7 @@ void CShaderProgramsShock::CreateShockShader(IShaderProgram*& slot, int size, do
                                              EShaderPrecision precision, bool unitScaling) {
   if (slot != nullptr) return;
   static const char kName[] = "CreateShockShader";
-  std::string type;
-  std::string swizzle;
-  std::string part;
-  R::Components(components, true, false, type, swizzle, part);
+  const auto [type, swizzle, part] = R::ChannelStrings(components);
   const bool rgba = swizzle == ".rgba";
   if (!rgba && type != "float") {
     CLog::Format("%s: the image needs one channel or all four, not %zu; no program", kName, components.size());

@@ -12,14 +12,11 @@
 // empty, slot 1 is made if empty and slot 2 is made anew, a program it held being deleted through the
 // current device. Callers empty the two together when the Gaussian changes.
 
+#include "graphics/GraphicsDeclarations.h"
 #include "shaders/core/CShaderProgramsColorSpace.h"
 #include "shaders/core/QVShaderTypes.h"
 #include "shaders/flowfield/CShaderProgramsStructureTensorSobel.h"
 #include "shaders/flowfield/CStructureTensorSobel.h"
-
-namespace QV::Graphics {
-class IShaderProgram;
-}
 
 namespace QV::Shaders {
 

@@ -86,10 +86,7 @@ void CShaderProgramsStreamlineSmoothing::CreateGPU4OptimizedStreamlineIntegratio
     CLog::Format("%s: no output expression; no program", kName);
     return;
   }
-  std::string type;
-  std::string swizzle;
-  std::string part;
-  R::Components(settings.components, true, false, type, swizzle, part);
+  const auto [type, swizzle, part] = R::ChannelStrings(settings.components);
   const bool greyOutput = settings.grayType != EGrayType::None && swizzle == ".rgb";
   const CSource grey = G::FragmentShaderFunctionGray(settings.grayType, settings.colorSpace, settings.illuminant, "v");
   if (greyOutput && grey.Text().empty()) {

@@ -195,10 +195,7 @@ void CShaderProgramsStructureTensorSobel::CreateFloatStructureTensorSobelShader(
   // Samples: the listed channels, and r, g, b along with them for the colour sources.
   std::vector<int> listB = listA;
   if (colour) listB.insert(listB.end(), {0, 1, 2});
-  std::string typeB;
-  std::string swizzleB;
-  std::string partB;
-  R::Components(listB, true, false, typeB, swizzleB, partB);
+  const auto [typeB, swizzleB, partB] = R::ChannelStrings(listB);
   const std::string typeU = k == 1 ? std::string("float") : "vec" + std::to_string(k);
   const std::string call = R::TextureCall(0);
 

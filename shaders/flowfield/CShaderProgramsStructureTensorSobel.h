@@ -17,13 +17,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "graphics/GraphicsDeclarations.h"
 #include "shaders/core/CShaderProgramsColorSpace.h"
 #include "shaders/core/QVShaderTypes.h"
 #include "shaders/flowfield/CStructureTensorSobel.h"
-
-namespace QV::Graphics {
-class IShaderProgram;
-}
 
 namespace QV::Shaders {
 

@@ -9,11 +9,8 @@
 #include <vector>
 
 #include "graphics/CSource.h"
+#include "graphics/GraphicsDeclarations.h"
 #include "shaders/core/QVShaderTypes.h"
-
-namespace QV::Graphics {
-class IShaderProgram;
-}
 
 namespace QV::Shaders {
 

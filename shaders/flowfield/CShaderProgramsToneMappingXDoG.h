@@ -14,14 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "graphics/GraphicsDeclarations.h"
 #include "shaders/core/CShaderProgramsColorSpace.h"
 #include "shaders/core/CShaderProgramsGray.h"
 #include "shaders/core/QVShaderTypes.h"
 #include "shaders/flowfield/CShaderProgramsFlowFieldXDoG.h"
-
-namespace QV::Graphics {
-class IShaderProgram;
-}
 
 namespace QV::Shaders {
 

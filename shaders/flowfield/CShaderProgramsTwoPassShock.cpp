@@ -137,10 +137,7 @@ void CShaderProgramsTwoPassShock::CreateGPU4OptimizedShockPass0Shader(IShaderPro
   if (slot != nullptr) return;
   static const char kName[] = "CreateGPU4OptimizedShockPass0Shader";
   if (!ValidSigmaTau(kName, sigma, tau)) return;
-  std::string type;
-  std::string swizzle;
-  std::string part;
-  R::Components(components, true, false, type, swizzle, part);
+  const auto [type, swizzle, part] = R::ChannelStrings(components);
   if (type != "float" && !(type == "vec4" && !(tau > 0.0f))) {
     CLog::Format("%s: %zu channels cannot be written as one sign%s; no program", kName, components.size(),
                  tau > 0.0f ? " with a threshold" : "");

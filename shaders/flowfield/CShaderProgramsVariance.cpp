@@ -95,8 +95,7 @@ CSource CShaderProgramsVariance::FragmentShaderFunctionVarianceComputation(const
     CLog::Line("CShaderPrograms: no device for the variance function; no text");
     return CSource();
   }
-  std::string type, swizzle, partSwizzle;
-  CShaderProgramsTextureReads::Components(variance.m_components, true, false, type, swizzle, partSwizzle);
+  const auto [type, swizzle, partSwizzle] = CShaderProgramsTextureReads::ChannelStrings(variance.m_components);
   if (type.empty()) {
     CLog::Line("CShaderPrograms: the variance mask has no channels; no variance function");
     return CSource();

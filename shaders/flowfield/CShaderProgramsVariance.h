@@ -7,10 +7,7 @@
 #include <string>
 
 #include "graphics/CSource.h"
-
-namespace QV::Graphics {
-class IDevice;
-}
+#include "graphics/GraphicsDeclarations.h"
 
 namespace QV::Shaders {
 

@@ -58,8 +58,7 @@ void CShaderProgramsXDoGFlowSmoothing::CreateFloatFlowFieldXDoGPass1Shader(IShad
     n = static_cast<int>(kernel.size());
   }
 
-  std::string T, swizzle, partSwizzle;
-  CShaderPrograms::Components(settings.components, true, false, T, swizzle, partSwizzle);
+  const auto [T, swizzle, partSwizzle] = CShaderPrograms::ChannelStrings(settings.components);
   const int channels = static_cast<int>(settings.components.size());
   const bool threeToneUniforms = CShaderPrograms::ThreeTone(settings.type) && settings.uniforms;
 

@@ -7,13 +7,10 @@
 
 #include <vector>
 
+#include "graphics/GraphicsDeclarations.h"
 #include "shaders/core/QVShaderTypes.h"
 #include "shaders/flowfield/CShaderProgramsFlowFieldXDoG.h"
 #include "shaders/flowfield/CShaderProgramsXDoGThresholding.h"
-
-namespace QV::Graphics {
-class IShaderProgram;
-}
 
 namespace QV::Shaders {
 

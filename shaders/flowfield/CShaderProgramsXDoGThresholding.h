@@ -22,10 +22,7 @@
 #include <vector>
 
 #include "graphics/CSource.h"
-
-namespace QV::Graphics {
-class IShaderProgram;
-}
+#include "graphics/GraphicsDeclarations.h"
 
 namespace QV::Shaders {
 

@@ -15,13 +15,10 @@
 #include <string>
 #include <string_view>
 
+#include "graphics/GraphicsDeclarations.h"
 #include "math/CVector.h"
 #include "shaders/core/CStageAdjustmentTable.h"
 #include "shaders/flowfield/CShaderTestAdjustments.h"
-
-namespace QV::Graphics {
-class IShaderProgram;
-}
 
 namespace QV::Shaders {
 

@@ -17,13 +17,10 @@
 #include <string_view>
 
 #include "graphics/CSource.h"
+#include "graphics/GraphicsDeclarations.h"
 #include "math/CVector.h"
 #include "shaders/core/CStageAdjustmentTable.h"
 #include "shaders/flowfield/CShaderTestAdjustments.h"
-
-namespace QV::Graphics {
-class IShaderProgram;
-}
 
 namespace QV::Shaders {
 

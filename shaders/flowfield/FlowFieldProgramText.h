@@ -6,12 +6,8 @@
 #include <vector>
 
 #include "graphics/CSource.h"
+#include "graphics/GraphicsDeclarations.h"
 #include "graphics/IDevice.h"
-
-namespace QV::Graphics {
-class IDevice;
-class ITexture2D;
-}  // namespace QV::Graphics
 
 namespace QV::Shaders::FlowFieldText {
 

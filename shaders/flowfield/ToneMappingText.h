@@ -6,10 +6,7 @@
 #include <vector>
 
 #include "graphics/CSource.h"
-
-namespace QV::Graphics {
-class IDevice;
-}
+#include "graphics/GraphicsDeclarations.h"
 
 namespace QV::Shaders {
 class CVariance;

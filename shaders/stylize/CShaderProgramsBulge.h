@@ -11,11 +11,8 @@
 // and maps the displaced points to the screen (the full-screen quad at first); uLayerStrength 1.0;
 // uBulgeExponent 0.0; with centered, uCenter (0.5, 0.5), the mask point that maps to the mask's middle.
 
+#include "graphics/GraphicsDeclarations.h"
 #include "shaders/core/QVShaderTypes.h"
-
-namespace QV::Graphics {
-class IShaderProgram;
-}
 
 namespace QV::Shaders {
 

@@ -54,10 +54,7 @@ void CShaderProgramsColorDensity::CreateColorDensityFromTextureShader(IShaderPro
     CLog::Format("%s: the colour of the rgbd form is read plainly only; no program", kName);
     return;
   }
-  std::string type;
-  std::string suffix;
-  std::string partSwizzle;
-  CShaderProgramsTextureReads::Components(components, true, false, type, suffix, partSwizzle);
+  const auto [type, suffix, partSwizzle] = CShaderProgramsTextureReads::ChannelStrings(components);
   // The density is one float: two or more channels would be a vector, none no value at all.
   if (type != "float") {
     CLog::Format("%s: the density must be read from exactly one channel; no program", kName);

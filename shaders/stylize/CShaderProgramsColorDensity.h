@@ -19,12 +19,9 @@
 
 #include <vector>
 
+#include "graphics/GraphicsDeclarations.h"
 #include "shaders/core/QVShaderTypes.h"
 #include "shaders/stylize/CShaderProgramsSubTiles.h"
-
-namespace QV::Graphics {
-class IShaderProgram;
-}
 
 namespace QV::Shaders {
 

@@ -13,14 +13,11 @@
 #include <vector>
 
 #include "graphics/CSource.h"
+#include "graphics/GraphicsDeclarations.h"
 #include "math/CVector.h"
 #include "shaders/core/CShaderProgramsColorSpace.h"
 #include "shaders/core/QVShaderTypes.h"
 #include "shaders/stylize/CShaderProgramsJumpFlood.h"
-
-namespace QV::Graphics {
-class IShaderProgram;
-}
 
 namespace QV::Shaders {
 

@@ -18,11 +18,8 @@
 // The two functions named encodeFragCoord (and the two named decodeFragCoord) never meet in one program.
 
 #include "graphics/CSource.h"
+#include "graphics/GraphicsDeclarations.h"
 #include "shaders/core/QVShaderTypes.h"
-
-namespace QV::Graphics {
-class IShaderProgram;
-}
 
 namespace QV::Shaders {
 

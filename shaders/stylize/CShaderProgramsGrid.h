@@ -11,11 +11,8 @@
 // drawing). Fragment uniforms, not set by the generator: uHorizontalInterval with horizontal,
 // uVerticalInterval with vertical (spacing in pixels).
 
+#include "graphics/GraphicsDeclarations.h"
 #include "shaders/core/QVShaderTypes.h"
-
-namespace QV::Graphics {
-class IShaderProgram;
-}
 
 namespace QV::Shaders {
 

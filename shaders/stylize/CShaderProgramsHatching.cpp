@@ -23,10 +23,7 @@ void CShaderProgramsHatching::CreateHoppeHatchShader(IShaderProgram*& program, f
     CLog::Format("%s: the thresholds must rise strictly between 0 and 255; no program", kName);
     return;
   }
-  std::string type;
-  std::string swizzle;
-  std::string partSwizzle;
-  R::Components(components, true, false, type, swizzle, partSwizzle);
+  const auto [type, swizzle, partSwizzle] = R::ChannelStrings(components);
   const bool colour = swizzle == ".rgb" || swizzle == ".rgba";
   const bool gray = components.size() == 1 && components[0] >= 0 && components[0] <= 3;
   if ((!colour || (components.size() != 3 && components.size() != 4)) && !gray) {

@@ -9,12 +9,9 @@
 // in alpha), img1 the stroke texture, img2 the flat stroke texture. Uniforms: uTextureScale (1, 1) and
 // uTextureTranslate (0, 0).
 
+#include "graphics/GraphicsDeclarations.h"
 #include "shaders/core/QVShaderTypes.h"
 #include "shaders/stylize/CShaderProgramsSubTiles.h"
-
-namespace QV::Graphics {
-class IShaderProgram;
-}
 
 namespace QV::Shaders {
 

@@ -13,11 +13,8 @@
 // the caller sets it), uAlphaRange ((0, 1): stored alpha 0 maps to x, 1 to y), uColor (white; the ground,
 // rgb used).
 
+#include "graphics/GraphicsDeclarations.h"
 #include "shaders/core/QVShaderTypes.h"
-
-namespace QV::Graphics {
-class IShaderProgram;
-}
 
 namespace QV::Shaders {
 

@@ -9,11 +9,8 @@
 // tiled form uTileCenteredMatrix (identity), applied to the centred coordinate as a row vector; tinted form
 // uColor (white).
 
+#include "graphics/GraphicsDeclarations.h"
 #include "shaders/core/QVShaderTypes.h"
-
-namespace QV::Graphics {
-class IShaderProgram;
-}
 
 namespace QV::Shaders {
 

@@ -221,10 +221,7 @@ void CShaderProgramsSquiggle::CreateRenderSquiggleShader(IShaderProgram*& progra
   source.PreMain() << SquiggleText::EigenvectorFunctions(eigenvectorFromStructureTensor, readMinor, "1")
                    << SquiggleText::SignalFunctions(basedOn);
 
-  std::string type;
-  std::string swizzle;
-  std::string partSwizzle;
-  CShaderProgramsTextureReads::Components(components, true, false, type, swizzle, partSwizzle);
+  const auto [type, swizzle, partSwizzle] = CShaderProgramsTextureReads::ChannelStrings(components);
   const std::string& out = CShaderProgramsTables::FragmentShaderOutput();
   CSource& main = source.Main();
   main << "\nvoid main()\n{\n    vec2 eigenvector = readM" << (readMinor ? "in" : "aj")

@@ -15,13 +15,10 @@
 #include <vector>
 
 #include "graphics/CSource.h"
+#include "graphics/GraphicsDeclarations.h"
 #include "shaders/core/CShaderProgramsInlineHelpers.h"
 #include "shaders/core/CShaderSource.h"
 #include "shaders/core/QVShaderTypes.h"
-
-namespace QV::Graphics {
-class IShaderProgram;
-}
 
 namespace QV::Shaders {
 

@@ -13,14 +13,11 @@
 
 #include <vector>
 
+#include "graphics/GraphicsDeclarations.h"
 #include "shaders/core/CShaderProgramsInlineHelpers.h"
 #include "shaders/core/QVShaderTypes.h"
 #include "shaders/stylize/CShaderProgramsDistanceFieldRender.h"
 #include "shaders/stylize/CShaderProgramsJumpFlood.h"
-
-namespace QV::Graphics {
-class IShaderProgram;
-}
 
 namespace QV::Shaders {
 

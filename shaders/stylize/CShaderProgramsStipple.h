@@ -22,11 +22,8 @@
 // which divides the period tiles of a large output reduce their translation by. Uniform: uNoiseSize, the
 // noise texture's size in texels, initially kStippleNoiseSize each way.
 
+#include "graphics/GraphicsDeclarations.h"
 #include "shaders/core/QVShaderTypes.h"
-
-namespace QV::Graphics {
-class IShaderProgram;
-}
 
 namespace QV::Shaders {
 

@@ -36,10 +36,7 @@ void CShaderProgramsStroke::CreateStrokeShader(IShaderProgram*& program, const s
               p.subTiles, p.scaleMethod, "vTexture1", p.alphaMethod, p.alphaExponent)
        << "    float adjacentBrush = " << read1 << "flowFieldAlignedTexCoord1).r;\n";
   if (p.image) {
-    std::string type;
-    std::string swizzle;
-    std::string partSwizzle;
-    CShaderProgramsTextureReads::Components(p.components, true, false, type, swizzle, partSwizzle);
+    const auto [type, swizzle, partSwizzle] = CShaderProgramsTextureReads::ChannelStrings(p.components);
     main << "    " << type << " c0 = " << CShaderProgramsTextureReads::TextureCall(2) << "vTexture0)" << partSwizzle
          << ";\n";
   }

@@ -114,10 +114,7 @@ void CShaderProgramsStructureGrid::CreateStructureGridShader(IShaderProgram*& pr
   OneCoordinatePass::Open(kName, uniforms, false, varyingLimit, precision, vertex, fragment);
   auto& source = *fragment.m_source;
 
-  std::string type;
-  std::string swizzle;
-  std::string partSwizzle;
-  CShaderProgramsTextureReads::Components({component}, true, false, type, swizzle, partSwizzle);
+  const auto [type, swizzle, partSwizzle] = CShaderProgramsTextureReads::ChannelStrings({component});
 
   CSource& functions = source.PreMain();
   if (fromTensor)

@@ -6,13 +6,6 @@
 
 namespace tk::testing {
 
-std::shared_ptr<RecordingAlertPresenter> RecordingAlertPresenter::install(std::shared_ptr<AlertPresenter>* previous) {
-  auto presenter = std::make_shared<RecordingAlertPresenter>();
-  auto replaced = AlertPresenter::setShared(presenter);
-  if (previous != nullptr) *previous = std::move(replaced);
-  return presenter;
-}
-
 void RecordingAlertPresenter::presentAlert(const AlertControllerPtr& alert, Closed closed) {
   m_presented.push_back(alert);
   m_showing.emplace_back(alert, std::move(closed));

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "platform/toolkit/presentation/AlertPresenter.h"
+#include "platform/toolkit/testsupport/RecordingPresenter.h"
 
 namespace tk::testing {
 
-class RecordingAlertPresenter : public AlertPresenter {
+class RecordingAlertPresenter : public RecordingPresenter<RecordingAlertPresenter, AlertPresenter> {
 public:
-  static std::shared_ptr<RecordingAlertPresenter> install(std::shared_ptr<AlertPresenter>* previous = nullptr);
 
   void presentAlert(const AlertControllerPtr& alert, Closed closed) override;
   void dismissAlert(const AlertController& alert) override;

@@ -4,14 +4,6 @@
 
 namespace tk::testing {
 
-std::shared_ptr<RecordingColorPickerPresenter> RecordingColorPickerPresenter::install(
-    std::shared_ptr<ColorPickerPresenter>* previous) {
-  auto presenter = std::make_shared<RecordingColorPickerPresenter>();
-  auto replaced = ColorPickerPresenter::setShared(presenter);
-  if (previous != nullptr) *previous = std::move(replaced);
-  return presenter;
-}
-
 void RecordingColorPickerPresenter::pickColor(const Request& request, Changed changed, Finished finished) {
   m_requests.push_back(request);
   m_changed = std::move(changed);

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "platform/toolkit/presentation/ColorPickerPresenter.h"
+#include "platform/toolkit/testsupport/RecordingPresenter.h"
 
 namespace tk::testing {
 
-class RecordingColorPickerPresenter : public ColorPickerPresenter {
+class RecordingColorPickerPresenter : public RecordingPresenter<RecordingColorPickerPresenter, ColorPickerPresenter> {
 public:
-  static std::shared_ptr<RecordingColorPickerPresenter> install(std::shared_ptr<ColorPickerPresenter>* previous = nullptr);
 
   void pickColor(const Request& request, Changed changed, Finished finished) override;
   bool isShowingPicker() const override { return m_showing; }

@@ -4,14 +4,6 @@
 
 namespace tk::testing {
 
-std::shared_ptr<RecordingFileDialogPresenter> RecordingFileDialogPresenter::install(
-    std::shared_ptr<FileDialogPresenter>* previous) {
-  auto presenter = std::make_shared<RecordingFileDialogPresenter>();
-  auto replaced = FileDialogPresenter::setShared(presenter);
-  if (previous != nullptr) *previous = std::move(replaced);
-  return presenter;
-}
-
 void RecordingFileDialogPresenter::openFiles(const OpenRequest& request, Chosen chosen) {
   m_opens.push_back(request);
   m_waiting.push_back(std::move(chosen));

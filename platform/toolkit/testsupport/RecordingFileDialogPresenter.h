@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "platform/toolkit/presentation/FileDialogPresenter.h"
+#include "platform/toolkit/testsupport/RecordingPresenter.h"
 
 namespace tk::testing {
 
-class RecordingFileDialogPresenter : public FileDialogPresenter {
+class RecordingFileDialogPresenter : public RecordingPresenter<RecordingFileDialogPresenter, FileDialogPresenter> {
 public:
-  static std::shared_ptr<RecordingFileDialogPresenter> install(std::shared_ptr<FileDialogPresenter>* previous = nullptr);
 
   void openFiles(const OpenRequest& request, Chosen chosen) override;
   void saveFile(const SaveRequest& request, Chosen chosen) override;

@@ -4,13 +4,6 @@
 
 namespace tk::testing {
 
-std::shared_ptr<RecordingMenuPresenter> RecordingMenuPresenter::install(std::shared_ptr<MenuPresenter>* previous) {
-  auto presenter = std::make_shared<RecordingMenuPresenter>();
-  auto replaced = MenuPresenter::setShared(presenter);
-  if (previous != nullptr) *previous = std::move(replaced);
-  return presenter;
-}
-
 void RecordingMenuPresenter::showMenu(MenuPtr menu, View* view, const Point& location, Closed closed) {
   dismissMenu();
   m_shown.push_back({menu, view, location});

@@ -10,19 +10,17 @@
 #include <vector>
 
 #include "platform/toolkit/presentation/MenuPresenter.h"
+#include "platform/toolkit/testsupport/RecordingPresenter.h"
 
 namespace tk::testing {
 
-class RecordingMenuPresenter : public MenuPresenter {
+class RecordingMenuPresenter : public RecordingPresenter<RecordingMenuPresenter, MenuPresenter> {
 public:
   struct Shown {
     MenuPtr menu;
     View* view = nullptr;
     Point location;
   };
-
-  // Makes a new recording presenter the shared one; returns it and keeps what it replaced in *previous.
-  static std::shared_ptr<RecordingMenuPresenter> install(std::shared_ptr<MenuPresenter>* previous = nullptr);
 
   void showMenu(MenuPtr menu, View* view, const Point& location, Closed closed = {}) override;
   bool isShowingMenu() const override { return m_open; }

@@ -4,13 +4,6 @@
 
 namespace tk::testing {
 
-std::shared_ptr<RecordingPrintPresenter> RecordingPrintPresenter::install(std::shared_ptr<PrintPresenter>* previous) {
-  auto presenter = std::make_shared<RecordingPrintPresenter>();
-  auto replaced = PrintPresenter::setShared(presenter);
-  if (previous != nullptr) *previous = std::move(replaced);
-  return presenter;
-}
-
 void RecordingPrintPresenter::printImage(const Request& request, Finished finished) {
   m_requests.push_back(request);
   m_waiting.push_back(std::move(finished));

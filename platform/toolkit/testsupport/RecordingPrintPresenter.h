@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "platform/toolkit/presentation/PrintPresenter.h"
+#include "platform/toolkit/testsupport/RecordingPresenter.h"
 
 namespace tk::testing {
 
-class RecordingPrintPresenter : public PrintPresenter {
+class RecordingPrintPresenter : public RecordingPresenter<RecordingPrintPresenter, PrintPresenter> {
 public:
-  static std::shared_ptr<RecordingPrintPresenter> install(std::shared_ptr<PrintPresenter>* previous = nullptr);
 
   void printImage(const Request& request, Finished finished) override;
 

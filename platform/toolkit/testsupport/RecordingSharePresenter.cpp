@@ -6,13 +6,6 @@
 
 namespace tk::testing {
 
-std::shared_ptr<RecordingSharePresenter> RecordingSharePresenter::install(std::shared_ptr<SharePresenter>* previous) {
-  auto presenter = std::make_shared<RecordingSharePresenter>();
-  auto replaced = SharePresenter::setShared(presenter);
-  if (previous != nullptr) *previous = std::move(replaced);
-  return presenter;
-}
-
 void RecordingSharePresenter::share(const Request& request, Completed completed) {
   m_requests.push_back(request);
   m_waiting.emplace_back(request, std::move(completed));

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "platform/toolkit/presentation/SharePresenter.h"
+#include "platform/toolkit/testsupport/RecordingPresenter.h"
 
 namespace tk::testing {
 
-class RecordingSharePresenter : public SharePresenter {
+class RecordingSharePresenter : public RecordingPresenter<RecordingSharePresenter, SharePresenter> {
 public:
-  static std::shared_ptr<RecordingSharePresenter> install(std::shared_ptr<SharePresenter>* previous = nullptr);
 
   void share(const Request& request, Completed completed) override;
 

@@ -1,6 +1,7 @@
 #pragma once
 
-// The toolkit's 2-D affine transform: a point (x, y) goes to (a x + c y + tx, b x + d y + ty).
+// The toolkit's 2-D affine transform: the six numbers of the foundation's transform (a point (x, y) goes to
+// (a x + c y + tx, b x + d y + ty)) with the operations views and layers use.
 //
 // The builder forms (translated, scaled, rotated) put the new step before the existing transform, as
 // the toolkit does: t.scaled(2, 2) scales first and then applies t. Angles are in radians; a positive
@@ -13,17 +14,10 @@ class QTransform;
 
 namespace tk {
 
-struct AffineTransform {
-  double a = 1.0;
-  double b = 0.0;
-  double c = 0.0;
-  double d = 1.0;
-  double tx = 0.0;
-  double ty = 0.0;
-
+struct AffineTransform : QV::Foundation::CAffineTransform {
   constexpr AffineTransform() = default;
   constexpr AffineTransform(double a_, double b_, double c_, double d_, double tx_, double ty_)
-      : a(a_), b(b_), c(c_), d(d_), tx(tx_), ty(ty_) {}
+      : CAffineTransform{a_, b_, c_, d_, tx_, ty_} {}
 
   static constexpr AffineTransform identity() { return {}; }
   static AffineTransform makeTranslation(double tx, double ty);
@@ -51,7 +45,7 @@ struct AffineTransform {
 
   QTransform toQt() const;
   static AffineTransform fromQt(const QTransform& t);
-  QV::Foundation::CAffineTransform toFoundation() const { return {a, b, c, d, tx, ty}; }
+  QV::Foundation::CAffineTransform toFoundation() const { return *this; }
   static AffineTransform fromFoundation(const QV::Foundation::CAffineTransform& t) {
     return {t.a, t.b, t.c, t.d, t.tx, t.ty};
   }
