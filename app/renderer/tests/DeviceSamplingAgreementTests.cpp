@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -67,6 +68,9 @@ struct sSamplingProbe {
   // When given, the vertex stage's statements after gl_Position is set (uModelViewProjectionMatrix times
   // vaPosition) in place of the plain copy of the square's corner into vTexture0.
   std::string vertexBody{};
+  // When given, a fragment body drawn first into a half-float texture of the target's size, which the
+  // probe's fragment then reads as img0 in place of the fixed texels.
+  std::string halfFloatStage{};
 };
 
 IShaderProgram* MakeSamplingProbeProgram(IDevice& device, const std::string& fragmentBody,
@@ -123,8 +127,18 @@ PixelBuffer DrawSamplingProbe(IDevice& device, const sSamplingProbe& probe) {
         device.Texture()->SetTexture2D(source, 0, 0, texels.Width(), texels.Height(), 0, 1, texels.Data());
       }
     }
-    if (program && square && target && (source || !probe.textured)) {
+    IShaderProgram* stage = nullptr;
+    if (!probe.halfFloatStage.empty()) {
+      stage = MakeSamplingProbeProgram(device, probe.halfFloatStage, "", cleanup);
+      source = kit.Texture(probe.width, probe.height, QV::Graphics::EPixelFormat::RGBA16F);
+    }
+    if (program && square && target && (source || (!probe.textured && !stage))) {
       device.BeginRendering();
+      if (stage) {
+        kit.Pass(source, QV::Math::CVector4<float>(0, 0, 0, 0));
+        stage->UniformMatrix4f("uModelViewProjection", device.FullScreenQuadModelViewProjectionMatrix());
+        device.Draw(stage, square, QV::Graphics::EMode::TriangleStrip);
+      }
       kit.Pass(target, QV::Math::CVector4<float>(0, 0, 0, 0));
       if (source) device.Bind(0, source, probe.sampling, QV::Graphics::ETextureUnitType::Fragment);
       program->UniformMatrix4f(probe.vertexBody.empty() ? "uModelViewProjection" : "uModelViewProjectionMatrix",
@@ -372,6 +386,29 @@ TEST_F(DeviceSamplingAgreementTest, VaryingsOfUnevenValuesAgreeToTheLastPlace) {
   const char* const fragment = "  fragColor = vec4(fract(vTexture0 * 1.0e5), fract(vTexture0 * 1.0e6));\n";
   ExpectSameOnBoth({"uneven varyings", 128, 96, false, false, kProbeNearestClamp, fragment, vertexBody});
   ExpectSameOnBoth({"uneven varyings, odd size", 45, 37, false, false, kProbeNearestClamp, fragment, vertexBody});
+}
+
+TEST_F(DeviceSamplingAgreementTest, HalfFloatTargetsStoreAndReadAlike) {
+  // Floats rounded to half floats when stored (the flow field's targets), read back nearest and linearly
+  // filtered, the last bit of each half magnified into the bytes.
+  const char* const stage =
+      "  vec2 t = vTexture0 * 3.7;\n"
+      "  fragColor = vec4(t.x * 0.1234567 + 0.3, -t.y * 0.0123457, 100.0 * t.x * t.y + 0.5, 1.0 / (t.x + 0.7));\n";
+  const char* const magnify = "  vec4 h = %TEX%vTexture0);\n  fragColor = fract(h * vec4(1.0e3, 1.0e4, 10.0, 1.0e3));\n";
+  // The magnified halves spread over the bytes, so that the comparison sees them.
+  auto spread = [](const PixelBuffer& pixels) {
+    std::set<int> seen;
+    for (int y = 0; y < pixels.Height(); ++y)
+      for (int x = 0; x < pixels.Width(); ++x) seen.insert(pixels.At(x, y).r);
+    return seen.size();
+  };
+  ExpectSameOnBoth({"half floats, nearest", 64, 48, false, false, kProbeNearestClamp, magnify, "", stage});
+  EXPECT_GT(spread(m_onSecond), 32u);
+  ExpectSameOnBoth({"half floats, linear", 64, 48, false, false, kProbeLinearClamp,
+                    "  vec4 h = %TEX%vTexture0 + vec2(0.37 / 64.0, -0.21 / 48.0));\n"
+                    "  fragColor = fract(h * vec4(1.0e3, 1.0e4, 10.0, 1.0e3));\n",
+                    "", stage});
+  EXPECT_GT(spread(m_onSecond), 32u);
 }
 
 }  // namespace DeviceSamplingAgreementTests
