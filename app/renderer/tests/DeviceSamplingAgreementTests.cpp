@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "shaders/core/CShaderProgramsTables.h"
 #include "shaders/core/CShaderProgramsTextureReads.h"
 #include "shaders/core/CShaderSource.h"
+#include "shaders/core/QuadVertexOpening.h"
 #include "testsupport/PixelBuffer.h"
 
 // One tiny program drawn on the OpenGL device (type 0) and on the explicit-GPU device (type 1): texture
@@ -63,9 +65,16 @@ struct sSamplingProbe {
   bool mipmaps;
   CTextureTemplate sampling;
   std::string fragment;  // %TEX% stands for the device's texture call on img0
+  // When given, the vertex stage's statements after gl_Position is set (uModelViewProjectionMatrix times
+  // vaPosition) in place of the plain copy of the square's corner into vTexture0.
+  std::string vertexBody{};
+  // When given, a fragment body drawn first into a half-float texture of the target's size, which the
+  // probe's fragment then reads as img0 in place of the fixed texels.
+  std::string halfFloatStage{};
 };
 
 IShaderProgram* MakeSamplingProbeProgram(IDevice& device, const std::string& fragmentBody,
+                                         const std::string& vertexBody,
                                          std::vector<std::function<void()>>& cleanup) {
   namespace Sh = QV::Shaders;
   using Scaffolding = Sh::CShaderProgramsScaffolding;
@@ -78,7 +87,14 @@ IShaderProgram* MakeSamplingProbeProgram(IDevice& device, const std::string& fra
   replaceAll("fragColor", Sh::CShaderProgramsTables::FragmentShaderOutput());
   Sh::CShaderSource vertex;
   Sh::CShaderSource fragment;
-  Scaffolding::VertexShader1(Sh::EShaderPrecision::Highp, true, vertex);
+  if (vertexBody.empty()) {
+    Scaffolding::VertexShader1(Sh::EShaderPrecision::Highp, true, vertex);
+  } else {
+    auto& v = Sh::OpenQuadVertexStage(Sh::EShaderPrecision::Highp, "", vertex);
+    v.Out() << Scaffolding::ShaderVaryingTextureDefinition(1, true, false, 8);
+    v.Main() << "\nvoid main()\n{\n    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n"
+             << vertexBody << "}\n";
+  }
   auto& source = *fragment.m_source;
   source.Header() << Scaffolding::FragmentShaderHeader(Sh::EShaderPrecision::Highp, false, false,
                                                        Sh::EShaderDataType::Float, "probe", 0);
@@ -98,7 +114,7 @@ PixelBuffer DrawSamplingProbe(IDevice& device, const sSamplingProbe& probe) {
   {
     std::vector<std::function<void()>> cleanup;
     CDeviceDrawKit kit(device);
-    IShaderProgram* program = MakeSamplingProbeProgram(device, probe.fragment, cleanup);
+    IShaderProgram* program = MakeSamplingProbeProgram(device, probe.fragment, probe.vertexBody, cleanup);
     QV::Graphics::IVertexArrayObject* square = kit.UnitSquare();
     ITexture2D* target = kit.Texture(probe.width, probe.height);
     ITexture2D* source = nullptr;
@@ -111,11 +127,22 @@ PixelBuffer DrawSamplingProbe(IDevice& device, const sSamplingProbe& probe) {
         device.Texture()->SetTexture2D(source, 0, 0, texels.Width(), texels.Height(), 0, 1, texels.Data());
       }
     }
-    if (program && square && target && (source || !probe.textured)) {
+    IShaderProgram* stage = nullptr;
+    if (!probe.halfFloatStage.empty()) {
+      stage = MakeSamplingProbeProgram(device, probe.halfFloatStage, "", cleanup);
+      source = kit.Texture(probe.width, probe.height, QV::Graphics::EPixelFormat::RGBA16F);
+    }
+    if (program && square && target && (source || (!probe.textured && !stage))) {
       device.BeginRendering();
+      if (stage) {
+        kit.Pass(source, QV::Math::CVector4<float>(0, 0, 0, 0));
+        stage->UniformMatrix4f("uModelViewProjection", device.FullScreenQuadModelViewProjectionMatrix());
+        device.Draw(stage, square, QV::Graphics::EMode::TriangleStrip);
+      }
       kit.Pass(target, QV::Math::CVector4<float>(0, 0, 0, 0));
       if (source) device.Bind(0, source, probe.sampling, QV::Graphics::ETextureUnitType::Fragment);
-      program->UniformMatrix4f("uModelViewProjection", device.FullScreenQuadModelViewProjectionMatrix());
+      program->UniformMatrix4f(probe.vertexBody.empty() ? "uModelViewProjection" : "uModelViewProjectionMatrix",
+                               device.FullScreenQuadModelViewProjectionMatrix());
       device.Draw(program, square, QV::Graphics::EMode::TriangleStrip);
       device.EndRendering(true);
       pixels = kit.Read(target);
@@ -307,6 +334,81 @@ TEST_F(DeviceSamplingAgreementTest, ProductsOfMatricesAndVectorsRoundAlike) {
                         "fract((b.xyz * m3).y * 1.0e5),\n"
                         "                   fract((b * mat4(a, b, a.wzyx, b.wzyx)).z * 1.0e5), "
                         "fract(((a.xyz * m3) * m3).x * 1.0e5));\n"});
+}
+
+// The single operations the flow field, smoothing and sharpness programs are made of, each magnified so
+// that a unit in the last place of its result shows in the bytes.
+struct sSingleOperationProbe {
+  const char* name;
+  const char* expression;  // of a and b, magnified by fract(... * 1.0e5) per channel
+};
+
+TEST_F(DeviceSamplingAgreementTest, SingleOperationsRoundAlike) {
+  const char* const setUp =
+      "  vec4 a = vec4(vTexture0.x * 1.37, vTexture0.y * 0.71, fract(vTexture0.x * vTexture0.y * 13.1), "
+      "0.3 + vTexture0.y);\n"
+      "  vec4 b = vec4(0.299, 0.587, 0.114, 0.4173) + 0.01 * vTexture0.yxxy;\n";
+  const sSingleOperationProbe operations[] = {
+      {"pow", "vec4(pow(a.x, 2.2), pow(a.w, b.x * 3.0), pow(a.y + 0.01, 0.4545), pow(b.w, a.z))"},
+      {"sign and abs", "vec4(sign(a.x - 0.5) * a.y, abs(a.z - 0.5), sign(b.y - a.y) * b.x, abs(b.z - a.z))"},
+      {"inversesqrt and sqrt", "vec4(inversesqrt(a.x + 0.1), inversesqrt(a.w), sqrt(a.z), sqrt(a.x * a.y + 0.5))"},
+      {"exp and log", "vec4(exp(a.x), log(a.w), exp(-a.z * 3.0), log(a.y + 0.1))"},
+      {"exp2 and log2", "vec4(exp2(a.x), log2(a.w), exp2(-a.z * 3.0), log2(a.y + 0.1))"},
+      {"smoothstep with varying edges",
+       "vec4(smoothstep(a.y, a.w + 0.5, a.x), smoothstep(0.1, 0.9, a.z), smoothstep(b.z, b.y, a.y), "
+       "smoothstep(a.z * 0.5, 1.0, a.w))"},
+      {"clamp", "vec4(clamp(a.x * 1.7, a.y, a.w), clamp(a.z, 0.25, 0.75), clamp(b.x - a.y, 0.0, 1.0), 0.0)"},
+      {"atan", "vec4(atan(a.y - 0.3, a.x - 0.6), atan(a.z - 0.5), atan(b.y - a.w, b.x), atan(a.x * 3.0 - 2.0))"},
+      {"acos and trigonometry", "vec4(acos(a.z * 2.0 - 1.0), sin(a.x * 7.0), cos(a.w * 5.0), tan(a.y))"},
+      {"division", "vec4(a.x / a.w, 1.0 / a.w, a.z / (b.x + a.y), b.y / 3.0)"},
+      {"products and sums", "vec4(a.x * b.y + a.z, a.w * a.y - b.x * a.x, (a.x + a.y) * b.z + b.w, a.z * a.z * b.y)"},
+  };
+  for (const sSingleOperationProbe& operation : operations)
+    ExpectSameOnBoth({operation.name, 64, 64, false, false, kProbeNearestClamp,
+                      std::string(setUp) + "  vec4 r = " + operation.expression +
+                          ";\n  fragColor = fract(r * 1.0e5);\n"});
+}
+
+TEST_F(DeviceSamplingAgreementTest, InterpolatedCoordinatesAgreeToTheLastPlace) {
+  ExpectSameOnBoth({"coordinates", 128, 96, false, false, kProbeNearestClamp,
+                    "  fragColor = vec4(fract(vTexture0 * 1.0e5), fract(vTexture0 * 1.0e6));\n"});
+  ExpectSameOnBoth({"fragment position", 128, 96, false, false, kProbeNearestClamp,
+                    "  fragColor = vec4(fract(gl_FragCoord.xy * 1.0e4), fract(gl_FragCoord.xy / 7.0));\n"});
+}
+
+TEST_F(DeviceSamplingAgreementTest, VaryingsOfUnevenValuesAgreeToTheLastPlace) {
+  // Each triangle of the strip interpolates from its own vertices in their own order: values that are not
+  // exact in binary then round differently unless both devices cut the strip into the same triangles with
+  // their vertices in the same order. The flow field's smoothing passes set their taps this way.
+  const char* const vertexBody =
+      "    vTexture0 = (0.5 * gl_Position.xy) + 0.5;\n"
+      "    vTexture0 = vTexture0 * vec2(0.7, 0.3) + vec2(0.1234567, 0.7654321) + vTexture0.yx * 0.0123;\n";
+  const char* const fragment = "  fragColor = vec4(fract(vTexture0 * 1.0e5), fract(vTexture0 * 1.0e6));\n";
+  ExpectSameOnBoth({"uneven varyings", 128, 96, false, false, kProbeNearestClamp, fragment, vertexBody});
+  ExpectSameOnBoth({"uneven varyings, odd size", 45, 37, false, false, kProbeNearestClamp, fragment, vertexBody});
+}
+
+TEST_F(DeviceSamplingAgreementTest, HalfFloatTargetsStoreAndReadAlike) {
+  // Floats rounded to half floats when stored (the flow field's targets), read back nearest and linearly
+  // filtered, the last bit of each half magnified into the bytes.
+  const char* const stage =
+      "  vec2 t = vTexture0 * 3.7;\n"
+      "  fragColor = vec4(t.x * 0.1234567 + 0.3, -t.y * 0.0123457, 100.0 * t.x * t.y + 0.5, 1.0 / (t.x + 0.7));\n";
+  const char* const magnify = "  vec4 h = %TEX%vTexture0);\n  fragColor = fract(h * vec4(1.0e3, 1.0e4, 10.0, 1.0e3));\n";
+  // The magnified halves spread over the bytes, so that the comparison sees them.
+  auto spread = [](const PixelBuffer& pixels) {
+    std::set<int> seen;
+    for (int y = 0; y < pixels.Height(); ++y)
+      for (int x = 0; x < pixels.Width(); ++x) seen.insert(pixels.At(x, y).r);
+    return seen.size();
+  };
+  ExpectSameOnBoth({"half floats, nearest", 64, 48, false, false, kProbeNearestClamp, magnify, "", stage});
+  EXPECT_GT(spread(m_onSecond), 32u);
+  ExpectSameOnBoth({"half floats, linear", 64, 48, false, false, kProbeLinearClamp,
+                    "  vec4 h = %TEX%vTexture0 + vec2(0.37 / 64.0, -0.21 / 48.0));\n"
+                    "  fragColor = fract(h * vec4(1.0e3, 1.0e4, 10.0, 1.0e3));\n",
+                    "", stage});
+  EXPECT_GT(spread(m_onSecond), 32u);
 }
 
 }  // namespace DeviceSamplingAgreementTests

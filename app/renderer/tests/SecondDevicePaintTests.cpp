@@ -89,13 +89,8 @@ TEST_F(SecondDevicePaintTest, AnOilStylePaintsAlmostTheSamePictureOnBothDevices)
   EXPECT_LT(MeanRgbDifference(m_onOpenGL, m_onSecond), 0.1);
 }
 
-// The agreement asked of the two devices: within one step per channel on 99.9 % of the pixels. Not yet
-// held: about 0.4 % of the pixels (197 of 49152) differ by more than one step, scattered where the photo has
-// fine detail. The second device's front end already sums dot products, lengths, mixes and matrix products
-// in the first device's order; what remains starts as a last-place difference on a few pixels of the flow
-// field's half-float target and of a sharpness pass, which the thresholds of the edge mask, the
-// perturbation along the flow field and the dilation and erosion then widen into whole steps.
-TEST_F(SecondDevicePaintTest, DISABLED_AnOilStylePaintsTheSamePictureOnBothDevices) {
+// The agreement asked of the two devices: within one step per channel on 99.9 % of the pixels.
+TEST_F(SecondDevicePaintTest, AnOilStylePaintsTheSamePictureOnBothDevices) {
   const CImage photo = LayeredPhoto(256, 192);
   PaintBoth(photo, "O1");
   if (HasFatalFailure()) return;

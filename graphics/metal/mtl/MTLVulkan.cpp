@@ -157,6 +157,9 @@ public:
   // written without a format.
   PFN_vkCmdPushDescriptorSetKHR pushDescriptorSet = nullptr;
   bool shaderFeatures = false;
+  // Triangles take their flat varyings from their last vertex, and strips and fans are cut into triangles
+  // in the OpenGL device's vertex order (VK_EXT_provoking_vertex); false when the driver cannot.
+  bool provokingVertexLast = false;
   std::uint32_t subgroupSize = 1;
   std::mutex queueMutex;
   mutable std::mutex messageMutex;
@@ -1008,6 +1011,10 @@ private:
     // shader's negation of y and the attachment's downward y cancel out).
     raster.frontFace = VK_FRONT_FACE_COUNTER_CLOCKWISE;
     raster.lineWidth = 1.0f;
+    auto provoking = VulkanInfo<VkPipelineRasterizationProvokingVertexStateCreateInfoEXT>(
+        VK_STRUCTURE_TYPE_PIPELINE_RASTERIZATION_PROVOKING_VERTEX_STATE_CREATE_INFO_EXT);
+    provoking.provokingVertexMode = VK_PROVOKING_VERTEX_MODE_LAST_VERTEX_EXT;
+    if (m_core->provokingVertexLast) raster.pNext = &provoking;
     auto multisample =
         VulkanInfo<VkPipelineMultisampleStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_MULTISAMPLE_STATE_CREATE_INFO);
     multisample.rasterizationSamples = VK_SAMPLE_COUNT_1_BIT;
@@ -2268,7 +2275,26 @@ std::shared_ptr<Device> Device::CreateSystemDefaultDevice(const Options& options
   const bool pushDescriptor = std::any_of(deviceExtensions.begin(), deviceExtensions.end(), [](const auto& extension) {
     return std::strcmp(extension.extensionName, VK_KHR_PUSH_DESCRIPTOR_EXTENSION_NAME) == 0;
   });
+  const bool provokingVertex = std::any_of(deviceExtensions.begin(), deviceExtensions.end(), [](const auto& extension) {
+    return std::strcmp(extension.extensionName, VK_EXT_PROVOKING_VERTEX_EXTENSION_NAME) == 0;
+  });
+  auto provokingSupported =
+      VulkanInfo<VkPhysicalDeviceProvokingVertexFeaturesEXT>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PROVOKING_VERTEX_FEATURES_EXT);
+  if (provokingVertex) {
+    auto query = VulkanInfo<VkPhysicalDeviceFeatures2>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_FEATURES_2);
+    query.pNext = &provokingSupported;
+    vkGetPhysicalDeviceFeatures2(core->physicalDevice, &query);
+  }
+  auto provokingFeatures =
+      VulkanInfo<VkPhysicalDeviceProvokingVertexFeaturesEXT>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PROVOKING_VERTEX_FEATURES_EXT);
   std::vector<const char*> enabledExtensions;
+  if (provokingVertex && provokingSupported.provokingVertexLast) {
+    provokingFeatures.provokingVertexLast = VK_TRUE;
+    provokingFeatures.pNext = &features12;
+    deviceInfo.pNext = &provokingFeatures;
+    enabledExtensions.push_back(VK_EXT_PROVOKING_VERTEX_EXTENSION_NAME);
+    core->provokingVertexLast = true;
+  }
   if (hostMemory) enabledExtensions.push_back(VK_EXT_EXTERNAL_MEMORY_HOST_EXTENSION_NAME);
   if (pushDescriptor) enabledExtensions.push_back(VK_KHR_PUSH_DESCRIPTOR_EXTENSION_NAME);
   deviceInfo.enabledExtensionCount = static_cast<std::uint32_t>(enabledExtensions.size());
