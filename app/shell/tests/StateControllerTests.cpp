@@ -460,6 +460,21 @@ TEST_F(StateControllerRenderQueueTest, AChangeOfTheHistoryMeanwhileDropsTheSnaps
   }
 }
 
+// The undo and redo words, asked on every change of the history, take the painting's values from the
+// newest step rather than waiting on the render queue; the session's own values are read as they are.
+TEST_F(StateControllerRenderQueueTest, TheUndoAndRedoWordsDoNotWaitOnTheRenderQueue) {
+  controller.pushStateAfterRenderQueue();
+  session.setPainted(StateAdjustment::Grain, 0.7);
+  controller.pushStateAfterRenderQueue();
+  ASSERT_TRUE(waitForStates(2));
+  queueLongRender();
+  EXPECT_EQ(controller.popStateDescription(), "Grain");
+  session.values[StateAdjustment::ColorStrength] = 0.9;
+  EXPECT_EQ(controller.popStateDescription(), "Reset Adjustments");
+  EXPECT_FALSE(renderEnded()) << "the words waited on the main thread for the render";
+  release();
+}
+
 // Without a render queue a recording is made at once.
 TEST_F(StateControllerTest, ARecordingAfterTheRenderQueueIsMadeAtOnceWithoutAQueue) {
   setBrightness(0.3);
