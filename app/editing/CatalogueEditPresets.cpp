@@ -42,6 +42,13 @@ double CatalogueEditPresets::adjustmentValue(StateAdjustment adjustment) {
   return control ? control->adjustmentValue() : m_scale;
 }
 
+std::function<double()> CatalogueEditPresets::renderQueueAdjustmentReader(StateAdjustment adjustment) {
+  if (adjustment == StateAdjustment::ColorStrength) return {};
+  const Adjustment1DPtr control = AdjustmentsFactory::adjustmentForAdjustment(titleForAdjustment(adjustment));
+  if (!control) return {};
+  return [control] { return control->adjustmentValue(); };
+}
+
 void CatalogueEditPresets::setAdjustmentValue(StateAdjustment adjustment, double value) {
   const Adjustment1DPtr control = AdjustmentsFactory::adjustmentForAdjustment(titleForAdjustment(adjustment));
   if (control) {

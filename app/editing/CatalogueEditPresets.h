@@ -19,6 +19,9 @@ public:
   bool isAutoCanvas(const std::string& name) override;
   void setAdjustmentDefaults() override;
   double adjustmentValue(StateAdjustment adjustment) override;
+  // The painting's adjustments are read through their shared controls; the colour preset's strength and
+  // the undo states' "Scale" are kept on the main thread and have no reader.
+  std::function<double()> renderQueueAdjustmentReader(StateAdjustment adjustment) override;
   void setAdjustmentValue(StateAdjustment adjustment, double value) override;
   EditStateHost::RedrawAttributes redrawAttributes(StateAdjustment adjustment) override;
 

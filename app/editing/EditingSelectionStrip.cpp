@@ -138,4 +138,4 @@ void EditingSelectionStrip::editSelectionViewChanged(PigmoraSelectionView& item,
   m_screen.editSelectionViewChanged(item.text(), editType, adjustmentChanged, shouldRender);
 }
 
-void EditingSelectionStrip::pushState() { StateController::sharedInstance().pushState(); }
+void EditingSelectionStrip::pushState() { StateController::sharedInstance().pushStateAfterRenderQueue(); }

@@ -213,6 +213,7 @@ public:
   void setScrollViewPosition(float position, EditType editType) override;
   void applyScrollViewPosition(EditType editType, bool animated) override;
   double adjustmentValue(StateAdjustment adjustment) const override;
+  std::function<double()> renderQueueAdjustmentReader(StateAdjustment adjustment) const override;
   void setAdjustmentValue(StateAdjustment adjustment, double value) override;
   RedrawAttributes redrawAttributes(StateAdjustment adjustment) const override;
   double detailLevel() const override;

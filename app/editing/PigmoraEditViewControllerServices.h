@@ -67,6 +67,9 @@ public:
   virtual void setAdjustmentDefaults() = 0;
   // The adjustments an undo state keeps, as unit values.
   virtual double adjustmentValue(StateAdjustment adjustment) = 0;
+  // A reader of the adjustment's value that may run on the render queue (EditStateHost); empty when the
+  // value is kept on the main thread, as by default.
+  virtual std::function<double()> renderQueueAdjustmentReader(StateAdjustment /*adjustment*/) { return {}; }
   virtual void setAdjustmentValue(StateAdjustment adjustment, double value) = 0;
   virtual EditStateHost::RedrawAttributes redrawAttributes(StateAdjustment adjustment) = 0;
 };

@@ -127,6 +127,9 @@ void PigmoraEditViewController::applyScrollViewPosition(EditType editType, bool 
 double PigmoraEditViewController::adjustmentValue(StateAdjustment adjustment) const {
   return m_presets ? m_presets->adjustmentValue(adjustment) : 0.0;
 }
+std::function<double()> PigmoraEditViewController::renderQueueAdjustmentReader(StateAdjustment adjustment) const {
+  return m_presets ? m_presets->renderQueueAdjustmentReader(adjustment) : std::function<double()>();
+}
 void PigmoraEditViewController::setAdjustmentValue(StateAdjustment adjustment, double value) {
   if (m_presets) m_presets->setAdjustmentValue(adjustment, value);
 }

@@ -467,6 +467,8 @@ void SelectionToolbar::selectSelectionView(const PigmoraSelectionViewPtr& item) 
 }
 
 void SelectionToolbar::pushStateAfterRenderQueue() {
+  // The change reaches the painting from a main-queue block the painting view runs after the frame in
+  // flight: the hop through the render queue lets that block run first, then the state is recorded.
   std::weak_ptr<SelectionToolbar> weak = weak_from_this();
   CommonRenderThreading::sharedInstance().executeBlock([weak] {
     CommonRenderThreading::sharedInstance().executeBlockOnMainThread([weak] {

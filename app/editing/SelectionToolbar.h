@@ -191,7 +191,7 @@ private:
   static const char* seenKeyForEditType(EditType editType);
   void buildLists(EditType editType);
   void ensurePool(std::size_t count);
-  // Records the state once the render queue has taken the change.
+  // Records the state once the change has reached the painting.
   void pushStateAfterRenderQueue();
   // Takes the thumbnails of the type's items (favourites included) off their display views.
   void clearShownThumbnails(EditType editType);

@@ -28,7 +28,8 @@ public:
   virtual void editSelectionViewChanged(PigmoraSelectionView& item, EditType editType, bool adjustmentChanged,
                                         bool shouldRender) = 0;
 
-  // Records the editing state as an undo step.
+  // Records the editing state as it is now as an undo step, the painting's values read behind the changes
+  // queued on the render queue before; the main thread does not wait for them. Recordings stay in order.
   virtual void pushState() = 0;
 
   // The signature editor slides in place of the strip, and out again.

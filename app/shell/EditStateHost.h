@@ -79,6 +79,11 @@ public:
 
   // --- Adjustments (unit values, 0..1) ---
   virtual double adjustmentValue(StateAdjustment adjustment) const = 0;
+  // A reader of the adjustment's value for the render queue, taken on the main thread: it runs there in
+  // the queue's order (after every change queued before it) and uses nothing of the session, which may be
+  // gone by then. Empty for an adjustment the session keeps on the main thread (read through
+  // adjustmentValue); by default every adjustment is.
+  virtual std::function<double()> renderQueueAdjustmentReader(StateAdjustment /*adjustment*/) const { return {}; }
   virtual void setAdjustmentValue(StateAdjustment adjustment, double value) = 0;
   virtual RedrawAttributes redrawAttributes(StateAdjustment adjustment) const = 0;
 

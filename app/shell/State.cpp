@@ -162,23 +162,65 @@ FloatField scrollField(EditType editType) {
 }  // namespace
 
 State State::currentState(const EditStateHost* host) {
-  State state;
   if (!host) {
     CLog::Line("State: no editing session to take a snapshot of");
-    return state;
+    return State();
   }
-  state.brushEditSelection = host->selectedIndex(EditType::Brush);
-  state.adjustmentBrushStrength = float(host->adjustmentValue(StateAdjustment::StyleStrength));
-  state.colorEditSelection = host->selectedIndex(EditType::Color);
-  state.adjustmentColorStrength = float(host->adjustmentValue(StateAdjustment::ColorStrength));
-  state.canvasEditSelection = host->selectedIndex(EditType::Canvas);
-  state.adjustmentCanvasStrength = float(host->adjustmentValue(StateAdjustment::CanvasStrength));
-  state.mapEditSelectionsAsOriginalAndNotFavorite(*host);
-  for (const auto& entry : snapshotAdjustments()) state.*entry.field = float(host->adjustmentValue(entry.adjustment));
-  for (EditType type : kListTypes) state.*scrollField(type) = host->scrollViewPosition(type);
-  const double level = host->detailLevel();
+  State state = currentStateWithoutAdjustments(*host);
+  for (StateAdjustment adjustment : snapshotAdjustmentOrder()) {
+    state.setAdjustmentField(adjustment, host->adjustmentValue(adjustment));
+  }
+  return state;
+}
+
+State State::currentStateWithoutAdjustments(const EditStateHost& host) {
+  State state;
+  state.brushEditSelection = host.selectedIndex(EditType::Brush);
+  state.colorEditSelection = host.selectedIndex(EditType::Color);
+  state.canvasEditSelection = host.selectedIndex(EditType::Canvas);
+  state.mapEditSelectionsAsOriginalAndNotFavorite(host);
+  for (EditType type : kListTypes) state.*scrollField(type) = host.scrollViewPosition(type);
+  const double level = host.detailLevel();
   state.detailLevel = (std::isfinite(level) && level > 0) ? uint32_t(level) : 0;
   return state;
+}
+
+const std::vector<StateAdjustment>& State::snapshotAdjustmentOrder() {
+  static const std::vector<StateAdjustment> order = [] {
+    std::vector<StateAdjustment> list = {StateAdjustment::StyleStrength, StateAdjustment::ColorStrength,
+                                         StateAdjustment::CanvasStrength};
+    for (const auto& entry : snapshotAdjustments()) list.push_back(entry.adjustment);
+    return list;
+  }();
+  return order;
+}
+
+float State::adjustmentField(StateAdjustment adjustment) const {
+  switch (adjustment) {
+    case StateAdjustment::StyleStrength: return adjustmentBrushStrength;
+    case StateAdjustment::ColorStrength: return adjustmentColorStrength;
+    case StateAdjustment::CanvasStrength: return adjustmentCanvasStrength;
+    default: break;
+  }
+  for (const auto& entry : snapshotAdjustments()) {
+    if (entry.adjustment == adjustment) return this->*entry.field;
+  }
+  return 0;
+}
+
+void State::setAdjustmentField(StateAdjustment adjustment, double value) {
+  switch (adjustment) {
+    case StateAdjustment::StyleStrength: adjustmentBrushStrength = float(value); return;
+    case StateAdjustment::ColorStrength: adjustmentColorStrength = float(value); return;
+    case StateAdjustment::CanvasStrength: adjustmentCanvasStrength = float(value); return;
+    default: break;
+  }
+  for (const auto& entry : snapshotAdjustments()) {
+    if (entry.adjustment == adjustment) {
+      this->*entry.field = float(value);
+      return;
+    }
+  }
 }
 
 void State::mapEditSelectionsAsOriginalAndNotFavorite(const EditStateHost& host) {

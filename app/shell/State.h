@@ -75,6 +75,14 @@ public:
 
   // A snapshot of the live session; all zeros (and a log line) without a host.
   static State currentState(const EditStateHost* host);
+  // The part of a snapshot the session holds on the main thread (selections, scroll positions, detail
+  // level); the adjustments are left at zero.
+  static State currentStateWithoutAdjustments(const EditStateHost& host);
+  // Every adjustment a snapshot keeps, the three strengths first.
+  static const std::vector<StateAdjustment>& snapshotAdjustmentOrder();
+  // Writes the value into the adjustment's field.
+  void setAdjustmentField(StateAdjustment adjustment, double value);
+  float adjustmentField(StateAdjustment adjustment) const;
   // Replaces each selection chosen among the favourites by 100000 + the full-list index it stands for.
   void mapEditSelectionsAsOriginalAndNotFavorite(const EditStateHost& host);
   // A stored selection as an index the editing screen can select (see the file comment).

@@ -1,6 +1,9 @@
 #include "app/shell/StateController.h"
 
+#include <utility>
+
 #include "foundation/CLog.h"
+#include "graphics/platform/CommonRenderThreading.h"
 
 using QV::Foundation::CLog;
 
@@ -26,11 +29,48 @@ bool StateController::pushCurrentState() {
     CLog::Line("StateController: no editing session to record");
     return false;
   }
+  supersedePendingSnapshots();
   State state = State::currentState(m_host);
   if (!m_states.empty() && m_states.back().isEqualToState(state, m_host)) return false;
   m_poppedStates.clear();
   m_states.push_back(state);
   return true;
+}
+
+void StateController::recordSnapshot(const State& state) {
+  if (!m_states.empty() && m_states.back().isEqualToState(state, m_host)) return;
+  m_poppedStates.clear();
+  m_states.push_back(state);
+  changed();
+}
+
+void StateController::pushStateAfterRenderQueue() {
+  if (!m_host) {
+    CLog::Line("StateController: no editing session to record");
+    return;
+  }
+  EditStateHost* const host = m_host;
+  // What the session holds on the main thread is taken now, the painting's values on the render queue.
+  auto snapshot = std::make_shared<State>(State::currentStateWithoutAdjustments(*host));
+  std::vector<std::pair<StateAdjustment, std::function<double()>>> painting;
+  for (StateAdjustment adjustment : State::snapshotAdjustmentOrder()) {
+    if (std::function<double()> reader = host->renderQueueAdjustmentReader(adjustment)) {
+      painting.emplace_back(adjustment, std::move(reader));
+    } else {
+      snapshot->setAdjustmentField(adjustment, host->adjustmentValue(adjustment));
+    }
+  }
+  const std::uint64_t generation = m_snapshotGeneration;
+  std::weak_ptr<bool> alive = m_alive;
+  auto& threading = QV::Graphics::CommonRenderThreading::sharedInstance();
+  threading.executeBlock([this, alive, host, generation, snapshot, painting = std::move(painting), &threading] {
+    for (const auto& [adjustment, reader] : painting) snapshot->setAdjustmentField(adjustment, reader());
+    threading.executeBlockOnMainThread([this, alive, host, generation, snapshot] {
+      // Another session, or a change recorded or undone meanwhile: this snapshot is no longer the present.
+      if (alive.expired() || m_host != host || generation != m_snapshotGeneration) return;
+      recordSnapshot(*snapshot);
+    });
+  });
 }
 
 void StateController::pushState() {
@@ -50,6 +90,7 @@ void StateController::pushStateWithStateBlock(const std::function<void()>& block
 
 void StateController::popState() {
   if (empty() || !m_host) return;
+  supersedePendingSnapshots();
   m_poppedStates.insert(m_poppedStates.begin(), m_states.back());
   m_states.pop_back();
   restoreState(m_states.back());
@@ -60,6 +101,7 @@ void StateController::restorePoppedState() {
   if (m_poppedStates.empty() || !m_host) return;
   const State next = m_poppedStates.front();
   if (next.isEqualToState(State::currentState(m_host), m_host)) return;
+  supersedePendingSnapshots();
   m_states.push_back(next);
   restoreState(next);
   m_poppedStates.erase(m_poppedStates.begin());
@@ -68,6 +110,7 @@ void StateController::restorePoppedState() {
 
 void StateController::popStateToFirstState() {
   m_poppedStates.clear();
+  supersedePendingSnapshots();
   if (empty() || !m_host) return;
   m_states.resize(1);
   restoreState(m_states.front());
@@ -75,18 +118,30 @@ void StateController::popStateToFirstState() {
 }
 
 void StateController::clear() {
+  supersedePendingSnapshots();
   m_states.clear();
   changed();
 }
 
+State StateController::presentStateForDescription() const {
+  if (m_states.empty()) return State::currentState(m_host);
+  State present = State::currentStateWithoutAdjustments(*m_host);
+  for (StateAdjustment adjustment : State::snapshotAdjustmentOrder()) {
+    const bool painting = static_cast<bool>(m_host->renderQueueAdjustmentReader(adjustment));
+    present.setAdjustmentField(adjustment, painting ? double(m_states.back().adjustmentField(adjustment))
+                                                    : m_host->adjustmentValue(adjustment));
+  }
+  return present;
+}
+
 std::string StateController::popStateDescription() const {
   if (empty() || !m_host) return {};
-  return State::currentState(m_host).stateDescriptionFromState(m_states[m_states.size() - 2]);
+  return presentStateForDescription().stateDescriptionFromState(m_states[m_states.size() - 2]);
 }
 
 std::string StateController::restorePoppedStateDescription() const {
   if (m_poppedStates.empty() || !m_host) return {};
-  return State::currentState(m_host).stateDescriptionFromState(m_poppedStates.front());
+  return presentStateForDescription().stateDescriptionFromState(m_poppedStates.front());
 }
 
 State StateController::defaultState() {

@@ -10,7 +10,9 @@
 // nothing is refused and keeps the redo stack; stateChanged runs after every change of the stacks.
 // Without a host (the editing session) every operation is a no-op with a log line.
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,6 +51,12 @@ public:
   void pushStateWithStateBlock(const std::function<void()>& block);
   // Records the present state unless it equals the newest; returns whether it did.
   bool pushCurrentState();
+  // Records the state as it is now without waiting on the main thread for the render queue: what the
+  // session holds on the main thread is taken at once, the painting's values in one block on the render
+  // queue (behind every change queued before), and the state is recorded back on the main thread as
+  // pushState records, in the order asked. A recording, undo, redo or clear made meanwhile supersedes
+  // the snapshots still under way (the state they were taken of is no longer the present one).
+  void pushStateAfterRenderQueue();
 
   // Undo: moves the newest state to the redo stack and restores the one before it.
   void popState();
@@ -78,6 +86,13 @@ public:
 
 private:
   void changed();
+  // Drops the snapshots under way (see pushStateAfterRenderQueue).
+  void supersedePendingSnapshots() { ++m_snapshotGeneration; }
+  void recordSnapshot(const State& state);
+  // The present state as the undo and redo words describe it, without waiting on the render queue: the
+  // painting's values are those of the newest recording (every change of them is recorded or restored
+  // from one), the rest is read from the session.
+  State presentStateForDescription() const;
   void restoreState(const State& state);
 
   EditStateHost* m_host = nullptr;
@@ -87,4 +102,7 @@ private:
   Callback m_stateChanged;
   Callback m_stateRestored;
   bool m_ignoreRestoreOfDetailLevel = false;
+  std::uint64_t m_snapshotGeneration = 0;
+  // Held by the blocks under way, which do nothing once the controller is gone.
+  std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

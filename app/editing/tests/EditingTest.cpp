@@ -85,9 +85,13 @@ void EditingTest::MakeWindow(double width, double height) {
 }
 
 void EditingTest::SettleRendering() {
-  QV::Graphics::CommonRenderThreading::sharedInstance().executeBlockAndWaitForCompletion([] {});
-  PigmoraSelectionThumbnailRenderer::waitForJobUnderWay();
-  tk::MainQueue::drain();
+  // Twice: a block the main queue runs may hand the render queue another, whose answer comes back to the
+  // main queue (a change recorded as an undo step goes there and back twice).
+  for (int round = 0; round < 2; ++round) {
+    QV::Graphics::CommonRenderThreading::sharedInstance().executeBlockAndWaitForCompletion([] {});
+    PigmoraSelectionThumbnailRenderer::waitForJobUnderWay();
+    tk::MainQueue::drain();
+  }
 }
 
 void EditingTest::Settle() {

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -7,7 +12,10 @@
 #include "app/adjustments/AdjustmentStyleFactory.h"
 #include "app/shell/StateController.h"
 #include "app/shell/tests/FakeEditSession.h"
+#include "foundation/CDispatchQueue.h"
 #include "foundation/CLog.h"
+#include "graphics/platform/CommonRenderThreading.h"
+#include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 
 namespace {
@@ -275,6 +283,205 @@ TEST_F(StateControllerTest, RestoringAnUnchangedStateStillReportsAndQueuesANoRed
   EXPECT_EQ(restores, 1);
   session.renders[0].block();
   EXPECT_TRUE(session.draws.empty());
+}
+
+// A session whose painting keeps its values on the render queue, as the painting view does: a read from
+// the main thread waits there; the reader for the render queue reads them in place. The colour preset's
+// strength is kept on the main thread.
+class RenderQueueSession final : public FakeEditSession {
+public:
+  double adjustmentValue(StateAdjustment adjustment) const override {
+    if (adjustment == StateAdjustment::ColorStrength) return FakeEditSession::adjustmentValue(adjustment);
+    double value = 0.0;
+    QV::Graphics::CommonRenderThreading::sharedInstance().executeBlockAndWaitForCompletion(
+        [&] { value = paintedValue(*m_painted, adjustment); });
+    return value;
+  }
+  void setAdjustmentValue(StateAdjustment adjustment, double value) override {
+    if (adjustment == StateAdjustment::ColorStrength) {
+      FakeEditSession::setAdjustmentValue(adjustment, value);
+      return;
+    }
+    setPainted(adjustment, value);
+  }
+  std::function<double()> renderQueueAdjustmentReader(StateAdjustment adjustment) const override {
+    if (adjustment == StateAdjustment::ColorStrength) return {};
+    return [painted = m_painted, adjustment] { return paintedValue(*painted, adjustment); };
+  }
+  // A change queued on the render queue, as the painting view's setters queue theirs.
+  void setPainted(StateAdjustment adjustment, double value) {
+    QV::Graphics::CommonRenderThreading::sharedInstance().executeBlock(
+        [painted = m_painted, adjustment, value] { (*painted)[adjustment] = value; });
+  }
+
+private:
+  using Painted = std::map<StateAdjustment, double>;
+  static double paintedValue(const Painted& painted, StateAdjustment adjustment) {
+    const auto found = painted.find(adjustment);
+    return found == painted.end() ? 0.5 : found->second;
+  }
+  // Touched only on the render queue.
+  std::shared_ptr<Painted> m_painted = std::make_shared<Painted>();
+};
+
+// A render queue of the test's own, and a long render that holds it until released (a few seconds at most).
+class StateControllerRenderQueueTest : public tk::testing::ToolkitTest {
+protected:
+  void SetUp() override {
+    ToolkitTest::SetUp();
+    m_before = threading().rendererQueue();
+    threading().setRendererQueue(std::make_shared<QV::Foundation::CDispatchQueue>("state controller test"));
+    controller.setHost(&session);
+    controller.setStateChanged([this] { ++changes; });
+  }
+  void TearDown() override {
+    release();
+    threading().executeBlockAndWaitForCompletion([] {});
+    threading().setRendererQueue(m_before);
+    ToolkitTest::TearDown();
+  }
+  static QV::Graphics::CommonRenderThreading& threading() { return QV::Graphics::CommonRenderThreading::sharedInstance(); }
+
+  void queueLongRender() {
+    threading().executeBlock([this] {
+      std::unique_lock lock(m_mutex);
+      m_released.wait_for(lock, std::chrono::seconds(5), [this] { return m_release; });
+      m_renderEnded = true;
+    });
+  }
+  bool renderEnded() {
+    std::lock_guard lock(m_mutex);
+    return m_renderEnded;
+  }
+  void release() {
+    {
+      std::lock_guard lock(m_mutex);
+      m_release = true;
+    }
+    m_released.notify_all();
+  }
+  bool waitForStates(std::size_t count) {
+    return tk::MainQueue::spinUntil([&] { return controller.states().size() == count; }, std::chrono::seconds(20));
+  }
+
+  RenderQueueSession session;
+  StateController controller;
+  int changes = 0;
+
+private:
+  std::shared_ptr<QV::Foundation::CDispatchQueue> m_before;
+  std::mutex m_mutex;
+  std::condition_variable m_released;
+  bool m_release = false;
+  bool m_renderEnded = false;
+};
+
+// A style click records the state from one read on the render queue, in the queue's order, and the main
+// thread does not wait there for the render queued after the change.
+TEST_F(StateControllerRenderQueueTest, ARecordingDoesNotWaitOnTheMainThreadForARenderQueuedAfterTheChange) {
+  controller.pushStateAfterRenderQueue();
+  ASSERT_TRUE(waitForStates(1));
+
+  session.selected[0] = 3;
+  session.setPainted(StateAdjustment::Density, 0.9);
+  session.values[StateAdjustment::ColorStrength] = 0.25;
+  controller.pushStateAfterRenderQueue();
+  queueLongRender();
+  ASSERT_TRUE(waitForStates(2));
+  EXPECT_FALSE(renderEnded()) << "the recording waited on the main thread for the render queued after the change";
+  const State& recorded = controller.states().back();
+  EXPECT_EQ(recorded.brushEditSelection, 3u);
+  EXPECT_FLOAT_EQ(recorded.adjustmentDensity, 0.9f);
+  EXPECT_FLOAT_EQ(recorded.adjustmentColorStrength, 0.25f);
+  EXPECT_FLOAT_EQ(recorded.adjustmentBrightness, 0.5f);
+  EXPECT_EQ(changes, 2);
+  release();
+
+  // The undo puts the previous style and its values back.
+  controller.popState();
+  EXPECT_EQ(session.selected[0], 0u);
+  EXPECT_DOUBLE_EQ(session.adjustmentValue(StateAdjustment::Density), 0.5);
+  EXPECT_DOUBLE_EQ(session.adjustmentValue(StateAdjustment::ColorStrength), 0.5);
+}
+
+// Recordings asked while the queue is busy come back in the order asked, each with the values of its
+// moment; one equal to the newest adds nothing.
+TEST_F(StateControllerRenderQueueTest, RecordingsUnderWayAreRecordedInTheOrderAsked) {
+  queueLongRender();
+  controller.pushStateAfterRenderQueue();
+  for (unsigned style = 1; style <= 3; ++style) {
+    session.selected[0] = style;
+    session.setPainted(StateAdjustment::Thickness, 0.1 * style);
+    controller.pushStateAfterRenderQueue();
+    controller.pushStateAfterRenderQueue();
+  }
+  EXPECT_TRUE(controller.states().empty());
+  release();
+  ASSERT_TRUE(waitForStates(4));
+  for (unsigned style = 0; style <= 3; ++style) {
+    EXPECT_EQ(controller.states()[style].brushEditSelection, style);
+    EXPECT_FLOAT_EQ(controller.states()[style].adjustmentThickness, style == 0 ? 0.5f : 0.1f * float(style));
+  }
+}
+
+// An undo, a clear or a recording made while a snapshot is under way makes that snapshot out of date: it
+// is dropped rather than recorded after the newer state.
+TEST_F(StateControllerRenderQueueTest, AChangeOfTheHistoryMeanwhileDropsTheSnapshotUnderWay) {
+  struct Case {
+    const char* name;
+    std::function<void(StateController&)> meanwhile;
+    std::size_t statesAfter;
+  };
+  const Case cases[] = {
+      {"undo", [](StateController& states) { states.popState(); }, 1},
+      {"clear", [](StateController& states) { states.clear(); }, 0},
+      {"recording", [](StateController& states) { states.pushState(); }, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    controller.clear();
+    session.selected[0] = 0;
+    controller.pushStateAfterRenderQueue();
+    session.selected[0] = 1;
+    controller.pushStateAfterRenderQueue();
+    ASSERT_TRUE(waitForStates(2));
+
+    session.selected[0] = 4;
+    controller.pushStateAfterRenderQueue();
+    // The recording under way has not come back yet when the history changes.
+    if (c.statesAfter == 3) session.selected[0] = 5;
+    c.meanwhile(controller);
+    // A later recording comes back after the dropped one would have.
+    session.selected[0] = 2;
+    controller.pushStateAfterRenderQueue();
+    ASSERT_TRUE(waitForStates(c.statesAfter + 1));
+    for (const State& state : controller.states()) EXPECT_NE(state.brushEditSelection, 4u);
+    EXPECT_EQ(controller.states().back().brushEditSelection, 2u);
+  }
+}
+
+// The undo and redo words, asked on every change of the history, take the painting's values from the
+// newest step rather than waiting on the render queue; the session's own values are read as they are.
+TEST_F(StateControllerRenderQueueTest, TheUndoAndRedoWordsDoNotWaitOnTheRenderQueue) {
+  controller.pushStateAfterRenderQueue();
+  session.setPainted(StateAdjustment::Grain, 0.7);
+  controller.pushStateAfterRenderQueue();
+  ASSERT_TRUE(waitForStates(2));
+  queueLongRender();
+  EXPECT_EQ(controller.popStateDescription(), "Grain");
+  session.values[StateAdjustment::ColorStrength] = 0.9;
+  EXPECT_EQ(controller.popStateDescription(), "Reset Adjustments");
+  EXPECT_FALSE(renderEnded()) << "the words waited on the main thread for the render";
+  release();
+}
+
+// Without a render queue a recording is made at once.
+TEST_F(StateControllerTest, ARecordingAfterTheRenderQueueIsMadeAtOnceWithoutAQueue) {
+  setBrightness(0.3);
+  controller.pushStateAfterRenderQueue();
+  ASSERT_EQ(controller.states().size(), 1u);
+  EXPECT_FLOAT_EQ(controller.states().back().adjustmentBrightness, 0.3f);
+  EXPECT_EQ(changes, 1);
 }
 
 }  // namespace
