@@ -252,6 +252,10 @@ void PigmoraEditViewController::viewWillAppear(bool animated) {
     // A camera picture reached the painting view when it was set.
     if (thumbnails || !m_content->imageFromSnap()) m_content->restorePreviewSizedImage();
     if (m_signature != nullptr) m_signature->refreshSignatureView(false);
+    m_imageChanged = false;
+    // The undo record reads the adjustments through the render queue: it is taken before the first
+    // painting is asked for, so that it does not wait for that painting.
+    StateController::sharedInstance().pushState();
     // A new picture shows at once painted at the size it is shown, then in full. The first painting is
     // asked for, not waited for: the intake lets the render queue go first, the cover stays until the
     // painting comes back, and the window answers meanwhile.
@@ -259,8 +263,6 @@ void PigmoraEditViewController::viewWillAppear(bool animated) {
       endIntakePause();
       painting->drawViewQuicklyThenInFull();
     }
-    m_imageChanged = false;
-    StateController::sharedInstance().pushState();
   }
   if (m_editType == EditType::Signature && m_signature != nullptr) m_signature->signatureViewWillAppear(false);
   m_content->clearImageCache();
