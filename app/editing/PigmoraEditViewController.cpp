@@ -33,9 +33,16 @@ void post(const char* name, tk::UserInfo userInfo = {}) {
   tk::NotificationCenter::defaultCenter().post(name, nullptr, std::move(userInfo));
 }
 
+// The pause is queued behind whatever the render queue is doing (a render under way goes on as it began):
+// every block the intake posts after it runs after it, so the intake's own requests run at once and in
+// order without the main thread waiting here for the render under way. The resume waits, so that no
+// request of the intake is left queued synchronously after it.
 void setRenderThreadingPaused(bool paused) {
-  CommonRenderThreading::sharedInstance().executeBlockAndWaitForCompletion(
-      [paused] { CommonRenderThreading::sharedInstance().setPauseThreading(paused); });
+  CommonRenderThreading& threading = CommonRenderThreading::sharedInstance();
+  if (paused)
+    threading.executeBlock([] { CommonRenderThreading::sharedInstance().setPauseThreading(true); });
+  else
+    threading.executeBlockAndWaitForCompletion([] { CommonRenderThreading::sharedInstance().setPauseThreading(false); });
 }
 
 }  // namespace
@@ -245,10 +252,17 @@ void PigmoraEditViewController::viewWillAppear(bool animated) {
     // A camera picture reached the painting view when it was set.
     if (thumbnails || !m_content->imageFromSnap()) m_content->restorePreviewSizedImage();
     if (m_signature != nullptr) m_signature->refreshSignatureView(false);
-    // A new picture shows at once painted at the size it is shown, then in full.
-    if (CameraGraphicsView* painting = graphicsView()) painting->drawViewQuicklyThenInFull();
     m_imageChanged = false;
+    // The undo record reads the adjustments through the render queue: it is taken before the first
+    // painting is asked for, so that it does not wait for that painting.
     StateController::sharedInstance().pushState();
+    // A new picture shows at once painted at the size it is shown, then in full. The first painting is
+    // asked for, not waited for: the intake lets the render queue go first, the cover stays until the
+    // painting comes back, and the window answers meanwhile.
+    if (CameraGraphicsView* painting = graphicsView()) {
+      endIntakePause();
+      painting->drawViewQuicklyThenInFull();
+    }
   }
   if (m_editType == EditType::Signature && m_signature != nullptr) m_signature->signatureViewWillAppear(false);
   m_content->clearImageCache();
@@ -321,10 +335,10 @@ void PigmoraEditViewController::continueIntake(const tk::ImagePtr& image, const 
                                                      ImageUtility::InterpolationQuality::Low);
   });
 
-  setRenderThreadingPaused(true);
+  beginIntakePause();
   if (!animated) {
     setImageStep(image, imageName, imageData, metadata, completion);
-    setRenderThreadingPaused(false);
+    endIntakePause();
     return;
   }
   std::weak_ptr<PigmoraEditViewController> weak = std::static_pointer_cast<PigmoraEditViewController>(shared_from_this());
@@ -334,9 +348,29 @@ void PigmoraEditViewController::continueIntake(const tk::ImagePtr& image, const 
       if (CameraGraphicsView* painting = self->graphicsView()) painting->animateNextRender = true;
       self->setImageStep(image, imageName, imageData, metadata, completion);
     }
-    PigmoraViewController::finishEditViewControllerTransition();
-    setRenderThreadingPaused(false);
+    if (self != nullptr)
+      self->endIntakePause();
+    else
+      setRenderThreadingPaused(false);
+    // The cover goes once the first painting asked above is on screen: its render shows it before a block
+    // queued behind it runs. Without a render queue this runs at once.
+    CommonRenderThreading::sharedInstance().executeBlock([] {
+      CommonRenderThreading::sharedInstance().executeBlockOnMainThread(
+          [] { PigmoraViewController::finishEditViewControllerTransition(); });
+    });
   });
+}
+
+void PigmoraEditViewController::beginIntakePause() {
+  if (m_intakePaused) return;
+  m_intakePaused = true;
+  setRenderThreadingPaused(true);
+}
+
+void PigmoraEditViewController::endIntakePause() {
+  if (!m_intakePaused) return;
+  m_intakePaused = false;
+  setRenderThreadingPaused(false);
 }
 
 void PigmoraEditViewController::setImageStep(const tk::ImagePtr& image, const std::string& imageName,

@@ -50,6 +50,10 @@ protected:
 TEST_F(PaintingOnScreenTest, ThePreviewOutputsComeAtTheirSizesFromTheRealPainting) {
   ShowScreen(320, 240);
   m_screen->clearAndSetFullSizeImage(QuadrantImage(64, 32), "", {}, {}, false);
+  // The first painting is asked for by the intake, not waited for: it and the analysis that follows it
+  // come back first.
+  ASSERT_TRUE(RunUntil([&] { return m_screen->graphicsView()->renderOutputImage() != nullptr; }));
+  Settle();
   GraphicsContentViewController& content = *m_screen->graphicsContentViewController();
   tk::ImagePtr preview = content.processedPreviewSizedImage();
   ASSERT_NE(preview, nullptr);

@@ -5,7 +5,10 @@
 #include <algorithm>
 
 #include <any>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -165,18 +168,31 @@ TEST_F(PigmoraEditViewControllerTest, AnEditTypeOutOfRangeIsRefused) {
 
 // --- The intake ---
 
-TEST_F(PigmoraEditViewControllerTest, TheIntakeAnnouncesThePictureThenTheAppearanceInOrderAndRendersBeforeItReturns) {
+TEST_F(PigmoraEditViewControllerTest, TheIntakeAnnouncesThePictureThenTheAppearanceInOrderAndAsksForTheFirstPainting) {
   Show();
   NotificationLog log;
   bool completed = false;
-  bool pausedInside = false;
-  m_screen->clearAndSetFullSizeImage(QuadrantImage(64, 48), "photo", {}, {}, false, [&] {
-    completed = true;
-    pausedInside = QV::Graphics::CommonRenderThreading::sharedInstance().pauseThreading();
-  });
+  bool pausedWhenSet = false;
+  const tk::NotificationCenter::Token changedToken = tk::NotificationCenter::defaultCenter().addObserver(
+      Screen::kImageChangedNotification, nullptr, [&](const tk::Notification&) {
+        pausedWhenSet = QV::Graphics::CommonRenderThreading::sharedInstance().pauseThreading();
+      });
+  m_screen->clearAndSetFullSizeImage(QuadrantImage(64, 48), "photo", {}, {}, false, [&] { completed = true; });
+  tk::NotificationCenter::defaultCenter().removeObserver(changedToken);
   EXPECT_TRUE(completed);
-  EXPECT_TRUE(pausedInside) << "render threading is paused for the whole intake";
+  EXPECT_TRUE(pausedWhenSet) << "render threading is paused while the picture is set";
   EXPECT_FALSE(QV::Graphics::CommonRenderThreading::sharedInstance().pauseThreading());
+  EXPECT_FALSE(m_screen->hasImageChanged());
+  EXPECT_FALSE(m_screen->shouldPromptToDiscard());
+  // The painting view has the preview-size pixels and the working copies are gone.
+  EXPECT_EQ(m_screen->graphicsView()->currentImageSize(), tk::Size(1280, 960));
+  EXPECT_EQ(content().previewSizedImage(), nullptr);
+  EXPECT_EQ(content().fullResolutionImageSize(), tk::Size(64, 48));
+  EXPECT_EQ(content().imageName(), "photo");
+  // The first frame was asked for: it comes back from the render queue and is shown, and the painting's own
+  // analysis follows it.
+  ASSERT_TRUE(RunUntil([&] { return m_screen->graphicsView()->renderOutputImage() != nullptr; }));
+  ASSERT_TRUE(RunUntil([&] { return log.count("ColorAnalysisWillChange") >= 2; }));
   const std::vector<std::string> expected = {
       "ColorAnalysisWillChange",                          // the 512-point copy of the new picture
       Screen::kImageChangedNotification,                  // set
@@ -185,15 +201,63 @@ TEST_F(PigmoraEditViewControllerTest, TheIntakeAnnouncesThePictureThenTheAppeara
   };
   std::vector<std::string> head(log.names.begin(), log.names.begin() + std::min(log.names.size(), expected.size()));
   EXPECT_EQ(head, expected);
-  EXPECT_FALSE(m_screen->hasImageChanged());
-  EXPECT_FALSE(m_screen->shouldPromptToDiscard());
-  // The painting view has the preview-size pixels and the working copies are gone.
-  EXPECT_EQ(m_screen->graphicsView()->currentImageSize(), tk::Size(1280, 960));
-  EXPECT_EQ(content().previewSizedImage(), nullptr);
-  EXPECT_EQ(content().fullResolutionImageSize(), tk::Size(64, 48));
-  EXPECT_EQ(content().imageName(), "photo");
-  // The first frame was drawn before the intake returned.
-  EXPECT_NE(m_screen->graphicsView()->renderOutputImage(), nullptr);
+}
+
+// The first painting of a new picture is asked for, not waited for: while it renders, the main thread goes
+// on turning; the painting is shown when it comes back.
+TEST_F(PigmoraEditViewControllerTest, TheMainThreadAnswersWhileTheFirstPaintingRenders) {
+  Show();
+  CameraGraphicsView& painting = *m_screen->graphicsView();
+  // The render hooks are taken over by the coalescing of render blocks on its first use: that is done now,
+  // while nothing renders, so that the hook below stays in place.
+  painting.applyRenderBlock([] {});
+  SettleRendering();
+  struct sRenderGate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool entered = false;
+    bool open = false;
+    bool heldTooLong = false;
+  };
+  auto gate = std::make_shared<sRenderGate>();
+  const CameraGraphicsView::Block previousHook = painting.graphicsWillBeginRender;
+  painting.graphicsWillBeginRender = [gate, previousHook] {
+    if (previousHook) previousHook();
+    std::unique_lock lock(gate->mutex);
+    gate->entered = true;
+    gate->changed.notify_all();
+    // Held until the main thread lets it go. A main thread that waits for this render never can: the
+    // render goes on by itself after a while, so that such a test fails rather than hangs.
+    if (!gate->changed.wait_for(lock, std::chrono::seconds(5), [&] { return gate->open; })) gate->heldTooLong = true;
+  };
+  int shown = 0;
+  const tk::NotificationCenter::Token shownToken = tk::NotificationCenter::defaultCenter().addObserver(
+      CameraGraphicsView::kGraphicsViewDidShowPaintingNotification, &painting,
+      [&](const tk::Notification&) { ++shown; });
+
+  m_screen->clearAndSetFullSizeImage(QuadrantImage(64, 48), "photo", {}, {}, false);
+  const auto entered = [&] {
+    std::lock_guard lock(gate->mutex);
+    return gate->entered;
+  };
+  ASSERT_TRUE(tk::MainQueue::spinUntil(entered, std::chrono::seconds(20)));
+  // The render is held: the main queue still runs what is posted to it.
+  bool turned = false;
+  tk::MainQueue::async([&] { turned = true; });
+  EXPECT_TRUE(tk::MainQueue::spinUntil([&] { return turned; }, std::chrono::seconds(20)));
+  {
+    std::lock_guard lock(gate->mutex);
+    EXPECT_FALSE(gate->heldTooLong) << "the intake waited on the main thread for its first painting";
+    gate->open = true;
+  }
+  gate->changed.notify_all();
+  EXPECT_TRUE(RunUntil([&] { return shown > 0; }));
+  EXPECT_NE(painting.renderOutputImage(), nullptr);
+  EXPECT_EQ(painting.currentImageSize(), tk::Size(1280, 960));
+
+  tk::NotificationCenter::defaultCenter().removeObserver(shownToken);
+  SettleRendering();
+  painting.graphicsWillBeginRender = previousHook;
 }
 
 TEST_F(PigmoraEditViewControllerTest, TheAnimatedIntakeRunsBehindThePaintingCover) {
@@ -216,8 +280,9 @@ TEST_F(PigmoraEditViewControllerTest, TheAnimatedIntakeRunsBehindThePaintingCove
   const auto changed = std::find(log.names.begin(), log.names.end(), Screen::kImageChangedNotification);
   EXPECT_TRUE(analysed < changed);
   EXPECT_TRUE(changed != log.names.end());
-  advance(0.2);
-  EXPECT_FALSE(tk::Application::shared().isIgnoringInteractionEvents());
+  // The cover stays until the first painting has come back from the render queue, then fades.
+  EXPECT_TRUE(RunUntil([&] { return !tk::Application::shared().isIgnoringInteractionEvents(); }));
+  EXPECT_NE(m_screen->graphicsView()->renderOutputImage(), nullptr);
   EXPECT_EQ(m_screen->graphicsView()->currentImageSize(), tk::Size(1280, 960));
 }
 
