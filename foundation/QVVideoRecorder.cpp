@@ -9,6 +9,7 @@
 #include "foundation/CLog.h"
 #include "foundation/CMainQueue.h"
 #include "foundation/CMovieFile.h"
+#include "foundation/CSerialWorker.h"
 #include "foundation/QVFileUtility.h"
 
 namespace QV::Foundation {
@@ -19,6 +20,11 @@ namespace {
 constexpr int kFallbackTimeScale = 90000;
 
 double Seconds(const QVRecorderTime& t) { return t.Valid() ? double(t.value) / double(t.timescale) : 0.0; }
+
+// The video track's time scale for frames whose times have the given one.
+int RecorderVideoTimeScale(std::int64_t timescale) {
+  return timescale > 0 && timescale <= 1000000 ? int(timescale) : kFallbackTimeScale;
+}
 
 // A duration in ticks of timeScale; 0 (as the codec says, or until the next sample) for an invalid or empty one.
 std::int64_t RecorderDurationTicks(const QVRecorderTime& duration, int timeScale) {
@@ -79,6 +85,8 @@ struct QVVideoRecorder::sShared {
   std::string path;
   std::unique_ptr<CMovieFile> movie;
   std::unique_ptr<CDispatchQueue> queue;
+  // Writes the movie behind the pulling; made at the start, used only by the queue from then on.
+  std::unique_ptr<CSerialWorker> writer;
   // Set on the main thread, read on the queue.
   std::atomic<bool> cancel{false};
   std::atomic<bool> abandoned{false};
@@ -91,9 +99,9 @@ struct QVVideoRecorder::sShared {
   // The queue's own state.
   QVRecorderTime sessionStart;
   int timeScale = kFallbackTimeScale;
-  std::vector<std::uint8_t> buffer;
-  // The buffer lent while the other one's frame is encoded (made at the first frame pulled).
-  std::vector<std::uint8_t> otherBuffer;
+  // The frame buffers, one more than the frames in flight: buffers[lent] is the one the delegate draws into.
+  std::vector<std::vector<std::uint8_t>> buffers;
+  std::size_t lent = 0;
   VideoRecorderFrameRequest request;
   bool videoRunning = false;
   bool audioRunning = false;
@@ -199,14 +207,30 @@ bool QVVideoRecorder::startWithFrameRate(int frameRate, double bitRateMultiplier
     return false;
   };
   if (!s.movie->Open(m_filename, metadata)) return giveUp();
+  CMovieFile::sVideoSettings video{.format = format, .sourceWidth = width, .sourceHeight = height,
+                                   .width = width, .height = height, .frameRate = frameRate,
+                                   .bitRateMultiplier = bitRateMultiplier, .timeScale = kFallbackTimeScale,
+                                   .transform = transform};
+  // The encoder's start-up (its tables, threads and look-ahead) runs while the first frame is drawn when the
+  // delegate names the frames' time scale beforehand.
+  const int expectedTimeScale = delegate->expectedVideoTimeScale();
+  std::future<bool> encoderMade;
+  if (expectedTimeScale > 0) {
+    video.timeScale = RecorderVideoTimeScale(expectedTimeScale);
+    encoderMade = std::async(std::launch::async, [movie = s.movie.get(), video] { return movie->AddVideo(video); });
+  }
 
   // The first frame, audio and metadata samples, on the calling thread.
   const std::size_t stride = (std::size_t(width) * 4 + 63) & ~std::size_t(63);
-  s.buffer.assign(stride * std::size_t(height), 0);
+  s.buffers.assign(m_framesInFlight + 1, {});
+  s.buffers[0].assign(stride * std::size_t(height), 0);
+  s.lent = 0;
   s.request = VideoRecorderFrameRequest{};
   s.request.bytesPerRow = stride;
-  s.request.baseAddress = s.buffer.data();
+  s.request.baseAddress = s.buffers[0].data();
   delegate->getVideoFrame(&s.request);
+  // (Had the call thrown, the future would wait for the encoder's start-up as it goes.)
+  const bool encoderReady = encoderMade.valid() && encoderMade.get();
   if (!s.request.delivered) {
     CLog::Line("QVVideoRecorder: the first frame was not delivered; nothing recorded");
     return giveUp();
@@ -238,13 +262,23 @@ bool QVVideoRecorder::startWithFrameRate(int frameRate, double bitRateMultiplier
       firstMetadata->presentationTime.Compare(s.sessionStart) < 0)
     s.sessionStart = firstMetadata->presentationTime;
   // Frame times keep the source's time base.
-  s.timeScale = videoTime.timescale <= 1000000 ? int(videoTime.timescale) : kFallbackTimeScale;
-
-  const CMovieFile::sVideoSettings video{.format = format, .sourceWidth = width, .sourceHeight = height,
-                                         .width = width, .height = height, .frameRate = frameRate,
-                                         .bitRateMultiplier = bitRateMultiplier, .timeScale = s.timeScale,
-                                         .transform = transform};
-  if (!s.movie->AddVideo(video)) return giveUp();
+  s.timeScale = RecorderVideoTimeScale(videoTime.timescale);
+  if (expectedTimeScale > 0) {
+    if (!encoderReady) return giveUp();
+    if (video.timeScale != s.timeScale) {
+      // The encoder was made for another time scale: the movie starts again with the frame's own.
+      CLog::Format("QVVideoRecorder: the frames' time scale is %d, not the %d expected; the encoder is made again",
+                   s.timeScale, video.timeScale);
+      s.movie->Discard();
+      s.movie = std::make_unique<CMovieFile>("QVVideoRecorder");
+      if (!s.movie->Open(m_filename, metadata)) return giveUp();
+      video.timeScale = s.timeScale;
+      if (!s.movie->AddVideo(video)) return giveUp();
+    }
+  } else {
+    video.timeScale = s.timeScale;
+    if (!s.movie->AddVideo(video)) return giveUp();
+  }
   if (firstAudio != nullptr && !(firstAudio->isPacket() ? s.movie->AddAudioPassthrough(*firstAudio->packetFormat)
                                                         : s.movie->AddAudio(firstAudio->sampleRate, firstAudio->channels)))
     return giveUp();
@@ -256,7 +290,7 @@ bool QVVideoRecorder::startWithFrameRate(int frameRate, double bitRateMultiplier
   if (hasMetadata && !s.movie->AddMetadata(metadataScale)) return giveUp();
   if (!s.movie->Begin()) return giveUp();
   if (!s.request.skip &&
-      !s.movie->AppendVideo(s.buffer.data(), int(stride), videoTime.TicksSince(s.sessionStart, s.timeScale)))
+      !s.movie->AppendVideo(s.buffers[0].data(), int(stride), videoTime.TicksSince(s.sessionStart, s.timeScale)))
     return giveUp();
   std::string why;
   if ((firstAudio != nullptr && !RecorderAppendAudio(*s.movie, *firstAudio, s.sessionStart, why)) ||
@@ -272,6 +306,7 @@ bool QVVideoRecorder::startWithFrameRate(int frameRate, double bitRateMultiplier
   s.audioSeconds = firstAudio != nullptr ? Seconds(firstAudio->presentationTime) : Seconds(s.sessionStart);
   s.metadataSeconds = firstMetadata != nullptr ? Seconds(firstMetadata->presentationTime) : Seconds(s.sessionStart);
   s.writing = true;
+  s.writer = std::make_unique<CSerialWorker>("movieWriter", m_framesInFlight);
   s.queue = std::make_unique<CDispatchQueue>("com.quorvane.videoRecorder");
   m_shared = shared;
   s.queue->Async([shared] { Pull(shared); });
@@ -279,27 +314,31 @@ bool QVVideoRecorder::startWithFrameRate(int frameRate, double bitRateMultiplier
 }
 
 // The pulling, on the queue: the stream furthest behind in time is asked next, so the movie's tracks stay
-// interleaved; each ends when the delegate has no more, on cancel, or when the movie fails.
+// interleaved; each ends when the delegate has no more, on cancel, or when the movie fails. What is pulled
+// goes to the writer in that order and is written behind the pulling.
 void QVVideoRecorder::Pull(const std::shared_ptr<sShared>& shared) {
   sShared& s = *shared;
+  CSerialWorker& writer = *s.writer;
+  CMovieFile* const movie = s.movie.get();
+  const QVRecorderTime sessionStart = s.sessionStart;
   bool failed = false;
-  // The frame being encoded while the delegate fills the other buffer: its outcome is taken before the
-  // movie is used again.
-  std::future<bool> encoding;
-  const auto settle = [&] {
-    if (!encoding.valid()) return;
-    if (!encoding.get() && !failed) {
-      s.failure = "a frame could not be written";
-      failed = true;
-    }
+  // A sample the writer could not take: the writer failed on an earlier one, whose reason is the movie's.
+  const auto writerFailed = [&] {
+    if (!writer.Failed()) return false;
+    if (s.failure.empty()) s.failure = writer.Failure();
+    failed = true;
+    return true;
   };
   while (!s.abandoned && !failed && (s.videoRunning || s.audioRunning || s.metadataRunning)) {
+    if (writerFailed()) break;
     const bool video =
         s.videoRunning && (!s.audioRunning || s.videoSeconds <= s.audioSeconds) &&
         (!s.metadataRunning || s.videoSeconds <= s.metadataSeconds);
     const bool audio = !video && s.audioRunning && (!s.metadataRunning || s.audioSeconds <= s.metadataSeconds);
     if (video) {
       VideoRecorderFrameRequest& request = s.request;
+      if (s.buffers[s.lent].size() != s.buffers[0].size()) s.buffers[s.lent].assign(s.buffers[0].size(), 0);
+      request.baseAddress = s.buffers[s.lent].data();
       request.delivered = false;
       if (!s.CallOnMain([&request](QVVideoRecorderDelegate* d) { d->getVideoFrame(&request); })) {
         failed = !s.failure.empty();
@@ -316,22 +355,19 @@ void QVVideoRecorder::Pull(const std::shared_ptr<sShared>& shared) {
       }
       s.videoSeconds = Seconds(request.time);
       if (!request.skip) {
-        settle();
-        if (failed) break;
-        CMovieFile* movie = s.movie.get();
-        encoding = std::async(std::launch::async,
-                              [movie, pixels = request.baseAddress, stride = int(request.bytesPerRow),
-                               ticks = request.time.TicksSince(s.sessionStart, s.timeScale)] {
-                                return movie->AppendVideo(pixels, stride, ticks);
-                              });
-        // The next frame goes into the other buffer.
-        if (s.otherBuffer.size() != s.buffer.size()) s.otherBuffer.assign(s.buffer.size(), 0);
-        std::swap(s.buffer, s.otherBuffer);
-        request.baseAddress = s.buffer.data();
+        const bool taken = writer.Push(
+            [movie, pixels = request.baseAddress, stride = int(request.bytesPerRow),
+             ticks = request.time.TicksSince(sessionStart, s.timeScale)](std::string& failure) {
+              if (movie->AppendVideo(pixels, stride, ticks)) return true;
+              failure = "a frame could not be written";
+              return false;
+            },
+            true);
+        if (!taken && writerFailed()) break;
+        // The next frame goes into the next buffer, which no frame in flight holds.
+        s.lent = (s.lent + 1) % s.buffers.size();
       }
     } else if (audio) {
-      settle();
-      if (failed) break;
       std::unique_ptr<QVAudioSample> sample;
       if (!s.CallOnMain([&sample](QVVideoRecorderDelegate* d) { d->getAudioSample(&sample); })) {
         failed = !s.failure.empty();
@@ -347,10 +383,14 @@ void QVVideoRecorder::Pull(const std::shared_ptr<sShared>& shared) {
         break;
       }
       s.audioSeconds = Seconds(sample->presentationTime);
-      failed = !RecorderAppendAudio(*s.movie, *sample, s.sessionStart, s.failure);
+      std::shared_ptr<const QVAudioSample> taken(std::move(sample));
+      if (!writer.Push([movie, taken, sessionStart](std::string& failure) {
+            return RecorderAppendAudio(*movie, *taken, sessionStart, failure);
+          },
+                       false) &&
+          writerFailed())
+        break;
     } else {
-      settle();
-      if (failed) break;
       std::unique_ptr<QVMetadataSample> sample;
       if (!s.CallOnMain([&sample](QVVideoRecorderDelegate* d) { d->getMetadataSample(&sample); })) {
         failed = !s.failure.empty();
@@ -360,11 +400,23 @@ void QVVideoRecorder::Pull(const std::shared_ptr<sShared>& shared) {
         s.metadataRunning = false;
         continue;
       }
-      failed = !RecorderAppendMetadata(*s.movie, *sample, s.sessionStart, s.failure);
       s.metadataSeconds = Seconds(sample->presentationTime);
+      std::shared_ptr<const QVMetadataSample> taken(std::move(sample));
+      if (!writer.Push([movie, taken, sessionStart](std::string& failure) {
+            return RecorderAppendMetadata(*movie, *taken, sessionStart, failure);
+          },
+                       false) &&
+          writerFailed())
+        break;
     }
   }
-  settle();
+  // Everything taken is written before the movie is finished; a movie given up waits only for the sample
+  // being written.
+  if (s.abandoned || failed) {
+    writer.Cancel();
+  } else if (!writer.Drain()) {
+    writerFailed();
+  }
   if (s.abandoned) {
     s.movie->Discard();
     s.writing = false;

@@ -9,8 +9,13 @@
 // the main thread (CMainQueue::Sync) while the queue waits, so the main thread must keep its queue turning
 // (the event loop, MainQueue::spinUntil, or a CDispatchQueue::Sync wait). The main thread never waits on
 // the queue except in stop, and that wait serves the queue's delegate calls, so the two cannot deadlock.
-// A frame is encoded on a thread of its own while the delegate is asked for the next one; every other
-// use of the movie (sound, metadata, the finish) waits for that encoding first.
+// The movie is written behind the pulling, on a thread of its own (CSerialWorker): frames, sound and
+// metadata go into it in the order they were pulled, while the delegate is asked for what comes next. At
+// most framesInFlight() frames wait for their encoding at once (the pulling waits for room), each in a
+// buffer of its own; sound and metadata never wait for a frame's encoding. With no frame in flight every
+// sample is written before the next is asked for, and the movie's bytes are the same either way.
+// When the delegate knows the time scale of its frames' times before the first frame, the encoder is made
+// while that frame is drawn.
 // willFinishRecording and the final didFinishRecording or didFailRecording are posted to the main queue.
 //
 // Files: the movie is written to a partial file beside its unique path and moved onto the path only when
@@ -42,8 +47,8 @@ struct VideoRecorderFrameRequest {
   bool delivered = false;
   // Written by the delegate on every call: true appends nothing and keeps the same buffer for the next call.
   bool skip = false;
-  // Given: the first byte of the pixel buffer, 32-bit BGRA rows bytesPerRow apart. The recorder has two
-  // and lends them in turn (a frame is encoded while the delegate fills the next), so a buffer holds no
+  // Given: the first byte of the pixel buffer, 32-bit BGRA rows bytesPerRow apart. The recorder has one
+  // more than the frames it lets wait for their encoding and lends them in turn, so a buffer holds no
   // earlier frame: the delegate writes every frame whole.
   std::uint8_t* baseAddress = nullptr;
 };
@@ -77,6 +82,10 @@ public:
   // Asked once, at the start.
   virtual bool doesHaveAudio() = 0;
   virtual bool doesHaveMetadata() = 0;
+  // Asked once, at the start: the time scale the frames' times will have (ticks a second), so that the
+  // encoder can be made while the first frame is drawn; 0 when it is not known before the first frame. A
+  // wrong answer costs only that time: the movie takes the first frame's time scale.
+  virtual int expectedVideoTimeScale() { return 0; }
   // Draw the next frame into the request's buffer and set its time and flags.
   virtual void getVideoFrame(VideoRecorderFrameRequest* request) = 0;
   // Store the next sample in the empty slot, or leave it empty at the end of the stream.
@@ -116,6 +125,12 @@ public:
   // delegate call it returns at once and the queue ends the recording by itself.
   void stop();
 
+  // How many frames may wait for their encoding while the next is drawn (the next start takes it); 0
+  // writes every frame, sound and metadata sample before the next is asked for.
+  static constexpr std::size_t kDefaultFramesInFlight = 2;
+  void setFramesInFlight(std::size_t frames) { m_framesInFlight = frames; }
+  std::size_t framesInFlight() const { return m_framesInFlight; }
+
   // The movie's path, reserved by the last start; empty before the first start.
   const std::string& filename() const { return m_filename; }
   // From a successful start until the final report is posted (or stop).
@@ -128,6 +143,7 @@ private:
   QVVideoRecorderDelegate* m_videoRecorderDelegate;
   std::string m_basePath;
   std::string m_filename;
+  std::size_t m_framesInFlight = kDefaultFramesInFlight;
   std::shared_ptr<sShared> m_shared;
 };
 

@@ -64,6 +64,8 @@ void VideoAssetOutputController::startWithMetadata(const VideoAssetMetadata::Ite
   if (frames == nullptr) return fail(error);
   m_reader->leaveVideoTrack();
   m_frames = std::make_unique<VideoFramePrefetcher>(VideoFramePrefetcher::readerSource(std::move(frames)));
+  // The first frames are decoded while the painting and the writer get ready.
+  m_frames->start();
   m_preferredTransform = m_reader->preferredTransform();
   QVImageOrientation::fromTransform(m_preferredTransform, m_imageOrientation);
   m_hasAudioTrack = m_reader->hasAudio();

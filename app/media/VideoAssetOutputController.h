@@ -10,12 +10,13 @@
 // completionBlock, the asset and scaledOutputSize (zero: the working size) and calls startWithMetadata;
 // to cancel it calls cancel and clears the asset.
 //
-// Frames are decoded ahead on a thread of their own (VideoFramePrefetcher, a few frames at most) while the
-// painting view paints the last one; the sound is read by a reader of its own on the main thread. A source
-// frame that comes less than 1 / (output frame rate + 1) seconds after the last painted
-// one is skipped (a 30 frames-a-second source written at 15 paints every other frame); an earlier time is
-// always painted, and so is the first frame of a run, whatever its time. Times are the source's own,
-// passed on unrounded. When the painting's pipeline has not given a frame out yet, one request paints
+// Frames are decoded ahead on a thread of their own (VideoFramePrefetcher, a few frames at most), from the
+// start of the run on, while the painting view paints the last one; the writer encodes behind the painting
+// on a thread of its own (QVVideoRecorder); the sound is read by a reader of its own on the main thread. A
+// source frame that comes less than 1 / (output frame rate + 1) seconds after the last painted one is
+// skipped (a 30 frames-a-second source written at 15 paints every other frame); an earlier time is always
+// painted, and so is the first frame of a run, whatever its time. Times are the source's own, passed on
+// unrounded. When the painting's pipeline has not given a frame out yet, one request paints
 // source frames until one comes out; after the source has ended the frames still in the pipeline are
 // drained. The source's rotation is not baked in: the written movie carries the source's display
 // transform.
@@ -157,6 +158,8 @@ public:
   // --- Writer delegate (main thread) ---
   bool doesHaveAudio() override { return m_hasAudioTrack; }
   bool doesHaveMetadata() override { return false; }
+  // The painted frames carry the source's times, in its video track's time base.
+  int expectedVideoTimeScale() override { return m_reader != nullptr ? int(m_reader->timescale()) : 0; }
   void getVideoFrame(QV::Foundation::VideoRecorderFrameRequest* request) override;
   void getAudioSample(std::unique_ptr<QV::Foundation::QVAudioSample>* slot) override;
   void getMetadataSample(std::unique_ptr<QV::Foundation::QVMetadataSample>* slot) override;

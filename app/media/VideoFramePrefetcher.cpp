@@ -22,12 +22,16 @@ VideoFramePrefetcher::VideoFramePrefetcher(Source source, std::size_t capacity)
 
 VideoFramePrefetcher::~VideoFramePrefetcher() { cancel(); }
 
+void VideoFramePrefetcher::start() {
+  if (m_thread.joinable()) return;
+  std::lock_guard lock(m_mutex);
+  if (m_cancelled || m_ended) return;
+  m_thread = std::thread([this] { run(); });
+}
+
 bool VideoFramePrefetcher::next(VideoAssetReader::Frame& frame) {
-  if (!m_thread.joinable()) {
-    std::lock_guard lock(m_mutex);
-    if (m_cancelled || m_ended) return false;
-    m_thread = std::thread([this] { run(); });
-  }
+  start();
+  if (!m_thread.joinable()) return false;
   std::unique_lock lock(m_mutex);
   m_changed.wait(lock, [this] { return m_cancelled || !m_ready.empty() || m_ended; });
   if (m_cancelled || m_ready.empty()) return false;

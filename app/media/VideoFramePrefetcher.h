@@ -4,11 +4,11 @@
 // (a VideoAssetReader, or any function that fills a frame) into a queue of at most `capacity` frames, and
 // next() hands them out in the order read. While the painting of one frame runs, the next ones are decoded.
 //
-// The source is read on the prefetcher's thread only, from the first next() call on (not before, so that a
-// prefetcher made and dropped costs no decoding). next() waits for a frame, the end or a failure; after the
-// source ended it answers false, and failed() / error() tell a failure of the source from its end. A
-// cancel, or the destructor, stops the thread after the frame being decoded and waits for it; next() then
-// answers false (not a failure).
+// The source is read on the prefetcher's thread only, from start() or the first next() call on (not
+// before, so that a prefetcher made and dropped costs no decoding). next() waits for a frame, the end or a
+// failure; after the source ended it answers false, and failed() / error() tell a failure of the source
+// from its end. A cancel, or the destructor, stops the thread after the frame being decoded and waits for
+// it; next() then answers false (not a failure).
 //
 // Frame buffers go round: the frame handed out by next() is swapped with the caller's, so a caller that
 // passes the same Frame each time gives its old buffer back for the thread to decode into.
@@ -44,6 +44,8 @@ public:
   VideoFramePrefetcher(const VideoFramePrefetcher&) = delete;
   VideoFramePrefetcher& operator=(const VideoFramePrefetcher&) = delete;
 
+  // Starts decoding ahead now, before the first next(); nothing once started or cancelled.
+  void start();
   // The next frame into frame (its old buffers go back for decoding); false at the end, on a failure and
   // after a cancel.
   bool next(VideoAssetReader::Frame& frame);

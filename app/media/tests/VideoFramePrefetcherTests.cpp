@@ -1,6 +1,6 @@
 // Frames decoded ahead on a thread of their own: order and count kept for every queue length, a failure
-// of the source reported after the frames before it, a cancel in the middle, the queue's bound, and a
-// movie read through it frame for frame as the reader gives it.
+// of the source reported after the frames before it, a cancel in the middle, the queue's bound, a start
+// before the first frame is asked for, and a movie read through it frame for frame as the reader gives it.
 
 #include <gtest/gtest.h>
 
@@ -103,6 +103,29 @@ TEST(VideoFramePrefetcherTest, NothingIsDecodedBeforeTheFirstFrameIsAskedFor) {
   VideoAssetReader::Frame frame;
   EXPECT_FALSE(cancelled.next(frame));
   EXPECT_EQ(*source.calls, 0);
+}
+
+// Started before the first next(): the queue fills to its bound on its own, the frames still come out once
+// each in order, and a second start changes nothing; a cancelled prefetcher does not start.
+TEST(VideoFramePrefetcherTest, AStartDecodesAheadBeforeTheFirstFrameIsAskedFor) {
+  CountingFrameSource source;
+  source.count = 6;
+  VideoFramePrefetcher frames(source.make(), 3);
+  frames.start();
+  frames.start();
+  VideoAssetReader::Frame frame;
+  std::vector<std::int64_t> times;
+  while (frames.next(frame)) times.push_back(frame.time.value);
+  EXPECT_EQ(times, (std::vector<std::int64_t>{0, 1, 2, 3, 4, 5}));
+  EXPECT_FALSE(frames.failed());
+
+  CountingFrameSource unread;
+  unread.count = -1;
+  VideoFramePrefetcher cancelled(unread.make());
+  cancelled.cancel();
+  cancelled.start();
+  EXPECT_FALSE(cancelled.next(frame));
+  EXPECT_EQ(*unread.calls, 0);
 }
 
 // A movie read ahead gives the frames, times and pixels its reader gives; a missing reader is a failure.

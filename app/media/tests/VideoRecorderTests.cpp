@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern "C" {
@@ -106,6 +107,10 @@ public:
   // Gives this frame the previous frame's time (-1: never).
   int repeatTimeAtFrame = -1;
   bool deliverFirst = true;
+  // The time scale announced before the first frame (0: none).
+  int expectedTimeScale = 0;
+  // How long drawing a frame takes, as a painting does.
+  int drawMilliseconds = 0;
   QVVideoRecorder* recorder = nullptr;
   // Coded sound handed over packet by packet instead of the tone (with audio set).
   std::vector<QVAudioSample> soundPackets;
@@ -125,9 +130,11 @@ public:
 
   bool doesHaveAudio() override { return audio; }
   bool doesHaveMetadata() override { return metadata; }
+  int expectedVideoTimeScale() override { return expectedTimeScale; }
 
   void getVideoFrame(VideoRecorderFrameRequest* request) override {
     Check();
+    if (drawMilliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(drawMilliseconds));
     const int call = videoCalls++;
     if (call == 0 && !deliverFirst) return;
     if (m_skipped && request->baseAddress != m_skipAddress) sameBufferAfterEverySkip = false;
@@ -480,24 +487,75 @@ TEST_F(VideoRecorderTest, StartRefusesWhatItCannotRecordAndLeavesNothing) {
 }
 
 TEST_F(VideoRecorderTest, ARefusedAppendFailsTheMovieAndLeavesNoFile) {
-  FakeMovie movie;
-  movie.audio = true;
-  // The fifth frame comes at the fourth's time: the writer refuses it.
-  movie.repeatTimeAtFrame = 4;
-  QVVideoRecorder recorder(&movie, MoviePath());
-  CLogCapture log;
-  ASSERT_TRUE(recorder.startWithFrameRate(30, 1.0, kWidth, kHeight, nullptr, nullptr, "h264"));
-  ASSERT_TRUE(WaitForReport(movie));
-  EXPECT_EQ(movie.didFinish, 0);
-  EXPECT_EQ(movie.didFail, 1);
-  EXPECT_EQ(movie.failure, "a frame could not be written");
-  EXPECT_EQ(movie.willFinish, 1);
-  EXPECT_EQ(log.Count("not after the last one"), 1);
-  // The movie's frames stopped at the refused one: the frame after it, asked for while the refused one was
-  // being encoded, is the last one asked for.
-  EXPECT_EQ(movie.videoCalls, 6);
-  EXPECT_FALSE(std::filesystem::exists(recorder.filename()));
-  EXPECT_TRUE(FolderIsEmpty());
+  for (const std::size_t inFlight : {std::size_t(0), std::size_t(1), QVVideoRecorder::kDefaultFramesInFlight}) {
+    SCOPED_TRACE(inFlight);
+    FakeMovie movie;
+    movie.audio = true;
+    // The fifth frame comes at the fourth's time: the writer refuses it.
+    movie.repeatTimeAtFrame = 4;
+    QVVideoRecorder recorder(&movie, MoviePath());
+    recorder.setFramesInFlight(inFlight);
+    CLogCapture log;
+    ASSERT_TRUE(recorder.startWithFrameRate(30, 1.0, kWidth, kHeight, nullptr, nullptr, "h264"));
+    ASSERT_TRUE(WaitForReport(movie));
+    EXPECT_EQ(movie.didFinish, 0);
+    EXPECT_EQ(movie.didFail, 1);
+    EXPECT_EQ(movie.failure, "a frame could not be written");
+    EXPECT_EQ(movie.willFinish, 1);
+    EXPECT_EQ(log.Count("not after the last one"), 1);
+    // The movie's frames stopped at the refused one: no more frames were asked for than could wait for
+    // their encoding behind it (none when each frame is written before the next is asked for).
+    EXPECT_GE(movie.videoCalls, 5);
+    EXPECT_LE(movie.videoCalls, 5 + int(inFlight));
+    EXPECT_FALSE(std::filesystem::exists(recorder.filename()));
+    EXPECT_TRUE(FolderIsEmpty());
+  }
+}
+
+TEST_F(VideoRecorderTest, WritingBehindThePaintingGivesTheSameMovieByteForByte) {
+  struct sCase {
+    const char* name;
+    std::size_t inFlight;
+    int expectedTimeScale;
+    int drawMilliseconds;
+  };
+  // The first is the serial form: every sample written before the next is asked for, the encoder made
+  // after the first frame.
+  const sCase cases[] = {
+      {"serial", 0, 0, 0},
+      {"behind", QVVideoRecorder::kDefaultFramesInFlight, 0, 0},
+      {"one frame behind, slow painting", 1, 0, 3},
+      {"encoder made during the first frame", QVVideoRecorder::kDefaultFramesInFlight, 600, 3},
+      // A wrong announcement: the encoder is made again for the frames' own time scale.
+      {"wrong time scale announced", QVVideoRecorder::kDefaultFramesInFlight, 1000, 0},
+  };
+  std::vector<std::uint8_t> first;
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeMovie movie;
+    movie.audio = true;
+    movie.metadata = true;
+    movie.sourceFrames = 24;
+    movie.drainFrames = 2;
+    movie.expectedTimeScale = c.expectedTimeScale;
+    movie.drawMilliseconds = c.drawMilliseconds;
+    QVVideoRecorder recorder(&movie, MoviePath());
+    recorder.setFramesInFlight(c.inFlight);
+    CLogCapture log;
+    // ProRes: the H.264 encoder's own threads do not give the same bytes from one run to the next.
+    ASSERT_TRUE(recorder.startWithFrameRate(30, 1.0, kWidth, kHeight, nullptr, nullptr, "prores"));
+    ASSERT_TRUE(WaitForReport(movie));
+    ASSERT_EQ(movie.didFinish, 1) << movie.failure;
+    EXPECT_EQ(log.Count("is made again"), c.expectedTimeScale == 1000 ? 1 : 0);
+    EXPECT_EQ(Probe(movie.finishedPath, "v:0", "codec_name,nb_read_frames"), "prores,26");
+    const std::vector<std::uint8_t> bytes = ReadBytes(movie.finishedPath);
+    ASSERT_FALSE(bytes.empty());
+    if (first.empty())
+      first = bytes;
+    else
+      EXPECT_TRUE(bytes == first) << "the movie differs from the serial one";
+    std::filesystem::remove(movie.finishedPath);
+  }
 }
 
 TEST_F(VideoRecorderTest, StartingTwiceAndStoppingMidwayAreSafe) {
