@@ -16,14 +16,10 @@
 #include "shaders/core/QVShaderPrograms.h"
 
 using QV::Shaders::EDryBrushBlendMode;
-using QV::Shaders::ESubTilesAlphaMethod;
 using QV::Shaders::ESubTilesMixMethod;
-using QV::Shaders::ESubTilesScaleMethod;
 
 namespace {
 
-// The sub-tile generators' centre-scale switch: the controller never scales about the sub-tile centre.
-constexpr bool kSubTileCenterScale = false;
 // The height-map generator's eigenvector normalisation: never used by the controller.
 constexpr bool kNormalizeEigenvector = false;
 
@@ -85,17 +81,11 @@ void PigmoraGraphicsController::SurfacePrograms::BuildHeightMaps() {
           Slot(family, layer).ShaderProgram(),
           {.mixMethod = static_cast<ESubTilesMixMethod>(paint.mixMethod),
            .withFlatTexture = flat,
-           .subTiles = static_cast<float>(paint.count),
+           .tiles = SubTileLayout(paint, paint.scaleArgument, c.m_fixSubTileCenterBug),
            .channel = layer,
-           .scaleMethod = static_cast<ESubTilesScaleMethod>(paint.scaleMethod),
-           .orientation = paint.scaleArgument,
-           .centerScale = kSubTileCenterScale,
-           .alphaMethod = static_cast<ESubTilesAlphaMethod>(paint.alphaMethod),
-           .alphaExponent = paint.alphaExponent,
            .varyingLimit = maxVaryings,
            .precision = P,
            .normalizeEigenvector = kNormalizeEigenvector,
-           .halfTileOffset = c.m_fixSubTileCenterBug,
            .randomOffset = true});
     }
   }
@@ -284,17 +274,11 @@ void PigmoraGraphicsController::SurfacePrograms::BuildLighting() {
   for (int i = 0; i < 3; ++i)
     CShaderPrograms::CreateDryDabworkShader(Slot(EProgramSlot::DryDabwork, i).ShaderProgram(),
                                             {.mode = static_cast<EDryBrushBlendMode>(c.m_dryBrushBlendMode),
-                                             .subTiles = static_cast<float>(dry.count),
+                                             .tiles = SubTileLayout(dry, dry.scaleArgument, c.m_fixSubTileCenterBug),
                                              .useAlpha = kAlphaFlags[i][0],
                                              .keepAlpha = kAlphaFlags[i][1],
-                                             .scaleMethod = static_cast<ESubTilesScaleMethod>(dry.scaleMethod),
-                                             .orientation = dry.scaleArgument,
-                                             .centerScale = kSubTileCenterScale,
-                                             .alphaMethod = static_cast<ESubTilesAlphaMethod>(dry.alphaMethod),
-                                             .alphaExponent = dry.alphaExponent,
                                              .varyingLimit = maxVaryings,
                                              .precision = P,
-                                             .halfTileOffset = c.m_fixSubTileCenterBug,
                                              .randomOffset = true});
 
   // On every call; the slots skip programs that do not exist.
