@@ -104,10 +104,9 @@ void PigmoraGraphicsController::SurfacePrograms::BuildHeightMaps() {
                 "    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n"
                 "    vTexture0 = uTextureScale * vaPosition + uTextureTranslate;\n}\n";
     auto& f = *fragment.m_source;
-    f.Header() << CShaderPrograms::FragmentShaderHeader(P, false, false, EShaderDataType::Float, "n/a", -1);
-    f.Uniforms() << "uniform lowp sampler2D img0;\n"
-                 << CShaderPrograms::ShaderVaryingTextureDefinitionUniform(1, false, maxVaryings);
-    f.In() << CShaderPrograms::ShaderVaryingTextureDefinition(1, true, true, maxVaryings);
+    PigmoraProgramText::WriteFragmentHeader(fragment, P);
+    f.Uniforms() << "uniform lowp sampler2D img0;\n";
+    PigmoraProgramText::DeclareCoordinates(fragment, 1, maxVaryings);
     f.Main() << "\nvoid main()\n{\n    float a = " << device->FragmentShaderTextureCall("0") << "vTexture0).a;\n    "
              << CShaderPrograms::FragmentShaderOutput() << " = vec4(0.0, 0.0, 0.0, 1.0 - a);\n}\n";
     if (CShaderPrograms::StoreShaderProgram(surfaceMask, vertex, fragment, "PigmoraGraphicsController surface mask")) {
@@ -157,7 +156,7 @@ void PigmoraGraphicsController::SurfacePrograms::BuildNormalMap(IShaderProgram*&
   v.Main() << "}\n";
 
   auto& f = *fragment.m_source;
-  f.Header() << CShaderPrograms::FragmentShaderHeader(P, false, false, EShaderDataType::Float, "n/a", -1);
+  PigmoraProgramText::WriteFragmentHeader(fragment, P);
   f.Uniforms() << "uniform lowp sampler2D img0;\nuniform lowp sampler2D img1;\nuniform lowp sampler2D img2;\n"
                   "uniform lowp sampler2D img3;\nuniform vec4 uLayerPaintHeightScale;\nuniform vec4 "
                   "uLayerPaintStrength;\nuniform float uPaintHeightScale;\nuniform float uSurfaceHeightScale;\n"
@@ -237,12 +236,11 @@ void PigmoraGraphicsController::SurfacePrograms::BuildLighting() {
     CShaderSource vertex, fragment;
     CShaderPrograms::VertexShader4(false, false, false, true, maxVaryings, P, vertex);
     auto& f = *fragment.m_source;
-    f.Header() << CShaderPrograms::FragmentShaderHeader(P, false, false, EShaderDataType::Float, "n/a", -1);
+    PigmoraProgramText::WriteFragmentHeader(fragment, P);
     f.Uniforms() << "uniform lowp sampler2D img0;\nuniform lowp sampler2D img1;\nuniform vec4 uLightDirection;\n"
                     "uniform float uAmbientLight;\nuniform float uDiffuseLight;\nuniform float uShininessMaterial;\n"
-                    "uniform float uShininessSurface;\nuniform float uShininess;\n"
-                 << CShaderPrograms::ShaderVaryingTextureDefinitionUniform(1, false, maxVaryings);
-    f.In() << CShaderPrograms::ShaderVaryingTextureDefinition(1, true, true, maxVaryings);
+                    "uniform float uShininessSurface;\nuniform float uShininess;\n";
+    PigmoraProgramText::DeclareCoordinates(fragment, 1, maxVaryings);
     auto& m = f.Main();
     m << "\nvoid main()\n{\n"
       << "    vec3 c = " << device->FragmentShaderTextureCall("0") << "vTexture0).rgb;\n"
