@@ -16,12 +16,16 @@ namespace ExamplePictures {
 
 namespace {
 
-void sky(QPainter& p, const QColor& top, const QColor& bottom, double horizon) {
-  QLinearGradient gradient(0.0, 0.0, 0.0, horizon);
+// A band of the scene's full width from y0 down to y1, shading from the top colour to the bottom one.
+void band(QPainter& p, const QColor& top, const QColor& bottom, double y0, double y1) {
+  QLinearGradient gradient(0.0, y0, 0.0, y1);
   gradient.setColorAt(0.0, top);
   gradient.setColorAt(1.0, bottom);
-  p.fillRect(QRectF(0.0, 0.0, kSceneWidth, horizon), gradient);
+  p.fillRect(QRectF(0.0, y0, kSceneWidth, y1 - y0), gradient);
 }
+
+// The sky from the top of the scene down to the horizon.
+void sky(QPainter& p, const QColor& top, const QColor& bottom, double horizon) { band(p, top, bottom, 0.0, horizon); }
 
 void ellipse(QPainter& p, const QColor& colour, const QPointF& centre, double rx, double ry) {
   p.setPen(Qt::NoPen);
@@ -35,10 +39,7 @@ QImage vase() {
   p.setRenderHint(QPainter::Antialiasing);
   // A warm wall and a wooden table.
   sky(p, QColor(214, 190, 150), QColor(180, 150, 112), 620.0);
-  QLinearGradient table(0.0, 620.0, 0.0, kSceneHeight);
-  table.setColorAt(0.0, QColor(120, 72, 40));
-  table.setColorAt(1.0, QColor(70, 40, 22));
-  p.fillRect(QRectF(0.0, 620.0, kSceneWidth, kSceneHeight - 620.0), table);
+  band(p, QColor(120, 72, 40), QColor(70, 40, 22), 620.0, kSceneHeight);
   // The vase: a round body and a neck, lit from the left.
   QPainterPath body;
   body.moveTo(540.0, 300.0);
@@ -118,10 +119,7 @@ QImage flowers() {
   p.setRenderHint(QPainter::Antialiasing);
   // A meadow under a summer sky, full of flowers.
   sky(p, QColor(110, 170, 230), QColor(200, 225, 240), 330.0);
-  QLinearGradient meadow(0.0, 330.0, 0.0, kSceneHeight);
-  meadow.setColorAt(0.0, QColor(120, 170, 80));
-  meadow.setColorAt(1.0, QColor(50, 110, 40));
-  p.fillRect(QRectF(0.0, 330.0, kSceneWidth, kSceneHeight - 330.0), meadow);
+  band(p, QColor(120, 170, 80), QColor(50, 110, 40), 330.0, kSceneHeight);
   ellipse(p, QColor(90, 140, 80), QPointF(300.0, 340.0), 420.0, 60.0);
   ellipse(p, QColor(100, 150, 90), QPointF(950.0, 345.0), 380.0, 50.0);
   const QColor petals[] = {QColor(220, 40, 50), QColor(250, 210, 50), QColor(150, 80, 200), QColor(250, 140, 40),
@@ -159,10 +157,7 @@ QImage boats() {
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(150, 90, 100));
   p.drawPath(hills);
-  QLinearGradient water(0.0, 470.0, 0.0, kSceneHeight);
-  water.setColorAt(0.0, QColor(230, 150, 110));
-  water.setColorAt(1.0, QColor(40, 70, 110));
-  p.fillRect(QRectF(0.0, 470.0, kSceneWidth, kSceneHeight - 470.0), water);
+  band(p, QColor(230, 150, 110), QColor(40, 70, 110), 470.0, kSceneHeight);
   QV::Resources::CSeededRandom random(5);
   for (int ripple = 0; ripple < 120; ++ripple) {
     const double y = random.Range(480.0, kSceneHeight);

@@ -2,7 +2,8 @@
 
 // What several of the painting controller's source files share: the illuminant of its programs, the texture
 // templates it draws with, the pass log's name of a program slot, the level index of each mask level name,
-// its brush and turbulence textures, and the look-up of the current device.
+// its brush and turbulence textures, the look-up of the current device and the sub-tile layout of its
+// textured passes.
 
 #include <array>
 #include <string>
@@ -14,6 +15,7 @@
 #include "graphics/IDevice.h"
 #include "shaders/core/CShaderProgramsColorSpace.h"
 #include "shaders/core/QVRender.h"
+#include "shaders/stylize/CShaderProgramsSubTiles.h"
 
 // The device current on the calling thread; without one the line is logged and the answer is null.
 inline QV::Graphics::IDevice* CurrentDeviceOrLog(std::string_view line) {
@@ -23,6 +25,19 @@ inline QV::Graphics::IDevice* CurrentDeviceOrLog(std::string_view line) {
 }
 
 inline constexpr QV::Shaders::EIlluminant kD65 = QV::Shaders::EIlluminant::D65;
+
+// The shader library's layout of a textured pass's sub-tile settings, the texture turned by orientation
+// (1: its vertical axis follows the flow). The controller never scales about the middle of the image.
+inline QV::Shaders::sSubTileLayout SubTileLayout(const PigmoraGraphicsController::sSubTilesSettings& settings,
+                                                 int orientation, bool halfTileOffset) {
+  return {.subTiles = static_cast<float>(settings.count),
+          .scaleMethod = static_cast<QV::Shaders::ESubTilesScaleMethod>(settings.scaleMethod),
+          .orientation = orientation,
+          .centerScale = false,
+          .alphaMethod = static_cast<QV::Shaders::ESubTilesAlphaMethod>(settings.alphaMethod),
+          .alphaExponent = settings.alphaExponent,
+          .halfTileOffset = halfTileOffset};
+}
 
 inline const QV::Graphics::CTextureTemplate& Linear() { return QV::Shaders::CRender::LinearTemplate(); }
 inline const QV::Graphics::CTextureTemplate& Nearest() { return QV::Shaders::CRender::NearestTemplate(); }

@@ -82,9 +82,8 @@ void PigmoraGraphicsController::CreatePurpleShader(IShaderProgram*& slot, int co
   auto& source = *fragment.m_source;
   source.Header() << CShaderPrograms::FragmentShaderHeader(P, false, false, EShaderDataType::Float,
                                                            "PigmoraGraphicsController purple", -1);
-  source.Uniforms() << "uniform lowp sampler2D img0;\n"
-                    << CShaderPrograms::ShaderVaryingTextureDefinitionUniform(1, false, maxVaryings);
-  source.In() << CShaderPrograms::ShaderVaryingTextureDefinition(1, true, true, maxVaryings);
+  source.Uniforms() << "uniform lowp sampler2D img0;\n";
+  PigmoraProgramText::DeclareCoordinates(fragment, 1, maxVaryings);
   if (p3)
     source.PreMain() << "\n"
                      << CShaderPrograms::FragmentShaderFunctionNonlinearToLinearToneCurve(3, false, false) << "\n"

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/renderer/PigmoraGraphicsController.h"
+#include "app/renderer/PigmoraControllerShared.h"
 #include "app/renderer/PigmoraLayerPrograms.h"
 #include "app/renderer/PigmoraProgramText.h"
 #include "app/signature/EngineNames.h"
@@ -12,8 +13,6 @@
 #include "shaders/core/QVShaderPrograms.h"
 
 using QV::Shaders::EFragmentShaderFunctionBlend;
-using QV::Shaders::ESubTilesAlphaMethod;
-using QV::Shaders::ESubTilesScaleMethod;
 
 namespace {
 
@@ -226,18 +225,13 @@ void PigmoraGraphicsController::LayerPrograms::BuildDensity(bool flag) {
   const sSubTilesSettings& turbulence = m_parameters.turbulenceSubTiles;
   for (int i = 0; i < 2; ++i)
     CShaderPrograms::CreateFlowFieldColorDensityFromTextureShader(
-        Slot(EProgramSlot::Turbulence, i).ShaderProgram(), {.withFlatTexture = i == 1,
-                                                   .subTiles = float(turbulence.count),
-                                                   .scaleMethod = static_cast<ESubTilesScaleMethod>(turbulence.scaleMethod),
-                                                   .orientation = kTurbulenceOrientation,
-                                                   .centerScale = kCenterScale,
-                                                   .alphaMethod = static_cast<ESubTilesAlphaMethod>(turbulence.alphaMethod),
-                                                   .alphaExponent = turbulence.alphaExponent,
-                                                   .varyingLimit = maxVaryings,
-                                                   .precision = P,
-                                                   .normalizeEigenvector = false,
-                                                   .halfTileOffset = c.m_fixSubTileCenterBug,
-                                                   .randomOffset = true});
+        Slot(EProgramSlot::Turbulence, i).ShaderProgram(),
+        {.withFlatTexture = i == 1,
+         .tiles = SubTileLayout(turbulence, kTurbulenceOrientation, c.m_fixSubTileCenterBug),
+         .varyingLimit = maxVaryings,
+         .precision = P,
+         .normalizeEigenvector = false,
+         .randomOffset = true});
 
   if (Slot(EProgramSlot::SurfaceConstantColor).ShaderProgram() == nullptr) {
     // The canvas's constant colour where the painted coverage (img1's alpha, shaped by the exponent) is thin.

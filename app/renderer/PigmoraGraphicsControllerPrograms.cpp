@@ -159,8 +159,7 @@ void PigmoraGraphicsController::CreatePassThruShaders() {
     PigmoraProgramText::WriteFragmentHeader(fragment, P);
     source.Uniforms() << "uniform lowp sampler2D img0;\nuniform float uStrength;\n";
     if (varyingFunctions) {
-      source.Uniforms() << CShaderPrograms::ShaderVaryingTextureDefinitionUniform(1, false, maxVaryings);
-      source.In() << CShaderPrograms::ShaderVaryingTextureDefinition(1, true, true, maxVaryings);
+      PigmoraProgramText::DeclareCoordinates(fragment, 1, maxVaryings);
     } else {
       source.In() << CShaderPrograms::FragmentShaderInputQualifier() << " vec2 vTexture0;\n";
     }

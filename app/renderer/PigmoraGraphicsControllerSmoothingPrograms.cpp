@@ -12,6 +12,7 @@
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "app/renderer/PigmoraSmoothingPrograms.h"
 #include "app/renderer/PigmoraControllerShared.h"
+#include "app/renderer/PigmoraProgramText.h"
 #include "app/signature/EngineNames.h"
 #include "foundation/CLog.h"
 #include "graphics/IDevice.h"
@@ -143,11 +144,10 @@ void PigmoraGraphicsController::SmoothingPrograms::BuildFlowAlignedBlur(IShaderP
   CShaderSource fragment;
   CShaderPrograms::VertexShader4(false, false, false, true, maxVaryings, P, vertex);
   auto& source = *fragment.m_source;
-  source.Header() << CShaderPrograms::FragmentShaderHeader(P, false, false, EShaderDataType::Float, "n/a", -1);
+  PigmoraProgramText::WriteFragmentHeader(fragment, P);
   source.Uniforms() << "uniform lowp sampler2D img0;\nuniform " << (structureTensor ? "mediump" : "lowp")
-                    << " sampler2D img1;\nuniform vec2 uInvTextureDimensions;\n"
-                    << CShaderPrograms::ShaderVaryingTextureDefinitionUniform(1, false, maxVaryings);
-  source.In() << CShaderPrograms::ShaderVaryingTextureDefinition(1, true, true, maxVaryings);
+                    << " sampler2D img1;\nuniform vec2 uInvTextureDimensions;\n";
+  PigmoraProgramText::DeclareCoordinates(fragment, 1, maxVaryings);
   if (structureTensor)
     source.PreMain() << "\n" << CShaderPrograms::FragmentShaderFunctionStructureTensorToMinorEigenvector(false);
   source.PreMain() << "\n"

@@ -16,14 +16,10 @@
 #include "shaders/core/QVShaderPrograms.h"
 
 using QV::Shaders::EDryBrushBlendMode;
-using QV::Shaders::ESubTilesAlphaMethod;
 using QV::Shaders::ESubTilesMixMethod;
-using QV::Shaders::ESubTilesScaleMethod;
 
 namespace {
 
-// The sub-tile generators' centre-scale switch: the controller never scales about the sub-tile centre.
-constexpr bool kSubTileCenterScale = false;
 // The height-map generator's eigenvector normalisation: never used by the controller.
 constexpr bool kNormalizeEigenvector = false;
 
@@ -85,17 +81,11 @@ void PigmoraGraphicsController::SurfacePrograms::BuildHeightMaps() {
           Slot(family, layer).ShaderProgram(),
           {.mixMethod = static_cast<ESubTilesMixMethod>(paint.mixMethod),
            .withFlatTexture = flat,
-           .subTiles = static_cast<float>(paint.count),
+           .tiles = SubTileLayout(paint, paint.scaleArgument, c.m_fixSubTileCenterBug),
            .channel = layer,
-           .scaleMethod = static_cast<ESubTilesScaleMethod>(paint.scaleMethod),
-           .orientation = paint.scaleArgument,
-           .centerScale = kSubTileCenterScale,
-           .alphaMethod = static_cast<ESubTilesAlphaMethod>(paint.alphaMethod),
-           .alphaExponent = paint.alphaExponent,
            .varyingLimit = maxVaryings,
            .precision = P,
            .normalizeEigenvector = kNormalizeEigenvector,
-           .halfTileOffset = c.m_fixSubTileCenterBug,
            .randomOffset = true});
     }
   }
@@ -114,10 +104,9 @@ void PigmoraGraphicsController::SurfacePrograms::BuildHeightMaps() {
                 "    gl_Position = uModelViewProjectionMatrix * vec4(vaPosition, 0.0, 1.0);\n"
                 "    vTexture0 = uTextureScale * vaPosition + uTextureTranslate;\n}\n";
     auto& f = *fragment.m_source;
-    f.Header() << CShaderPrograms::FragmentShaderHeader(P, false, false, EShaderDataType::Float, "n/a", -1);
-    f.Uniforms() << "uniform lowp sampler2D img0;\n"
-                 << CShaderPrograms::ShaderVaryingTextureDefinitionUniform(1, false, maxVaryings);
-    f.In() << CShaderPrograms::ShaderVaryingTextureDefinition(1, true, true, maxVaryings);
+    PigmoraProgramText::WriteFragmentHeader(fragment, P);
+    f.Uniforms() << "uniform lowp sampler2D img0;\n";
+    PigmoraProgramText::DeclareCoordinates(fragment, 1, maxVaryings);
     f.Main() << "\nvoid main()\n{\n    float a = " << device->FragmentShaderTextureCall("0") << "vTexture0).a;\n    "
              << CShaderPrograms::FragmentShaderOutput() << " = vec4(0.0, 0.0, 0.0, 1.0 - a);\n}\n";
     if (CShaderPrograms::StoreShaderProgram(surfaceMask, vertex, fragment, "PigmoraGraphicsController surface mask")) {
@@ -167,7 +156,7 @@ void PigmoraGraphicsController::SurfacePrograms::BuildNormalMap(IShaderProgram*&
   v.Main() << "}\n";
 
   auto& f = *fragment.m_source;
-  f.Header() << CShaderPrograms::FragmentShaderHeader(P, false, false, EShaderDataType::Float, "n/a", -1);
+  PigmoraProgramText::WriteFragmentHeader(fragment, P);
   f.Uniforms() << "uniform lowp sampler2D img0;\nuniform lowp sampler2D img1;\nuniform lowp sampler2D img2;\n"
                   "uniform lowp sampler2D img3;\nuniform vec4 uLayerPaintHeightScale;\nuniform vec4 "
                   "uLayerPaintStrength;\nuniform float uPaintHeightScale;\nuniform float uSurfaceHeightScale;\n"
@@ -247,12 +236,11 @@ void PigmoraGraphicsController::SurfacePrograms::BuildLighting() {
     CShaderSource vertex, fragment;
     CShaderPrograms::VertexShader4(false, false, false, true, maxVaryings, P, vertex);
     auto& f = *fragment.m_source;
-    f.Header() << CShaderPrograms::FragmentShaderHeader(P, false, false, EShaderDataType::Float, "n/a", -1);
+    PigmoraProgramText::WriteFragmentHeader(fragment, P);
     f.Uniforms() << "uniform lowp sampler2D img0;\nuniform lowp sampler2D img1;\nuniform vec4 uLightDirection;\n"
                     "uniform float uAmbientLight;\nuniform float uDiffuseLight;\nuniform float uShininessMaterial;\n"
-                    "uniform float uShininessSurface;\nuniform float uShininess;\n"
-                 << CShaderPrograms::ShaderVaryingTextureDefinitionUniform(1, false, maxVaryings);
-    f.In() << CShaderPrograms::ShaderVaryingTextureDefinition(1, true, true, maxVaryings);
+                    "uniform float uShininessSurface;\nuniform float uShininess;\n";
+    PigmoraProgramText::DeclareCoordinates(fragment, 1, maxVaryings);
     auto& m = f.Main();
     m << "\nvoid main()\n{\n"
       << "    vec3 c = " << device->FragmentShaderTextureCall("0") << "vTexture0).rgb;\n"
@@ -284,17 +272,11 @@ void PigmoraGraphicsController::SurfacePrograms::BuildLighting() {
   for (int i = 0; i < 3; ++i)
     CShaderPrograms::CreateDryDabworkShader(Slot(EProgramSlot::DryDabwork, i).ShaderProgram(),
                                             {.mode = static_cast<EDryBrushBlendMode>(c.m_dryBrushBlendMode),
-                                             .subTiles = static_cast<float>(dry.count),
+                                             .tiles = SubTileLayout(dry, dry.scaleArgument, c.m_fixSubTileCenterBug),
                                              .useAlpha = kAlphaFlags[i][0],
                                              .keepAlpha = kAlphaFlags[i][1],
-                                             .scaleMethod = static_cast<ESubTilesScaleMethod>(dry.scaleMethod),
-                                             .orientation = dry.scaleArgument,
-                                             .centerScale = kSubTileCenterScale,
-                                             .alphaMethod = static_cast<ESubTilesAlphaMethod>(dry.alphaMethod),
-                                             .alphaExponent = dry.alphaExponent,
                                              .varyingLimit = maxVaryings,
                                              .precision = P,
-                                             .halfTileOffset = c.m_fixSubTileCenterBug,
                                              .randomOffset = true});
 
   // On every call; the slots skip programs that do not exist.

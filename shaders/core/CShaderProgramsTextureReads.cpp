@@ -401,10 +401,9 @@ void CShaderProgramsTextureReads::TypicalComponentStrings(const std::vector<int>
                                                           std::string& dataPartSwizzle, std::string& processType,
                                                           std::string& processSwizzle, std::string& processPartSwizzle,
                                                           std::string& processInData) {
-  auto s = TypicalComponentStrings(process, keep);
-  TakeChannelStrings(s.data, dataType, dataSwizzle, dataPartSwizzle);
-  TakeChannelStrings(s.process, processType, processSwizzle, processPartSwizzle);
-  processInData = std::move(s.processInData);
+  std::string keepType, keepSwizzle, keepPartSwizzle, keepInData;
+  TypicalComponentStrings(process, keep, dataType, dataSwizzle, dataPartSwizzle, processType, processSwizzle,
+                          processPartSwizzle, processInData, keepType, keepSwizzle, keepPartSwizzle, keepInData);
 }
 
 void CShaderProgramsTextureReads::SeparablePassVertexStage(int n, bool vertical, int maxTextureVaryings,

@@ -159,7 +159,7 @@ bool CFloatFlowFieldXDoGText::Valid() {
   m_nonlinearOut = m_pass0.m_nonlinearOutEnable;
   m_convert = m_pass0.m_nonlinearInEnable != m_nonlinearOut;
   m_offset = m_pass0.m_offsetEquation != CXDoGPass0::EOffsetEquation::None;
-  m_threeToneUniforms = m_s.threshold && CShaderPrograms::ThreeTone(m_s.type) && m_s.uniforms;
+  m_threeToneUniforms = m_s.threshold && CShaderPrograms::ThreeTone(m_s.type) && m_s.thresholds.uniforms;
   return true;
 }
 
@@ -209,7 +209,7 @@ void CFloatFlowFieldXDoGText::Functions() {
   CSource& fn = m_fragment.m_source->PreMain();
   if (m_s.threshold && m_s.type == EThresholdingFunction::SoftThreshold)
     fn << "\n" << CShaderPrograms::FragmentShaderFunctionXDoGThresholdSmoothstep(m_method == 0 ? "float" : m_T);
-  if (m_threeToneUniforms) fn << "\n" << CShaderPrograms::CreateThreeToneUniformsString(m_s.type, m_s.hardStep);
+  if (m_threeToneUniforms) fn << "\n" << CShaderPrograms::CreateThreeToneUniformsString(m_s.type, m_s.thresholds.hardStep);
   if (m_s.structureTensor)
     fn << "\n" << CShaderPrograms::FragmentShaderFunctionStructureTensorToMinorEigenvector(false);
   if (m_variance.m_enable) fn << "\n" << m_varianceFunction;
@@ -306,9 +306,7 @@ void CFloatFlowFieldXDoGText::Offset() {
 void CFloatFlowFieldXDoGText::Output() {
   CSource& m = m_fragment.m_source->Main();
   const auto thresholding = [&](const std::string& value, const std::string& type) {
-    return CShaderPrograms::FloatFlowFieldXDoGThresholdingString(value, type, m_s.type, m_s.phi, m_s.epsilon,
-                                                                 m_s.exponent, m_s.uniforms, m_s.hardStep, m_s.edge0,
-                                                                 m_s.edge1, m_s.width, m_s.midtone);
+    return CShaderPrograms::FloatFlowFieldXDoGThresholdingString(value, type, m_s.type, m_s.phi, m_s.thresholds);
   };
   if (m_method == 0) {
     const std::string v = m_channels >= 2 ? "u.r" : "u";
@@ -334,7 +332,7 @@ void CFloatFlowFieldXDoGText::Store(IShaderProgram*& slot) {
   slot->Uniform2f("uInvTextureDimensions", CVector2<float>(0.0f, 0.0f));
   m_variance.SetUniforms(slot);
   m_pass0.SetUniforms(slot);
-  if (m_threeToneUniforms) CShaderPrograms::InitializeThreeToneUniforms(slot, m_s.type, m_s.hardStep);
+  if (m_threeToneUniforms) CShaderPrograms::InitializeThreeToneUniforms(slot, m_s.type, m_s.thresholds.hardStep);
   if (m_s.noBlending) return;
   sBlending blending;
   if (m_method != 0) blending.colorMask.Set(m_s.components, true);
@@ -382,9 +380,9 @@ void CShaderProgramsFloatFlowFieldXDoG::CreateFloatFlowFieldXDoGSinglePassShader
     EShaderPrecision imagePrecision, EShaderPrecision precision, EEVSamplingStepSize samplingStepSize) {
   CreateFloatFlowFieldXDoGSinglePassShader(
       slot,
-      {type, sigma, k, size, threshold, noBlending, scale, p, phi, epsilon, exponent, uniforms, hardStep, edge0, edge1,
-       width, midtone, components, outputComponents, outputMethod, structureTensor, minor, maxTextureVaryings,
-       imagePrecision, precision, samplingStepSize},
+      {type, sigma, k, size, threshold, noBlending, scale, p, phi,
+       {epsilon, exponent, uniforms, hardStep, edge0, edge1, width, midtone}, components, outputComponents,
+       outputMethod, structureTensor, minor, maxTextureVaryings, imagePrecision, precision, samplingStepSize},
       pass0, variance);
 }
 

@@ -45,15 +45,7 @@ struct sFloatFlowFieldXDoG {
   double scale = 1.0;
   float p = 0.0f;
   float phi = 0.0f;
-  // The thresholding's own values (CShaderProgramsXDoGThresholding).
-  float epsilon = 0.0f;
-  float exponent = 1.0f;
-  bool uniforms = false;
-  bool hardStep = false;
-  float edge0 = 0.0f;
-  float edge1 = 0.0f;
-  float width = 0.0f;
-  float midtone = 0.0f;
+  sXDoGThresholds thresholds{};
   std::vector<int> components{};
   std::vector<int> outputComponents{};
   EOutputMethod outputMethod = EOutputMethod::MinimumAll;

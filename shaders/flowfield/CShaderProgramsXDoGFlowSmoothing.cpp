@@ -60,7 +60,7 @@ void CShaderProgramsXDoGFlowSmoothing::CreateFloatFlowFieldXDoGPass1Shader(IShad
 
   const auto [T, swizzle, partSwizzle] = CShaderPrograms::ChannelStrings(settings.components);
   const int channels = static_cast<int>(settings.components.size());
-  const bool threeToneUniforms = CShaderPrograms::ThreeTone(settings.type) && settings.uniforms;
+  const bool threeToneUniforms = CShaderPrograms::ThreeTone(settings.type) && settings.thresholds.uniforms;
 
   CSource walk;
   if (n >= 2) {
@@ -94,7 +94,7 @@ void CShaderProgramsXDoGFlowSmoothing::CreateFloatFlowFieldXDoGPass1Shader(IShad
   if (settings.type == EThresholdingFunction::SoftThreshold)
     fn << "\n" << CShaderPrograms::FragmentShaderFunctionXDoGThresholdSmoothstep(T);
   else if (threeToneUniforms)
-    fn << "\n" << CShaderPrograms::CreateThreeToneUniformsString(settings.type, settings.hardStep);
+    fn << "\n" << CShaderPrograms::CreateThreeToneUniformsString(settings.type, settings.thresholds.hardStep);
   if (n >= 2) {
     if (settings.structureTensor)
       fn << "\n" << CShaderPrograms::FragmentShaderFunctionStructureTensorToMinorEigenvector(false);
@@ -116,9 +116,7 @@ void CShaderProgramsXDoGFlowSmoothing::CreateFloatFlowFieldXDoGPass1Shader(IShad
     m << "    " << T << " u = streamlineIntegration(img0, img1, vTexture0, uInvTextureDimensions);\n";
   else
     m << "    " << T << " u = " << device->FragmentShaderTextureCall("0") << "vTexture0)" << swizzle << ";\n";
-  m << CShaderPrograms::FloatFlowFieldXDoGThresholdingString(
-      "u", T, settings.type, settings.phi, settings.epsilon, settings.exponent, settings.uniforms, settings.hardStep,
-      settings.edge0, settings.edge1, settings.width, settings.midtone);
+  m << CShaderPrograms::FloatFlowFieldXDoGThresholdingString("u", T, settings.type, settings.phi, settings.thresholds);
   if (channels == 1) {
     m << "    fragColor = vec4(T);\n}\n";
   } else if (settings.type == EThresholdingFunction::NegatedSoft) {
@@ -135,7 +133,7 @@ void CShaderProgramsXDoGFlowSmoothing::CreateFloatFlowFieldXDoGPass1Shader(IShad
 
   if (!CShaderPrograms::StoreShaderProgram(slot, vertex, fragment, kXDoGFlowSmoothingGenerator)) return;
   if (n >= 2) slot->Uniform2f("uInvTextureDimensions", CVector2<float>(0.0f, 0.0f));
-  if (threeToneUniforms) CShaderPrograms::InitializeThreeToneUniforms(slot, settings.type, settings.hardStep);
+  if (threeToneUniforms) CShaderPrograms::InitializeThreeToneUniforms(slot, settings.type, settings.thresholds.hardStep);
 }
 
 void CShaderProgramsXDoGFlowSmoothing::CreateFloatFlowFieldXDoGPass1Shader(
@@ -150,14 +148,7 @@ void CShaderProgramsXDoGFlowSmoothing::CreateFloatFlowFieldXDoGPass1Shader(
                                              scale,
                                              components,
                                              phi,
-                                             epsilon,
-                                             exponent,
-                                             uniforms,
-                                             hardStep,
-                                             edge0,
-                                             edge1,
-                                             width,
-                                             midtone,
+                                             {epsilon, exponent, uniforms, hardStep, edge0, edge1, width, midtone},
                                              structureTensor,
                                              order,
                                              adaptive,

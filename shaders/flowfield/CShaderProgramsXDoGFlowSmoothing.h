@@ -22,15 +22,7 @@ struct sFloatFlowFieldXDoGPass1 {
   double scale = 1.0;
   std::vector<int> components{};
   float phi = 0.0f;
-  // The thresholding's own values (CShaderProgramsXDoGThresholding).
-  float epsilon = 0.0f;
-  float exponent = 1.0f;
-  bool uniforms = false;
-  bool hardStep = false;
-  float edge0 = 0.0f;
-  float edge1 = 0.0f;
-  float width = 0.0f;
-  float midtone = 0.0f;
+  sXDoGThresholds thresholds{};
   bool structureTensor = false;
   int order = 1;
   bool adaptive = false;

@@ -218,6 +218,14 @@ CSource CShaderProgramsXDoGThresholding::FloatFlowFieldXDoGThresholdingString(
   return src;
 }
 
+CSource CShaderProgramsXDoGThresholding::FloatFlowFieldXDoGThresholdingString(const std::string& value,
+                                                                            const std::string& type,
+                                                                            EThresholdingFunction function, float phi,
+                                                                            const sXDoGThresholds& t) {
+  return FloatFlowFieldXDoGThresholdingString(value, type, function, phi, t.epsilon, t.exponent, t.uniforms,
+                                              t.hardStep, t.edge0, t.edge1, t.width, t.midtone);
+}
+
 CSource CShaderProgramsXDoGThresholding::FragmentShaderFunctionXDoGSaturation(bool exponent) {
   CSource src;
   if (exponent) {

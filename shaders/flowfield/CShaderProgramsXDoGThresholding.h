@@ -40,6 +40,21 @@ enum class EThresholdingFunction : std::int32_t {
   NegatedSoft = 8,    // weights of the soft threshold, T = -u
 };
 
+// The thresholding's own values in the float flow-field programs, beside the type and phi: epsilon (the soft
+// threshold's offset phi epsilon, the hard threshold's step), the soft threshold's exponent, the three-tone
+// form (hardStep: step instead of smoothstep; uniforms: with hardStep, the edges and midtone as uniforms) and
+// the four three-tone floats.
+struct sXDoGThresholds {
+  float epsilon = 0.0f;
+  float exponent = 1.0f;
+  bool uniforms = false;
+  bool hardStep = false;
+  float edge0 = 0.0f;
+  float edge1 = 0.0f;
+  float width = 0.0f;
+  float midtone = 0.0f;
+};
+
 struct CShaderProgramsXDoGThresholding {
   // GLSL "<type> xDoGThresholdSmoothstep(<type> x)" returning smoothstep(-2.0, 2.0, x).
   static QV::Graphics::CSource FragmentShaderFunctionXDoGThresholdSmoothstep(const std::string& type);
@@ -77,6 +92,10 @@ struct CShaderProgramsXDoGThresholding {
                                                                     float epsilon, float exponent, bool uniforms,
                                                                     bool hardStep, float edge0, float edge1,
                                                                     float width, float midtone);
+  // The same with the values by name.
+  static QV::Graphics::CSource FloatFlowFieldXDoGThresholdingString(const std::string& value, const std::string& type,
+                                                                    EThresholdingFunction function, float phi,
+                                                                    const sXDoGThresholds& thresholds);
 
   // GLSL "float xDoGSaturation(float gray, float saturation[, float saturationExponent])" returning
   // pow(gray, 2.0 - saturation), or with the exponent pow(gray, pow(2.0 - saturation, saturationExponent)).

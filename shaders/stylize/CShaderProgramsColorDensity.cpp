@@ -119,7 +119,7 @@ void CShaderProgramsColorDensity::CreateFlowFieldColorDensityFromTextureShader(
     IShaderProgram*& program, const sFlowFieldColorDensityFromTextureShader& p) {
   if (program != nullptr) return;
   static const char kName[] = "CreateFlowFieldColorDensityFromTextureShader";
-  if (!StylizeText::ValidTiling(kName, p.varyingLimit, p.subTiles, p.scaleMethod, p.alphaMethod)) return;
+  if (!StylizeText::ValidTiling(kName, p.varyingLimit, p.tiles)) return;
 
   const std::string read1 = CShaderProgramsTextureReads::TextureCall(1);
   const std::string read3 = CShaderProgramsTextureReads::TextureCall(3);
@@ -130,18 +130,17 @@ void CShaderProgramsColorDensity::CreateFlowFieldColorDensityFromTextureShader(
   uniforms << "uniform lowp sampler2D img2;\n";
   if (p.withFlatTexture) uniforms << "uniform lowp sampler2D img3;\n";
   uniforms << "uniform float uStrength;\n";
-  StylizeText::OpenTiledProgram(kName, p.precision, p.varyingLimit, p.centerScale, {.base = "vTexture0"}, uniforms,
-                                StylizeText::TiledFlow(p), vertex, fragment);
+  StylizeText::OpenTiledProgram(kName, p.precision, p.varyingLimit, p.tiles.centerScale, {.base = "vTexture0"},
+                                uniforms, StylizeText::TiledFlow(p), vertex, fragment);
   CSource& main = fragment.m_source->Main();
   main << "    vec3 c = " << CShaderProgramsTextureReads::TextureCall(2) << "vTexture0).rgb;\n"
-       << CShaderProgramsSubTiles::FlowFieldTextureCoordinateForSubTileString(
-              p.subTiles, p.scaleMethod, "vTexture1", p.orientation, p.halfTileOffset, p.randomOffset)
+       << CShaderProgramsSubTiles::FlowFieldTextureCoordinateForSubTileString(p.tiles, "vTexture1", p.randomOffset)
        << "    float d = " << read1 << "flowFieldAlignedTexCoord0).r;\n";
   if (p.withFlatTexture)
     main << "    float dFlat = " << read3 << "flowFieldAlignedTexCoord0).r;\n"
          << "    d = mix(dFlat, d, st.w);\n";
-  main << CShaderProgramsSubTiles::FlowFieldTextureCoordinateForAdjacentSubTileString(
-              p.subTiles, p.scaleMethod, "vTexture1", p.alphaMethod, p.alphaExponent, p.randomOffset)
+  main << CShaderProgramsSubTiles::FlowFieldTextureCoordinateForAdjacentSubTileString(p.tiles, "vTexture1",
+                                                                                      p.randomOffset)
        << "    float adjacentD = " << read1 << "flowFieldAlignedTexCoord1).r;\n";
   if (p.withFlatTexture)
     main << "    float adjacentDFlat = " << read3 << "flowFieldAlignedTexCoord1).r;\n"
@@ -160,9 +159,10 @@ void CShaderProgramsColorDensity::CreateFlowFieldColorDensityFromTextureShader(
     IShaderProgram*& program, bool withFlatTexture, float subTiles, ESubTilesScaleMethod scaleMethod, int orientation,
     bool centerScale, ESubTilesAlphaMethod alphaMethod, float alphaExponent, int varyingLimit,
     EShaderPrecision precision, bool normalizeEigenvector, bool halfTileOffset, bool randomOffset) {
+  const sSubTileLayout tiles{subTiles, scaleMethod, orientation, centerScale, alphaMethod, alphaExponent,
+                             halfTileOffset};
   CreateFlowFieldColorDensityFromTextureShader(
-      program, {withFlatTexture, subTiles, scaleMethod, orientation, centerScale, alphaMethod, alphaExponent,
-                varyingLimit, precision, normalizeEigenvector, halfTileOffset, randomOffset});
+      program, {withFlatTexture, tiles, varyingLimit, precision, normalizeEigenvector, randomOffset});
 }
 
 }  // namespace QV::Shaders

@@ -33,16 +33,10 @@ inline constexpr float kScatterCell = 0.5f;
 // The parameters of CreateFlowFieldColorDensityFromTextureShader, by name.
 struct sFlowFieldColorDensityFromTextureShader {
   bool withFlatTexture{};
-  float subTiles{};
-  ESubTilesScaleMethod scaleMethod{};
-  int orientation{};
-  bool centerScale{};
-  ESubTilesAlphaMethod alphaMethod{};
-  float alphaExponent{};
+  sSubTileLayout tiles{};
   int varyingLimit{};
   EShaderPrecision precision{};
   bool normalizeEigenvector{};
-  bool halfTileOffset{};
   bool randomOffset{};
 };
 
@@ -63,7 +57,8 @@ struct CShaderProgramsColorDensity {
   // Invalid sub-tile values or a limit below 2 are refused with a log line.
   static void CreateFlowFieldColorDensityFromTextureShader(QV::Graphics::IShaderProgram*& program,
                                                            const sFlowFieldColorDensityFromTextureShader& p);
-  // The same, the fields of sFlowFieldColorDensityFromTextureShader as parameters in their order.
+  // The same, the fields of sFlowFieldColorDensityFromTextureShader as parameters (those of its layout among
+  // them).
   static void CreateFlowFieldColorDensityFromTextureShader(QV::Graphics::IShaderProgram*& program, bool withFlatTexture,
                                                            float subTiles, ESubTilesScaleMethod scaleMethod,
                                                            int orientation, bool centerScale,

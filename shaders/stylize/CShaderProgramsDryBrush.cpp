@@ -13,7 +13,7 @@ void CShaderProgramsDryBrush::CreateDryDabworkShader(IShaderProgram*& program, c
     CLog::Format("%s: unknown blend mode %d; no program", kName, static_cast<int>(modeValue));
     return;
   }
-  if (!StylizeText::ValidTiling(kName, p.varyingLimit, p.subTiles, p.scaleMethod, p.alphaMethod)) return;
+  if (!StylizeText::ValidTiling(kName, p.varyingLimit, p.tiles)) return;
 
   const bool rgbStroke = p.mode == EDryBrushBlendMode::ColorBurn;
   const bool constantColor = modeValue <= 2;
@@ -27,12 +27,12 @@ void CShaderProgramsDryBrush::CreateDryDabworkShader(IShaderProgram*& program, c
   if (p.mode == EDryBrushBlendMode::SecondImage) uniforms << "uniform lowp sampler2D img3;\n";
   if (constantColor) uniforms << "uniform vec4 uConstantColor;\n";
   uniforms << "uniform float uStrength;\n";
-  StylizeText::OpenTiledProgram(kName, p.precision, p.varyingLimit, p.centerScale,
+  StylizeText::OpenTiledProgram(kName, p.precision, p.varyingLimit, p.tiles.centerScale,
                                 {.scaleUniform = "uDabworkScale",
                                  .translateUniform = "uDabworkTranslate",
                                  .texture0 = "(0.5 * gl_Position.xy) + 0.5",
                                  .base = "vTexture0"},
-                                uniforms, {.scaleMethod = p.scaleMethod, .randomOffset = p.randomOffset}, vertex,
+                                uniforms, {.scaleMethod = p.tiles.scaleMethod, .randomOffset = p.randomOffset}, vertex,
                                 fragment);
   CSource& main = fragment.m_source->Main();
   if (p.useAlpha)
@@ -41,14 +41,16 @@ void CShaderProgramsDryBrush::CreateDryDabworkShader(IShaderProgram*& program, c
     main << "    vec3 c = " << read2 << "vTexture0).rgb;\n";
   if (p.mode == EDryBrushBlendMode::SecondImage)
     main << "    vec3 s = " << CShaderProgramsTextureReads::TextureCall(3) << "vTexture0).rgb;\n";
-  main << CShaderProgramsSubTiles::FlowFieldTextureCoordinateForSubTileString(
-      p.subTiles, p.scaleMethod, "vTexture1", p.orientation, p.halfTileOffset, p.randomOffset);
+  main << CShaderProgramsSubTiles::FlowFieldTextureCoordinateForSubTileString(p.tiles, "vTexture1", p.randomOffset);
   if (rgbStroke)
     main << "    vec3 brush = " << read1 << "flowFieldAlignedTexCoord0).rgb;\n";
   else
     main << "    float brush = " << read1 << "flowFieldAlignedTexCoord0).r;\n";
-  main << CShaderProgramsSubTiles::FlowFieldTextureCoordinateForAdjacentSubTileString(
-      p.subTiles, p.scaleMethod, "vTexture1", p.alphaMethod, rgbStroke ? 1.0f : p.alphaExponent, p.randomOffset);
+  // The RGB stroke blends its neighbour without the exponent.
+  sSubTileLayout adjacent = p.tiles;
+  if (rgbStroke) adjacent.alphaExponent = 1.0f;
+  main << CShaderProgramsSubTiles::FlowFieldTextureCoordinateForAdjacentSubTileString(adjacent, "vTexture1",
+                                                                                      p.randomOffset);
 
   if (!rgbStroke) {
     main << "    float adjacentBrush = " << read1 << "flowFieldAlignedTexCoord1).r;\n"
@@ -100,8 +102,9 @@ void CShaderProgramsDryBrush::CreateDryDabworkShader(IShaderProgram*& program, E
                                                      ESubTilesAlphaMethod alphaMethod, float alphaExponent,
                                                      int varyingLimit, EShaderPrecision precision, bool halfTileOffset,
                                                      bool randomOffset) {
-  CreateDryDabworkShader(program, {mode, subTiles, useAlpha, keepAlpha, scaleMethod, orientation, centerScale,
-                                   alphaMethod, alphaExponent, varyingLimit, precision, halfTileOffset, randomOffset});
+  const sSubTileLayout tiles{subTiles, scaleMethod, orientation, centerScale, alphaMethod, alphaExponent,
+                             halfTileOffset};
+  CreateDryDabworkShader(program, {mode, tiles, useAlpha, keepAlpha, varyingLimit, precision, randomOffset});
 }
 
 }  // namespace QV::Shaders

@@ -30,17 +30,11 @@ enum class EDryBrushBlendMode : std::int32_t {
 // The parameters of CreateDryDabworkShader, by name.
 struct sDryDabworkShader {
   EDryBrushBlendMode mode{};
-  float subTiles{};
+  sSubTileLayout tiles{};
   bool useAlpha{};
   bool keepAlpha{};
-  ESubTilesScaleMethod scaleMethod{};
-  int orientation{};
-  bool centerScale{};
-  ESubTilesAlphaMethod alphaMethod{};
-  float alphaExponent{};
   int varyingLimit{};
   EShaderPrecision precision{};
-  bool halfTileOffset{};
   bool randomOffset{};
 };
 
@@ -51,7 +45,7 @@ struct CShaderProgramsDryBrush {
   // limit of 2. Invalid modes, sub-tile values or limits are refused
   // with a log line and leave the slot empty.
   static void CreateDryDabworkShader(QV::Graphics::IShaderProgram*& program, const sDryDabworkShader& p);
-  // The same, the fields of sDryDabworkShader as parameters in their order.
+  // The same, the fields of sDryDabworkShader as parameters (those of its layout among them).
   static void CreateDryDabworkShader(QV::Graphics::IShaderProgram*& program, EDryBrushBlendMode mode, float subTiles,
                                      bool useAlpha, bool keepAlpha, ESubTilesScaleMethod scaleMethod, int orientation,
                                      bool centerScale, ESubTilesAlphaMethod alphaMethod, float alphaExponent,

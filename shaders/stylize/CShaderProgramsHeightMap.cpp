@@ -34,9 +34,12 @@ void CShaderProgramsHeightMap::CreateDabworkHeightMapShader(IShaderProgram*& pro
     CLog::Format("%s: the output channel must be 0 to 3, not %d; no program", kName, p.channel);
     return;
   }
-  if (!StylizeText::TwoVaryings(kName, p.varyingLimit) || !StylizeText::ValidSubTiles(kName, p.subTiles, p.scaleMethod))
+  const sSubTileLayout& tiles = p.tiles;
+  if (!StylizeText::TwoVaryings(kName, p.varyingLimit) ||
+      !StylizeText::ValidSubTiles(kName, tiles.subTiles, tiles.scaleMethod))
     return;
-  if (p.mixMethod == ESubTilesMixMethod::TwoSubTiles && !StylizeText::ValidAlphaMethod(kName, p.alphaMethod)) return;
+  if (p.mixMethod == ESubTilesMixMethod::TwoSubTiles && !StylizeText::ValidAlphaMethod(kName, tiles.alphaMethod))
+    return;
 
   const std::string read1 = CShaderProgramsTextureReads::TextureCall(1);
   const std::string read2 = CShaderProgramsTextureReads::TextureCall(2);
@@ -45,24 +48,24 @@ void CShaderProgramsHeightMap::CreateDabworkHeightMapShader(IShaderProgram*& pro
   CShaderSource fragment;
   CSource uniforms;
   if (p.withFlatTexture) uniforms << "uniform lowp sampler2D img2;\n";
-  StylizeText::OpenTiledProgram(kName, p.precision, p.varyingLimit, p.centerScale, {}, uniforms,
+  StylizeText::OpenTiledProgram(kName, p.precision, p.varyingLimit, tiles.centerScale, {}, uniforms,
                                 StylizeText::TiledFlow(p), vertex, fragment);
   CSource& main = fragment.m_source->Main();
-  main << CShaderProgramsSubTiles::FlowFieldTextureCoordinateForSubTileString(
-      p.subTiles, p.scaleMethod, "vTexture1", p.orientation, p.halfTileOffset, p.randomOffset);
+  main << CShaderProgramsSubTiles::FlowFieldTextureCoordinateForSubTileString(tiles, "vTexture1", p.randomOffset);
   BrushSample(main, 0, p.withFlatTexture, read1, read2);
 
   if (p.mixMethod == ESubTilesMixMethod::TwoSubTiles) {
-    main << CShaderProgramsSubTiles::FlowFieldTextureCoordinateForAdjacentSubTileString(
-        p.subTiles, p.scaleMethod, "vTexture1", p.alphaMethod, p.alphaExponent, p.randomOffset);
+    main << CShaderProgramsSubTiles::FlowFieldTextureCoordinateForAdjacentSubTileString(tiles, "vTexture1",
+                                                                                        p.randomOffset);
     BrushSample(main, 1, p.withFlatTexture, read1, read2);
-    if (p.alphaMethod == ESubTilesAlphaMethod::MaxNorm || p.alphaMethod == ESubTilesAlphaMethod::Distances)
+    if (tiles.alphaMethod == ESubTilesAlphaMethod::MaxNorm || tiles.alphaMethod == ESubTilesAlphaMethod::Distances)
       main << "    float averageBrush = 0.5 * (brush0 + brush1);\n"
            << "    float brush = mix(brush0, averageBrush, alpha);\n";
     else
       main << "    float brush = mix(brush0, brush1, alpha);\n";
   } else {
-    const std::string step = p.subTiles == 1.0f ? std::string() : CSource::FormatFloat(1.0f / p.subTiles) + " * ";
+    const std::string step =
+        tiles.subTiles == 1.0f ? std::string() : CSource::FormatFloat(1.0f / tiles.subTiles) + " * ";
     main << "    vec2 delta = " << step
          << "vec2(sign(texCoordRelativeToTileCenter0.x), sign(texCoordRelativeToTileCenter0.y));\n"
          << "    vec2 tileCenter1 = tileCenter0 + vec2(delta.x, 0.0);\n"
@@ -72,18 +75,18 @@ void CShaderProgramsHeightMap::CreateDabworkHeightMapShader(IShaderProgram*& pro
       main << "    vec2 texCoordRelativeToTileCenter" << i << " = vTexture1 - tileCenter" << i << ";\n"
            << "    vec2 flowFieldAlignedTexCoord" << i << " = flowFieldAlignedTexCoord(texCoordRelativeToTileCenter"
            << i << ", tileCenter" << i << ", ";
-      if (p.scaleMethod != ESubTilesScaleMethod::None) main << "scale, ";
+      if (tiles.scaleMethod != ESubTilesScaleMethod::None) main << "scale, ";
       main << "rotation);\n";
       if (p.randomOffset) main << "    flowFieldAlignedTexCoord" << i << " += randomTextureOffset(vTexture1);\n";
       BrushSample(main, i, p.withFlatTexture, read1, read2);
     }
-    const bool plain = p.alphaExponent == 1.0f;
+    const bool plain = tiles.alphaExponent == 1.0f;
     if (p.mixMethod == ESubTilesMixMethod::Bilinear) {
       if (plain)
-        main << "    vec2 a = abs(texCoordRelativeToTileCenter0) * " << p.subTiles << ";\n";
+        main << "    vec2 a = abs(texCoordRelativeToTileCenter0) * " << tiles.subTiles << ";\n";
       else
-        main << "    vec2 a = pow(abs(texCoordRelativeToTileCenter0) * " << p.subTiles << ", vec2(" << p.alphaExponent
-             << "));\n";
+        main << "    vec2 a = pow(abs(texCoordRelativeToTileCenter0) * " << tiles.subTiles << ", vec2("
+             << tiles.alphaExponent << "));\n";
       main << "    float h0 = mix(brush0, brush1, a.x);\n"
            << "    float h1 = mix(brush3, brush2, a.x);\n"
            << "    float brush = mix(h0, h1, a.y);\n";
@@ -92,8 +95,8 @@ void CShaderProgramsHeightMap::CreateDabworkHeightMapShader(IShaderProgram*& pro
         if (plain)
           main << "    float d" << i << " = length(texCoordRelativeToTileCenter" << i << ");\n";
         else
-          main << "    float d" << i << " = pow(length(texCoordRelativeToTileCenter" << i << "), " << p.alphaExponent
-               << ");\n";
+          main << "    float d" << i << " = pow(length(texCoordRelativeToTileCenter" << i << "), "
+               << tiles.alphaExponent << ");\n";
       }
       // Right at the own centre the offsets are zero, sign() gives no neighbour and every distance is 0:
       // the own sample alone there instead of 0 / 0.
@@ -127,9 +130,10 @@ void CShaderProgramsHeightMap::CreateDabworkHeightMapShader(IShaderProgram*& pro
                                                             float alphaExponent, int varyingLimit,
                                                             EShaderPrecision precision, bool normalizeEigenvector,
                                                             bool halfTileOffset, bool randomOffset) {
-  CreateDabworkHeightMapShader(
-      program, {mixMethod, withFlatTexture, subTiles, channel, scaleMethod, orientation, centerScale, alphaMethod,
-                alphaExponent, varyingLimit, precision, normalizeEigenvector, halfTileOffset, randomOffset});
+  const sSubTileLayout tiles{subTiles, scaleMethod, orientation, centerScale, alphaMethod, alphaExponent,
+                             halfTileOffset};
+  CreateDabworkHeightMapShader(program, {mixMethod, withFlatTexture, tiles, channel, varyingLimit, precision,
+                                         normalizeEigenvector, randomOffset});
 }
 
 }  // namespace QV::Shaders

@@ -19,17 +19,11 @@ namespace QV::Shaders {
 struct sDabworkHeightMapShader {
   ESubTilesMixMethod mixMethod{};
   bool withFlatTexture{};
-  float subTiles{};
+  sSubTileLayout tiles{};
   int channel{};
-  ESubTilesScaleMethod scaleMethod{};
-  int orientation{};
-  bool centerScale{};
-  ESubTilesAlphaMethod alphaMethod{};
-  float alphaExponent{};
   int varyingLimit{};
   EShaderPrecision precision{};
   bool normalizeEigenvector{};
-  bool halfTileOffset{};
   bool randomOffset{};
 };
 
@@ -41,7 +35,7 @@ struct CShaderProgramsHeightMap {
   // with a log line and leave the slot empty. randomOffset moves every sub-tile's coordinate by its own
   // pseudo-random offset (CShaderProgramsSubTiles), so the strokes do not repeat with the texture.
   static void CreateDabworkHeightMapShader(QV::Graphics::IShaderProgram*& program, const sDabworkHeightMapShader& p);
-  // The same, the fields of sDabworkHeightMapShader as parameters in their order.
+  // The same, the fields of sDabworkHeightMapShader as parameters (those of its layout among them).
   static void CreateDabworkHeightMapShader(QV::Graphics::IShaderProgram*& program, ESubTilesMixMethod mixMethod,
                                            bool withFlatTexture, float subTiles, int channel,
                                            ESubTilesScaleMethod scaleMethod, int orientation, bool centerScale,

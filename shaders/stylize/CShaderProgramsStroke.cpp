@@ -9,7 +9,7 @@ namespace QV::Shaders {
 void CShaderProgramsStroke::CreateStrokeShader(IShaderProgram*& program, const sStrokeShader& p) {
   if (program != nullptr) return;
   static const char kName[] = "CreateStrokeShader";
-  if (!StylizeText::ValidTiling(kName, p.varyingLimit, p.subTiles, p.scaleMethod, p.alphaMethod)) return;
+  if (!StylizeText::ValidTiling(kName, p.varyingLimit, p.tiles)) return;
   if (p.image && !StylizeChecks::DistinctChannels(p.components)) {
     CLog::Format("%s: the image channels must be one to four of 0 to 3, each once; no program", kName);
     return;
@@ -25,15 +25,13 @@ void CShaderProgramsStroke::CreateStrokeShader(IShaderProgram*& program, const s
   CShaderSource fragment;
   CSource uniforms;
   if (p.image) uniforms << "uniform lowp sampler2D img2;\n";
-  StylizeText::OpenTiledProgram(kName, p.precision, p.varyingLimit, p.centerScale, {}, uniforms,
-                                {.normalizeEigenvector = p.normalizeEigenvector, .scaleMethod = p.scaleMethod}, vertex,
-                                fragment);
+  StylizeText::OpenTiledProgram(kName, p.precision, p.varyingLimit, p.tiles.centerScale, {}, uniforms,
+                                {.normalizeEigenvector = p.normalizeEigenvector, .scaleMethod = p.tiles.scaleMethod},
+                                vertex, fragment);
   CSource& main = fragment.m_source->Main();
-  main << CShaderProgramsSubTiles::FlowFieldTextureCoordinateForSubTileString(p.subTiles, p.scaleMethod, "vTexture1",
-                                                                              p.orientation, p.halfTileOffset)
+  main << CShaderProgramsSubTiles::FlowFieldTextureCoordinateForSubTileString(p.tiles, "vTexture1")
        << "    float brush = " << read1 << "flowFieldAlignedTexCoord0).r;\n"
-       << CShaderProgramsSubTiles::FlowFieldTextureCoordinateForAdjacentSubTileString(
-              p.subTiles, p.scaleMethod, "vTexture1", p.alphaMethod, p.alphaExponent)
+       << CShaderProgramsSubTiles::FlowFieldTextureCoordinateForAdjacentSubTileString(p.tiles, "vTexture1")
        << "    float adjacentBrush = " << read1 << "flowFieldAlignedTexCoord1).r;\n";
   if (p.image) {
     const auto [type, swizzle, partSwizzle] = CShaderProgramsTextureReads::ChannelStrings(p.components);
@@ -56,8 +54,9 @@ void CShaderProgramsStroke::CreateStrokeShader(IShaderProgram*& program, float s
                                                const std::vector<int>& components, const std::string& output,
                                                int varyingLimit, EShaderPrecision precision, bool normalizeEigenvector,
                                                bool halfTileOffset) {
-  CreateStrokeShader(program, {subTiles, scaleMethod, orientation, centerScale, alphaMethod, alphaExponent, image,
-                               components, output, varyingLimit, precision, normalizeEigenvector, halfTileOffset});
+  const sSubTileLayout tiles{subTiles, scaleMethod, orientation, centerScale, alphaMethod, alphaExponent,
+                             halfTileOffset};
+  CreateStrokeShader(program, {tiles, image, components, output, varyingLimit, precision, normalizeEigenvector});
 }
 
 }  // namespace QV::Shaders

@@ -20,19 +20,13 @@ namespace QV::Shaders {
 
 // The parameters of CreateStrokeShader, by name.
 struct sStrokeShader {
-  float subTiles{};
-  ESubTilesScaleMethod scaleMethod{};
-  int orientation{};
-  bool centerScale{};
-  ESubTilesAlphaMethod alphaMethod{};
-  float alphaExponent{};
+  sSubTileLayout tiles{};
   bool image{};
   std::vector<int> components{};
   std::string output{};
   int varyingLimit{};
   EShaderPrecision precision{};
   bool normalizeEigenvector{};
-  bool halfTileOffset{};
 };
 
 struct CShaderProgramsStroke {
@@ -43,7 +37,7 @@ struct CShaderProgramsStroke {
   // channel lists or an empty output expression are refused with a log line and leave the slot empty; an
   // expression that does not compile leaves it empty too (the device reports it).
   static void CreateStrokeShader(QV::Graphics::IShaderProgram*& program, const sStrokeShader& p);
-  // The same, the fields of sStrokeShader as parameters in their order.
+  // The same, the fields of sStrokeShader as parameters (those of its layout among them).
   static void CreateStrokeShader(QV::Graphics::IShaderProgram*& program, float subTiles,
                                  ESubTilesScaleMethod scaleMethod, int orientation, bool centerScale,
                                  ESubTilesAlphaMethod alphaMethod, float alphaExponent, bool image,

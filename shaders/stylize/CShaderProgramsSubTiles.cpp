@@ -180,4 +180,18 @@ CSource CShaderProgramsSubTiles::FlowFieldTextureCoordinateForAdjacentSubTileStr
   return text;
 }
 
+CSource CShaderProgramsSubTiles::FlowFieldTextureCoordinateForSubTileString(const sSubTileLayout& tiles,
+                                                                            const std::string& texCoord,
+                                                                            bool randomOffset) {
+  return FlowFieldTextureCoordinateForSubTileString(tiles.subTiles, tiles.scaleMethod, texCoord, tiles.orientation,
+                                                    tiles.halfTileOffset, randomOffset);
+}
+
+CSource CShaderProgramsSubTiles::FlowFieldTextureCoordinateForAdjacentSubTileString(const sSubTileLayout& tiles,
+                                                                                    const std::string& texCoord,
+                                                                                    bool randomOffset) {
+  return FlowFieldTextureCoordinateForAdjacentSubTileString(tiles.subTiles, tiles.scaleMethod, texCoord,
+                                                            tiles.alphaMethod, tiles.alphaExponent, randomOffset);
+}
+
 }  // namespace QV::Shaders

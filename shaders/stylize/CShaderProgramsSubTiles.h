@@ -61,6 +61,20 @@ inline constexpr float kRandomOffsetCell = 2.0f;
 inline constexpr float kRandomOffsetPeriod = 256.0f;
 inline constexpr float kRandomOffsetAmplitude = 0.16f;
 
+// How a generator lays its texture along the flow in sub-tiles and blends adjacent ones across the seams:
+// the sub-tile count and the scale and alpha methods above, the orientation and centre offset of the main
+// lines below, the alpha exponent, and centerScale, which scales the texture coordinate about the middle
+// of the image (the generators' vertex stage).
+struct sSubTileLayout {
+  float subTiles{};
+  ESubTilesScaleMethod scaleMethod{};
+  int orientation{};
+  bool centerScale{};
+  ESubTilesAlphaMethod alphaMethod{};
+  float alphaExponent{};
+  bool halfTileOffset{};
+};
+
 struct CShaderProgramsSubTiles {
   // "vec2 flowFieldAlignedTexCoord(vec2 texCoordRelativeToTileCenter, vec2 tileCenter, [float scale, ]mat2
   // rotation)": the scale form for every method but 0. Built once, never changed.
@@ -88,6 +102,14 @@ struct CShaderProgramsSubTiles {
                                                                                   const std::string& texCoord,
                                                                                   ESubTilesAlphaMethod alphaMethod,
                                                                                   float alphaExponent,
+                                                                                  bool randomOffset = false);
+
+  // The two builders above for a layout.
+  static QV::Graphics::CSource FlowFieldTextureCoordinateForSubTileString(const sSubTileLayout& tiles,
+                                                                          const std::string& texCoord,
+                                                                          bool randomOffset = false);
+  static QV::Graphics::CSource FlowFieldTextureCoordinateForAdjacentSubTileString(const sSubTileLayout& tiles,
+                                                                                  const std::string& texCoord,
                                                                                   bool randomOffset = false);
 };
 

@@ -164,10 +164,9 @@ QV::Graphics::CSource MorphologyMaskAndGradient(const std::string& operation, bo
   return text;
 }
 
-bool ValidTiling(const char* generator, int varyingLimit, float subTiles, ESubTilesScaleMethod scaleMethod,
-                 ESubTilesAlphaMethod alphaMethod) {
-  return TwoVaryings(generator, varyingLimit) && ValidSubTiles(generator, subTiles, scaleMethod) &&
-         ValidAlphaMethod(generator, alphaMethod);
+bool ValidTiling(const char* generator, int varyingLimit, const sSubTileLayout& tiles) {
+  return TwoVaryings(generator, varyingLimit) && ValidSubTiles(generator, tiles.subTiles, tiles.scaleMethod) &&
+         ValidAlphaMethod(generator, tiles.alphaMethod);
 }
 
 }  // namespace QV::Shaders::StylizeText

@@ -63,12 +63,12 @@ void OpenTiledProgram(const char* generator, EShaderPrecision precision, int var
                       const sTiledFlow& flow, CShaderSource& vertex, CShaderSource& fragment);
 
 // The flow settings of a tiled program whose parameters name all four (withFlatTexture, normalizeEigenvector,
-// scaleMethod, randomOffset).
+// the scale method of their sub-tile layout, randomOffset).
 template <class P>
 sTiledFlow TiledFlow(const P& p) {
   return {.withFlatTexture = p.withFlatTexture,
           .normalizeEigenvector = p.normalizeEigenvector,
-          .scaleMethod = p.scaleMethod,
+          .scaleMethod = p.tiles.scaleMethod,
           .randomOffset = p.randomOffset};
 }
 
@@ -79,8 +79,7 @@ bool TwoVaryings(const char* generator, int varyingLimit);
 bool ValidSubTiles(const char* generator, float subTiles, ESubTilesScaleMethod scaleMethod);
 bool ValidAlphaMethod(const char* generator, ESubTilesAlphaMethod alphaMethod);
 // The three above, in that order, for the programs that blend two adjacent sub-tiles.
-bool ValidTiling(const char* generator, int varyingLimit, float subTiles, ESubTilesScaleMethod scaleMethod,
-                 ESubTilesAlphaMethod alphaMethod);
+bool ValidTiling(const char* generator, int varyingLimit, const sSubTileLayout& tiles);
 
 // The vertex stage of a pass that reads `taps` neighbours along one axis: vTexture0 from the clip position
 // and the other taps uInvTextureDimension apart, along y when vertical.

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,7 +9,6 @@
 #include "foundation/CImage.h"
 #include "graphics/IDevice.h"
 #include "graphics/metal/CMDevice.h"
-#include "graphics/platform/CEGLHeadlessContext.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 
 // Every built-in style paints a small photo on the OpenGL device (type 0) and on the explicit-GPU device
@@ -52,14 +50,6 @@ protected:
     tk::testing::ToolkitTest::TearDown();
   }
 
-  // The photo painted in every style of the list on one device.
-  static std::vector<CImage> PaintEveryStyle(IDevice& device, const CImage& photo,
-                                             const std::vector<std::string>& codes) {
-    std::vector<CImage> paintings;
-    for (const std::string& code : codes) paintings.push_back(PaintOnDevice(device, photo, code));
-    device.Set();
-    return paintings;
-  }
 };
 
 TEST_P(EveryStyleOnBothDevicesTest, PaintsTheSamePictureOnBothDevices) {
@@ -68,26 +58,10 @@ TEST_P(EveryStyleOnBothDevicesTest, PaintsTheSamePictureOnBothDevices) {
   std::vector<std::string> codes;
   for (std::size_t i = std::size_t(GetParam()); i < every.size(); i += kStyleGroups) codes.push_back(every[i]);
   const CImage photo = LayeredPhoto(256, 192);
-  std::vector<CImage> onOpenGL;
-  {
-    std::string error;
-    std::unique_ptr<QV::Graphics::CEGLHeadlessContext> context = QV::Graphics::CEGLHeadlessContext::Create(&error);
-    ASSERT_TRUE(context) << "cannot create a headless OpenGL 3.2 core context: " << error;
-    ASSERT_TRUE(context->MakeCurrent());
-    std::unique_ptr<IDevice> device(IDevice::Create(IDevice::EDeviceType::OpenGL));
-    ASSERT_NE(device, nullptr);
-    onOpenGL = PaintEveryStyle(*device, photo, codes);
-    device.reset();
-    QV::Graphics::ThreadDictionary(nullptr);
-  }
-  std::vector<CImage> onSecond;
-  {
-    std::unique_ptr<IDevice> device(IDevice::Create(IDevice::EDeviceType::Metal));
-    ASSERT_NE(device, nullptr) << "no Vulkan device (mesa-vulkan-drivers provides one)";
-    onSecond = PaintEveryStyle(*device, photo, codes);
-    device.reset();
-    QV::Graphics::ThreadDictionary(nullptr);
-  }
+  const std::vector<CImage> onOpenGL = PaintOnNewDevice(IDevice::EDeviceType::OpenGL, photo, codes);
+  ASSERT_EQ(onOpenGL.size(), codes.size());
+  const std::vector<CImage> onSecond = PaintOnNewDevice(IDevice::EDeviceType::Metal, photo, codes);
+  ASSERT_EQ(onSecond.size(), codes.size());
   for (std::size_t i = 0; i < codes.size(); ++i) {
     const std::string& code = codes[i];
     ASSERT_EQ(onOpenGL[i].Width(), photo.Width()) << code;

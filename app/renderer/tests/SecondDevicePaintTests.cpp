@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <memory>
-#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/adjustments/AdjustmentStyleFactory.h"
 #include "app/renderer/PigmoraGraphicsController.h"
@@ -13,7 +12,6 @@
 #include "graphics/IDevice.h"
 #include "graphics/metal/CMDevice.h"
 #include "graphics/metal/tests/MetalTestDevice.h"
-#include "graphics/platform/CEGLHeadlessContext.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 #include "platform/toolkit/values/Image.h"
 
@@ -33,40 +31,19 @@ protected:
     InstallTestResources();
   }
 
-  CImage PaintOnOpenGL(const CImage& photo, const std::string& code) {
-    std::string error;
-    std::unique_ptr<QV::Graphics::CEGLHeadlessContext> context = QV::Graphics::CEGLHeadlessContext::Create(&error);
-    EXPECT_TRUE(context) << "cannot create a headless OpenGL 3.2 core context: " << error;
-    if (!context || !context->MakeCurrent()) return {};
-    std::unique_ptr<IDevice> device(IDevice::Create(IDevice::EDeviceType::OpenGL));
-    EXPECT_NE(device, nullptr);
-    if (device == nullptr) return {};
-    CImage painting = PaintOnDevice(*device, photo, code);
-    device->Set();
-    device.reset();
-    QV::Graphics::ThreadDictionary(nullptr);
-    return painting;
-  }
-
-  CImage PaintOnSecondDevice(const CImage& photo, const std::string& code) {
-    std::unique_ptr<IDevice> device(IDevice::Create(IDevice::EDeviceType::Metal));
-    EXPECT_NE(device, nullptr) << "no Vulkan device (mesa-vulkan-drivers provides one)";
-    if (device == nullptr) return {};
-    EXPECT_EQ(device->DeviceType(), IDevice::EDeviceType::Metal);
-    CImage painting = PaintOnDevice(*device, photo, code);
-    device->Set();
-    device.reset();
-    QV::Graphics::ThreadDictionary(nullptr);
-    return painting;
+  // The photo painted in the style on a device of the type made for it; empty when none could be made.
+  static CImage PaintOn(IDevice::EDeviceType type, const CImage& photo, const std::string& code) {
+    std::vector<CImage> paintings = PaintOnNewDevice(type, photo, {code});
+    return paintings.empty() ? CImage() : std::move(paintings.front());
   }
 
   // The photo painted in the style on the OpenGL device, then on the second device, both of its size.
   void PaintBoth(const CImage& photo, const std::string& code) {
     ASSERT_TRUE(AdjustmentStyleFactory::hasPreset(code));
-    m_onOpenGL = PaintOnOpenGL(photo, code);
+    m_onOpenGL = PaintOn(IDevice::EDeviceType::OpenGL, photo, code);
     ASSERT_EQ(m_onOpenGL.Width(), photo.Width());
     ASSERT_EQ(m_onOpenGL.Height(), photo.Height());
-    m_onSecond = PaintOnSecondDevice(photo, code);
+    m_onSecond = PaintOn(IDevice::EDeviceType::Metal, photo, code);
     ASSERT_EQ(m_onSecond.Width(), photo.Width()) << "nothing painted on the second device";
     ASSERT_EQ(m_onSecond.Height(), photo.Height());
   }

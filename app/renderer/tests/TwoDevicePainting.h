@@ -1,16 +1,20 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/adjustments/AdjustmentStyleFactory.h"
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "foundation/CImage.h"
 #include "graphics/IDevice.h"
+#include "graphics/platform/CEGLHeadlessContext.h"
 #include "platform/toolkit/values/Image.h"
 
 // A built-in style painted by a fresh controller on a given device, and how far two such paintings are
@@ -46,6 +50,37 @@ inline QV::Foundation::CImage PaintOnDevice(QV::Graphics::IDevice& device, const
   }
   QV::Graphics::ThreadDictionary(nullptr);
   return painting;
+}
+
+// The photo painted in each style of the list (PaintOnDevice) on a device of the type made for them and
+// released afterwards; the OpenGL device draws in a headless context of its own. A context or a device that
+// cannot be made fails the test and gives no paintings.
+inline std::vector<QV::Foundation::CImage> PaintOnNewDevice(QV::Graphics::IDevice::EDeviceType type,
+                                                            const QV::Foundation::CImage& photo,
+                                                            const std::vector<std::string>& codes) {
+  using QV::Graphics::IDevice;
+  std::unique_ptr<QV::Graphics::CEGLHeadlessContext> context;
+  if (type == IDevice::EDeviceType::OpenGL) {
+    std::string error;
+    context = QV::Graphics::CEGLHeadlessContext::Create(&error);
+    EXPECT_TRUE(context) << "cannot create a headless OpenGL 3.2 core context: " << error;
+    if (!context) return {};
+    const bool current = context->MakeCurrent();
+    EXPECT_TRUE(current) << "cannot make the headless OpenGL context current";
+    if (!current) return {};
+  }
+  std::unique_ptr<IDevice> device(IDevice::Create(type));
+  EXPECT_NE(device, nullptr) << (type == IDevice::EDeviceType::Metal
+                                     ? "no Vulkan device (mesa-vulkan-drivers provides one)"
+                                     : "no OpenGL device");
+  if (device == nullptr) return {};
+  EXPECT_EQ(device->DeviceType(), type);
+  std::vector<QV::Foundation::CImage> paintings;
+  for (const std::string& code : codes) paintings.push_back(PaintOnDevice(*device, photo, code));
+  device->Set();
+  device.reset();
+  QV::Graphics::ThreadDictionary(nullptr);
+  return paintings;
 }
 
 // How far two paintings of one size are apart: the pixels whose red, green, blue or alpha differ by more than
