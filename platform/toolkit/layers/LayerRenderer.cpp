@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <optional>
 #include <vector>
@@ -299,6 +300,65 @@ Shadow makeShadow(const QImage& source, const QRect& covered, const QColor& colo
 
 void drawLayer(Context& ctx, QPainter& p, Layer& layer, const QTransform& parentWorld, double opacity);
 
+// A layer's last shadow, kept with the layer: the blur is made again only when what the shadow is made of
+// changes (the alpha of what casts it, how far the blur may reach within the picture, the blur, the colour).
+// The same shadow moved with its layer is only put down elsewhere.
+struct ShadowMemo {
+  std::uint64_t digest = 0;
+  QSize covered;
+  QRect pixelsFromCovered;  // the shadow's picture relative to the covered rectangle's top left
+  double sigma = 0.0, scale = 1.0;
+  quint64 color = 0;  // at the colour's own precision
+  Shadow shadow;
+};
+
+const void* shadowMemoKey() {
+  static const char key = 0;
+  return &key;
+}
+
+// A digest of the alpha of source within covered.
+std::uint64_t alphaDigest(const QImage& source, const QRect& covered) {
+  std::uint64_t hash = 1469598103934665603ull;
+  for (int y = covered.top(); y <= covered.bottom(); ++y) {
+    const QRgb* row = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+    for (int x = covered.left(); x <= covered.right(); ++x) {
+      hash ^= std::uint64_t(qAlpha(row[x]));
+      hash *= 1099511628211ull;
+    }
+  }
+  return hash;
+}
+
+// makeShadow for layer, from its memo when the same shadow was made last time.
+Shadow layerShadow(Layer& layer, const QImage& source, const QRect& covered, const QColor& color, double sigma) {
+  if (covered.isEmpty()) return {};
+  const int reach = 3 * blurRadius(sigma);
+  const QRect pixels =
+      withPartMargin(covered.adjusted(-reach, -reach, reach, reach).intersected(source.rect()), source.rect());
+  const QRect relative = pixels.translated(-covered.topLeft());
+  const std::uint64_t digest = alphaDigest(source, covered);
+  const double scale = source.devicePixelRatio();
+  auto* memo = layer.associatedValue<std::shared_ptr<ShadowMemo>>(shadowMemoKey());
+  if (memo != nullptr && *memo != nullptr) {
+    const ShadowMemo& m = **memo;
+    if (m.digest == digest && m.covered == covered.size() && m.pixelsFromCovered == relative && m.sigma == sigma &&
+        m.scale == scale && m.color == quint64(color.rgba64()) && !m.shadow.picture.isNull())
+      return {m.shadow.picture, pixels};
+  }
+  auto made = std::make_shared<ShadowMemo>();
+  made->digest = digest;
+  made->covered = covered.size();
+  made->pixelsFromCovered = relative;
+  made->sigma = sigma;
+  made->scale = scale;
+  made->color = quint64(color.rgba64());
+  made->shadow = makeShadow(source, covered, color, sigma);
+  layer.setAssociatedValue(shadowMemoKey(), made);
+  return made->shadow;
+}
+
+
 // The layer itself and its sublayers, without group effects.
 void drawBody(Context& ctx, QPainter& p, Layer& layer, const LayerState& s, const QTransform& world, double alpha) {
   p.save();
@@ -495,9 +555,9 @@ void drawLayerAt(Context& ctx, QPainter& p, Layer& layer, const LayerState& s, c
         q.setWorldTransform(world);
         q.fillPath(*layer.shadowPath(), Qt::black);
       }
-      shadowPicture = makeShadow(source.image, source.covered(), color, sigma);
+      shadowPicture = layerShadow(layer, source.image, source.covered(), color, sigma);
     } else {
-      shadowPicture = makeShadow(content.image, covered, color, sigma);
+      shadowPicture = layerShadow(layer, content.image, covered, color, sigma);
     }
     if (!shadowPicture.picture.isNull()) {
       p.setOpacity(opacity);
