@@ -20,6 +20,9 @@
 //   open_stall_ms, style_stall_ms, slider_stall_ms, reopen_stall_ms   the longest time the main thread
 //                                   went without turning its event loop (the window not answering) while
 //                                   the figure was taken (median, and each one in brackets);
+//   drag_ms                         the painting dragged with the mouse (kDragSteps moves, one every
+//                                   kDragStepMs, out and back): how long the hand's moves took in all, each
+//                                   waiting for the window to take the one before (median of R drags);
 //   drag_gap_ms                     the painting dragged with the mouse (kDragSteps moves, one every
 //                                   kDragStepMs, out and back): the longest time between two frames the
 //                                   editing column drew while the hand moved (median of R drags; each drag's
@@ -546,7 +549,7 @@ bool TimeDrags(MainWindow& window, int runs) {
     std::fprintf(stderr, "the editing column is not in the window\n");
     return false;
   }
-  std::vector<double> longest, gaps, frames, stallsDuring, loads, paints, othersTime, othersCount, releases;
+  std::vector<double> longest, gaps, frames, stallsDuring, loads, paints, othersTime, othersCount, releases, durations;
   for (int run = 0; run < runs; ++run) {
     loads.push_back(LoadAverage());
     const tk::Point centre(host->width() / 2.0, host->height() / 2.0);
@@ -576,6 +579,7 @@ bool TimeDrags(MainWindow& window, int runs) {
       stallMoving = LongestStall();
     });
     const auto released = lastMove;
+    durations.push_back(Milliseconds(*firstMove, lastMove));
     releases.push_back(Milliseconds(lastMove, Clock::now()));
     stallsDuring.push_back(stallMoving);
     // Frame gaps while the hand moved: from its first move, through the frames, to its release.
@@ -609,6 +613,8 @@ bool TimeDrags(MainWindow& window, int runs) {
   std::string loadText;
   for (double load : loads) loadText += (loadText.empty() ? "" : " ") + std::to_string(load).substr(0, 4);
   std::printf("drag_gap_ms %.1f [%s] load [%s]\n", Median(longest, -1.0), List(longest).c_str(), loadText.c_str());
+  std::printf("drag_ms %.1f [%s] (the moves alone take %d)\n", Median(durations, -1.0), List(durations).c_str(),
+              (kDragSteps - 1) * kDragStepMs);
   std::printf("drag_frame_ms %.1f\n", Median(gaps, -1.0));
   std::printf("drag_frames %.0f [%s]\n", Median(frames, -1.0), List(frames).c_str());
   std::printf("drag_paint_ms %.1f [max %.0f]\n", Median(paints, -1.0),
