@@ -79,17 +79,25 @@ QImage blankLike(const QImage& target) {
 // such pixel is zero); empty when the image is transparent.
 QRect coveredPixels(const QImage& image) {
   const int w = image.width(), h = image.height();
-  auto rowEmpty = [&](int y, int from, int to) {
+  // Most of a window's rows are empty: they are read a block of pixels at a time.
+  auto rowEmpty = [&](int y) {
     const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    for (int x = from; x < to; ++x)
+    constexpr int kBlock = 32;
+    int x = 0;
+    for (; x + kBlock <= w; x += kBlock) {
+      QRgb any = 0;
+      for (int k = 0; k < kBlock; ++k) any |= row[x + k];
+      if (any != 0) return false;
+    }
+    for (; x < w; ++x)
       if (row[x] != 0) return false;
     return true;
   };
   int top = 0;
-  while (top < h && rowEmpty(top, 0, w)) ++top;
+  while (top < h && rowEmpty(top)) ++top;
   if (top == h) return {};
   int bottom = h - 1;
-  while (bottom > top && rowEmpty(bottom, 0, w)) --bottom;
+  while (bottom > top && rowEmpty(bottom)) --bottom;
   int left = w, right = -1;
   for (int y = top; y <= bottom; ++y) {
     const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
