@@ -20,13 +20,30 @@
 //   open_stall_ms, style_stall_ms, slider_stall_ms, reopen_stall_ms   the longest time the main thread
 //                                   went without turning its event loop (the window not answering) while
 //                                   the figure was taken (median, and each one in brackets);
+//   drag_ms                         the painting dragged with the mouse (kDragSteps moves, one every
+//                                   kDragStepMs, out and back): how long the hand's moves took in all, each
+//                                   waiting for the window to take the one before (median of R drags);
+//   drag_gap_ms                     the painting dragged with the mouse (kDragSteps moves, one every
+//                                   kDragStepMs, out and back): the longest time between two frames the
+//                                   editing column drew while the hand moved (median of R drags; each drag's
+//                                   longest in brackets); drag_frame_ms the median time between frames over
+//                                   all drags, drag_frames how many were drawn per drag, drag_stall_ms the
+//                                   longest stall of the main thread while the hand moved, drag_release_ms
+//                                   how long the release of the button kept the main thread, drag_paint_ms the
+//                                   median time the column took to draw a frame during the drags (the
+//                                   slowest in brackets); drag_other_columns_ms the time the window's other
+//                                   columns (side bars, style list) spent drawing during each drag, and how
+//                                   many frames they drew;
+//   layer_render_ms                 the time the editing column takes to draw itself once with nothing
+//                                   changed (the toolkit's layer renderer and the copy to the screen; median
+//                                   of kRenderRepeats forced repaints, the slowest in brackets);
 //   paintings                       with each figure: how many paintings the window showed for it;
 //   load                            with each figure: the one-minute load average when it began.
 //
 //   DabworkWindowBenchmark PHOTO [--megapixels M] [--runs R] [--screen WIDTHxHEIGHT] [--only LIST]
 //
-// With --only, only the listed measurements are made (a comma-separated list of style, slider, export and
-// reopen; the photo is always opened first).
+// With --only, only the listed measurements are made (a comma-separated list of style, slider, drag, export
+// and reopen; the photo is always opened first).
 // With --megapixels the photo is first enlarged to about M million pixels and written as a JPEG in a
 // temporary folder, which is the file opened (a camera's photo: the read and the working-size reduction
 // count). The screen is WIDTH x HEIGHT (default 1600x1000); the window takes the size the program gives
@@ -84,6 +101,9 @@ using namespace benchmark_clock;
 
 constexpr int kSliderSteps = 24;
 constexpr int kSliderStepMs = 20;
+constexpr int kDragSteps = 60;
+constexpr int kDragStepMs = 16;
+constexpr int kRenderRepeats = 20;
 // A guard against a painting that never comes.
 constexpr std::chrono::milliseconds kPatience{600000};
 
@@ -253,7 +273,7 @@ void Print(const char* name, const sFigure& figure) {
 
 // A mouse press and release (or a drag in real time) on the host at its own coordinates.
 void MouseDrag(QWidget* host, const tk::Point& from, const tk::Point& to, int steps, int stepMs,
-               const std::function<void()>& afterFirstMove = {}) {
+               const std::function<void()>& afterFirstMove = {}, const std::function<void()>& beforeRelease = {}) {
   const QPointF start(from.x, from.y);
   QMouseEvent press(QEvent::MouseButtonPress, start, host->mapToGlobal(start), Qt::LeftButton, Qt::LeftButton,
                     Qt::NoModifier);
@@ -268,6 +288,7 @@ void MouseDrag(QWidget* host, const tk::Point& from, const tk::Point& to, int st
     // The window goes on working between the moves, as between a hand's.
     tk::MainQueue::spinUntil([&] { return Clock::now() >= due; });
   }
+  if (beforeRelease) beforeRelease();
   QMouseEvent release(QEvent::MouseButtonRelease, at, host->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
                       Qt::NoModifier);
   QApplication::sendEvent(host, &release);
@@ -322,7 +343,7 @@ struct sOptions {
   double megapixels = 0.0;
   int runs = 3;
   int screenWidth = 1600, screenHeight = 1000;
-  std::string only = "style,slider,export,reopen";
+  std::string only = "style,slider,drag,export,reopen";
 
   // Whether the measurement of that name is asked for.
   bool wanted(const char* name) const {
@@ -493,6 +514,127 @@ bool TimeSliderDrags(MainWindow& window, PaintingLog& log, int runs) {
   return true;
 }
 
+// The times at which a widget painted itself, and how long each painting took.
+class PaintTimes : public QObject {
+public:
+  explicit PaintTimes(QWidget* widget) : m_widget(widget) { widget->installEventFilter(this); }
+  ~PaintTimes() override { m_widget->removeEventFilter(this); }
+  std::vector<Clock::time_point> times;
+  std::vector<double> durations;
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != m_widget || event->type() != QEvent::Paint || m_inside) return false;
+    // The paint event is delivered from here, timed.
+    m_inside = true;
+    const auto start = Clock::now();
+    QCoreApplication::sendEvent(watched, event);
+    times.push_back(start);
+    durations.push_back(Milliseconds(start, Clock::now()));
+    m_inside = false;
+    return true;
+  }
+
+private:
+  QWidget* m_widget;
+  bool m_inside = false;
+};
+
+// The painting dragged with the mouse from the middle of the editing column, out and back, R times, timing
+// the frames the column draws meanwhile; then the column's own drawing with nothing changed. False when the
+// editing column is not there.
+bool TimeDrags(MainWindow& window, int runs) {
+  tk::WindowHost* host = window.editingHost();
+  if (host == nullptr) {
+    std::fprintf(stderr, "the editing column is not in the window\n");
+    return false;
+  }
+  std::vector<double> longest, gaps, frames, stallsDuring, loads, paints, othersTime, othersCount, releases, durations;
+  for (int run = 0; run < runs; ++run) {
+    loads.push_back(LoadAverage());
+    const tk::Point centre(host->width() / 2.0, host->height() / 2.0);
+    const double reach = std::min(host->width(), host->height()) / 6.0;
+    const tk::Point far(centre.x + reach * (run % 2 == 0 ? 1 : -1), centre.y + reach / 2.0);
+    PaintTimes painted(host);
+    // Every column of the window draws on its own: what the others draw meanwhile is timed too.
+    std::vector<std::unique_ptr<PaintTimes>> others;
+    for (tk::WindowHost* other : window.findChildren<tk::WindowHost*>())
+      if (other != host) others.push_back(std::make_unique<PaintTimes>(other));
+    std::optional<Clock::time_point> firstMove;
+    Clock::time_point lastMove;
+    double stallMoving = 0.0;
+    gStalls->restart();
+    // Out and back in one press of the button.
+    QWidget* target = host;
+    MouseDrag(host, centre, far, kDragSteps / 2, kDragStepMs, [&] { firstMove = Clock::now(); }, [&] {
+      for (int step = 1; step <= kDragSteps / 2; ++step) {
+        const auto due = Clock::now() + std::chrono::milliseconds(kDragStepMs);
+        const QPointF at(far.x + (centre.x - far.x) * step / (kDragSteps / 2),
+                         far.y + (centre.y - far.y) * step / (kDragSteps / 2));
+        QMouseEvent move(QEvent::MouseMove, at, target->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &move);
+        tk::MainQueue::spinUntil([&] { return Clock::now() >= due; });
+      }
+      lastMove = Clock::now();
+      stallMoving = LongestStall();
+    });
+    const auto released = lastMove;
+    durations.push_back(Milliseconds(*firstMove, lastMove));
+    releases.push_back(Milliseconds(lastMove, Clock::now()));
+    stallsDuring.push_back(stallMoving);
+    // Frame gaps while the hand moved: from its first move, through the frames, to its release.
+    std::vector<Clock::time_point> marks{*firstMove};
+    for (std::size_t i = 0; i < painted.times.size(); ++i)
+      if (painted.times[i] > *firstMove && painted.times[i] < released) {
+        marks.push_back(painted.times[i]);
+        paints.push_back(painted.durations[i]);
+      }
+    marks.push_back(released);
+    double most = 0.0;
+    for (std::size_t i = 1; i < marks.size(); ++i) {
+      const double gap = Milliseconds(marks[i - 1], marks[i]);
+      gaps.push_back(gap);
+      most = std::max(most, gap);
+    }
+    longest.push_back(most);
+    double elsewhere = 0.0;
+    std::size_t elsewhereCount = 0;
+    for (const auto& other : others)
+      for (std::size_t i = 0; i < other->times.size(); ++i)
+        if (other->times[i] > *firstMove && other->times[i] < released) {
+          elsewhere += other->durations[i];
+          ++elsewhereCount;
+        }
+    othersTime.push_back(elsewhere);
+    othersCount.push_back(double(elsewhereCount));
+    frames.push_back(double(marks.size() - 2));
+    tk::MainQueue::spinUntil([] { return false; }, std::chrono::milliseconds(300));
+  }
+  std::string loadText;
+  for (double load : loads) loadText += (loadText.empty() ? "" : " ") + std::to_string(load).substr(0, 4);
+  std::printf("drag_gap_ms %.1f [%s] load [%s]\n", Median(longest, -1.0), List(longest).c_str(), loadText.c_str());
+  std::printf("drag_ms %.1f [%s] (the moves alone take %d)\n", Median(durations, -1.0), List(durations).c_str(),
+              (kDragSteps - 1) * kDragStepMs);
+  std::printf("drag_frame_ms %.1f\n", Median(gaps, -1.0));
+  std::printf("drag_frames %.0f [%s]\n", Median(frames, -1.0), List(frames).c_str());
+  std::printf("drag_paint_ms %.1f [max %.0f]\n", Median(paints, -1.0),
+              paints.empty() ? 0.0 : *std::max_element(paints.begin(), paints.end()));
+  std::printf("drag_other_columns_ms %.1f [%s] paints [%s]\n", Median(othersTime, -1.0), List(othersTime).c_str(),
+              List(othersCount).c_str());
+  std::printf("drag_stall_ms %.1f [%s]\n", Median(stallsDuring, -1.0), List(stallsDuring).c_str());
+  std::printf("drag_release_ms %.1f [%s]\n", Median(releases, -1.0), List(releases).c_str());
+  std::vector<double> renders;
+  for (int i = 0; i < kRenderRepeats; ++i) {
+    const auto start = Clock::now();
+    host->repaint();
+    renders.push_back(Milliseconds(start, Clock::now()));
+  }
+  std::printf("layer_render_ms %.1f [max %.0f] load [%.1f]\n", Median(renders, -1.0),
+              *std::max_element(renders.begin(), renders.end()), LoadAverage());
+  std::fflush(stdout);
+  return true;
+}
+
 // Export as JPEG at the photo's size into the folder root; false when it failed.
 bool TimeExport(WindowFileCommands& fileCommands, const QString& root) {
   const std::string out = (root + "/export.jpg").toStdString();
@@ -570,6 +712,7 @@ int main(int argc, char** argv) {
   if (!TimeOpen(delegate, log, opened, "open")) return 1;
   if (options.wanted("style") && !TimeStyleClicks(window, log, options.runs)) return 1;
   if (options.wanted("slider") && !TimeSliderDrags(window, log, options.runs)) return 1;
+  if (options.wanted("drag") && !TimeDrags(window, options.runs)) return 1;
   if (options.wanted("export") && !TimeExport(fileCommands, root)) return 1;
   if (options.wanted("reopen") && !TimeOpen(delegate, log, opened, "reopen")) return 1;
   std::fflush(stdout);

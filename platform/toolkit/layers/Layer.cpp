@@ -392,6 +392,16 @@ void Layer::layoutSublayers() {
 
 int Layer::runningAnimationCount() { return gRunningAnimations; }
 
+bool Layer::treeHasRunningAnimations() const {
+  if (m_hidden) return false;
+  for (const auto& running : m_animations)
+    if (!running->stopped) return true;
+  if (m_mask && m_mask->treeHasRunningAnimations()) return true;
+  for (const LayerPtr& sublayer : m_sublayers)
+    if (sublayer->treeHasRunningAnimations()) return true;
+  return false;
+}
+
 void Layer::addAnimation(const AnimationPtr& animation, const std::string& key) {
   if (!animation) {
     CLog::Line("Layer: a null animation was refused");

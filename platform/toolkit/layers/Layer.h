@@ -193,8 +193,11 @@ public:
   LayerState presentation() const;
   LayerState presentationAt(double time) const;
   bool presentationValue(const std::string& keyPath, AnimValue& value) const;
-  // Animations that have not stopped yet, over all layers: while there are any, windows keep drawing.
+  // Animations that have not stopped yet, over all layers.
   static int runningAnimationCount();
+  // Whether an animation that has not stopped yet runs on this layer or on one that is drawn with it (its
+  // sublayers and masks, hidden ones and what they hold left out): while one does, its window keeps drawing.
+  bool treeHasRunningAnimations() const;
 
   // --- Coordinates (model values) ---
   // The projective map from this layer's bounds coordinates to its superlayer's.

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 #include "foundation/CLog.h"
@@ -73,6 +75,140 @@ QImage blankLike(const QImage& target) {
   return image;
 }
 
+// The smallest rectangle holding every pixel of image that is not fully transparent (premultiplied: every
+// such pixel is zero); empty when the image is transparent.
+QRect coveredPixels(const QImage& image) {
+  const int w = image.width(), h = image.height();
+  // Most of a window's rows are empty: they are read a block of pixels at a time.
+  auto rowEmpty = [&](int y) {
+    const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    constexpr int kBlock = 32;
+    int x = 0;
+    for (; x + kBlock <= w; x += kBlock) {
+      QRgb any = 0;
+      for (int k = 0; k < kBlock; ++k) any |= row[x + k];
+      if (any != 0) return false;
+    }
+    for (; x < w; ++x)
+      if (row[x] != 0) return false;
+    return true;
+  };
+  int top = 0;
+  while (top < h && rowEmpty(top)) ++top;
+  if (top == h) return {};
+  int bottom = h - 1;
+  while (bottom > top && rowEmpty(bottom)) --bottom;
+  int left = w, right = -1;
+  for (int y = top; y <= bottom; ++y) {
+    const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < left; ++x)
+      if (row[x] != 0) {
+        left = x;
+        break;
+      }
+    for (int x = w - 1; x > right; --x)
+      if (row[x] != 0) {
+        right = x;
+        break;
+      }
+  }
+  return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// A part of a picture drawn on its own is grown by this many transparent pixels (within the picture), so
+// that what samples its edge reads the same transparent pixels as drawing the whole picture would.
+constexpr int kPartMargin = 2;
+QRect withPartMargin(const QRect& pixels, const QRect& within) {
+  return pixels.adjusted(-kPartMargin, -kPartMargin, kPartMargin, kPartMargin).intersected(within);
+}
+
+// Transparent pictures the size of a render's target, kept between renders: a group (a layer drawn apart
+// for its opacity, mask or shadow) takes one, draws into it, and gives it back cleared where it was drawn
+// on, so that a repaint allocates and clears only what it covers, not whole windows.
+class ScratchPictures {
+public:
+  static ScratchPictures& shared() {
+    static ScratchPictures pictures;
+    return pictures;
+  }
+
+  QImage take(const QImage& target) {
+    const Key key{target.size(), target.devicePixelRatio()};
+    for (auto& shelf : m_shelves)
+      if (shelf.key == key && !shelf.pictures.empty()) {
+        QImage picture = std::move(shelf.pictures.back());
+        shelf.pictures.pop_back();
+        return picture;
+      }
+    return blankLike(target);
+  }
+
+  // covered: where picture may have been drawn on (outside it, it is transparent).
+  void giveBack(QImage&& picture, const QRect& covered) {
+    if (picture.isNull() || picture.format() != QImage::Format_ARGB32_Premultiplied) return;
+    const QRect clear = covered.intersected(picture.rect());
+    for (int y = clear.top(); y <= clear.bottom() && !clear.isEmpty(); ++y)
+      std::fill_n(reinterpret_cast<QRgb*>(picture.scanLine(y)) + clear.left(), clear.width(), QRgb(0));
+    const Key key{picture.size(), picture.devicePixelRatio()};
+    auto shelf = std::find_if(m_shelves.begin(), m_shelves.end(), [&](const Shelf& s) { return s.key == key; });
+    if (shelf == m_shelves.end()) {
+      // The sizes used least lately go first.
+      if (m_shelves.size() >= kSizes) m_shelves.erase(m_shelves.begin());
+      m_shelves.push_back({key, {}});
+      shelf = m_shelves.end() - 1;
+    } else if (shelf != m_shelves.end() - 1) {
+      std::rotate(shelf, shelf + 1, m_shelves.end());
+      shelf = m_shelves.end() - 1;
+    }
+    if (shelf->pictures.size() < kPerSize) shelf->pictures.push_back(std::move(picture));
+  }
+
+private:
+  struct Key {
+    QSize size;
+    double scale = 1.0;
+    bool operator==(const Key& other) const { return size == other.size && scale == other.scale; }
+  };
+  struct Shelf {
+    Key key;
+    std::vector<QImage> pictures;
+  };
+  // Windows of a few sizes, groups nested a few deep.
+  static constexpr std::size_t kSizes = 4, kPerSize = 4;
+  std::vector<Shelf> m_shelves;
+};
+
+// A scratch picture for as long as it is in scope, given back cleared where it was covered.
+class ScratchPicture {
+public:
+  explicit ScratchPicture(const QImage& target) : image(ScratchPictures::shared().take(target)) {}
+  ~ScratchPicture() {
+    if (!m_covered) m_covered = coveredPixels(image);
+    ScratchPictures::shared().giveBack(std::move(image), *m_covered);
+  }
+  ScratchPicture(const ScratchPicture&) = delete;
+  ScratchPicture& operator=(const ScratchPicture&) = delete;
+  // Where it is drawn on, found once it is drawn (nothing drawn later).
+  const QRect& covered() {
+    if (!m_covered) m_covered = coveredPixels(image);
+    return *m_covered;
+  }
+  QImage image;
+
+private:
+  std::optional<QRect> m_covered;
+};
+
+// Draws the part of picture (of the target's size and scale) within pixels at its place, as drawing the whole
+// picture at the origin would: outside pixels it is transparent.
+void drawPart(QPainter& p, const QImage& picture, const QRect& covered) {
+  if (covered.isEmpty()) return;
+  const QRect pixels = withPartMargin(covered, picture.rect());
+  const double dpr = picture.devicePixelRatio();
+  const QRectF place(pixels.x() / dpr, pixels.y() / dpr, pixels.width() / dpr, pixels.height() / dpr);
+  p.drawImage(place, picture, QRectF(pixels));
+}
+
 void prepare(QPainter& p) {
   p.setRenderHint(QPainter::Antialiasing, true);
   p.setRenderHint(QPainter::SmoothPixmapTransform, true);
@@ -127,42 +263,40 @@ void blurPlane(std::vector<float>& alpha, int width, int height, double sigma, b
   pass(width, height, [&](int x, int y) -> float& { return alpha[static_cast<std::size_t>(y) * width + x]; });
 }
 
-// The shadow of source's alpha: blurred, in the shadow colour. Only the rectangle the blur can reach from
-// the source's covered pixels is worked out (three passes of the radius beyond them, or the image's edge):
-// outside it the blur of the whole image is zero (to within rounding), and inside it the same sums are made
-// in the same order, so the shadow is the one of the whole image at a fraction of the cost for a small
-// layer in a large window.
-QImage makeShadow(const QImage& source, const QColor& color, double sigma) {
-  const int w = source.width(), h = source.height();
-  QImage shadow(source.size(), QImage::Format_ARGB32_Premultiplied);
-  shadow.setDevicePixelRatio(source.devicePixelRatio());
-  shadow.fill(Qt::transparent);
-  int left = w, top = h, right = -1, bottom = -1;
-  for (int y = 0; y < h; ++y) {
-    const QRgb* row = reinterpret_cast<const QRgb*>(source.constScanLine(y));
-    for (int x = 0; x < w; ++x) {
-      if (qAlpha(row[x]) == 0) continue;
-      left = std::min(left, x);
-      right = std::max(right, x);
-      top = std::min(top, y);
-      bottom = std::max(bottom, y);
-    }
-  }
-  if (right < 0) return shadow;
+// The shadow of source's alpha, blurred, in the shadow colour: a picture of the rectangle the blur can reach
+// from the source's covered pixels (three passes of the radius beyond them and a margin of transparent
+// pixels, within the image's edge), with that rectangle. Outside it the blur of the whole image is zero (to
+// within rounding), and inside it the same sums are made in the same order, so the shadow is the one of the
+// whole image at a fraction of the cost for a small layer in a large window.
+struct Shadow {
+  QImage picture;  // at the source's pixel ratio
+  QRect pixels;    // where it lies in the source's pixels
+};
+
+Shadow makeShadow(const QImage& source, const QRect& covered, const QColor& color, double sigma) {
+  if (covered.isEmpty()) return {};
   const int reach = 3 * blurRadius(sigma);
-  const int x0 = std::max(0, left - reach), x1 = std::min(w - 1, right + reach);
-  const int y0 = std::max(0, top - reach), y1 = std::min(h - 1, bottom + reach);
-  const int cw = x1 - x0 + 1, ch = y1 - y0 + 1;
+  const QRect area = covered.adjusted(-reach, -reach, reach, reach).intersected(source.rect());
+  const int x0 = area.left(), y0 = area.top(), cw = area.width(), ch = area.height();
   std::vector<float> alpha(static_cast<std::size_t>(cw) * ch);
   for (int y = 0; y < ch; ++y) {
     const QRgb* row = reinterpret_cast<const QRgb*>(source.constScanLine(y0 + y)) + x0;
     for (int x = 0; x < cw; ++x) alpha[static_cast<std::size_t>(y) * cw + x] = qAlpha(row[x]) / 255.0f;
   }
   blurPlane(alpha, cw, ch, sigma);
+  // The picture holds the blurred area and a margin of transparent pixels around it.
+  const QRect pixels = withPartMargin(area, source.rect());
+  Shadow shadow{QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied), pixels};
+  if (shadow.picture.isNull()) {
+    QV::Foundation::CLog::Line("Layer renderer: no memory for a shadow");
+    return {};
+  }
+  shadow.picture.fill(Qt::transparent);
+  shadow.picture.setDevicePixelRatio(source.devicePixelRatio());
   const double ca = color.alphaF();
   const int red = color.red(), green = color.green(), blue = color.blue();
   for (int y = 0; y < ch; ++y) {
-    QRgb* row = reinterpret_cast<QRgb*>(shadow.scanLine(y0 + y)) + x0;
+    QRgb* row = reinterpret_cast<QRgb*>(shadow.picture.scanLine(y0 - pixels.top() + y)) + (x0 - pixels.left());
     for (int x = 0; x < cw; ++x) {
       const double a = std::clamp(double(alpha[static_cast<std::size_t>(y) * cw + x]) * ca, 0.0, 1.0);
       row[x] = qRgba(int(std::lround(red * a)), int(std::lround(green * a)), int(std::lround(blue * a)),
@@ -173,6 +307,65 @@ QImage makeShadow(const QImage& source, const QColor& color, double sigma) {
 }
 
 void drawLayer(Context& ctx, QPainter& p, Layer& layer, const QTransform& parentWorld, double opacity);
+
+// A layer's last shadow, kept with the layer: the blur is made again only when what the shadow is made of
+// changes (the alpha of what casts it, how far the blur may reach within the picture, the blur, the colour).
+// The same shadow moved with its layer is only put down elsewhere.
+struct ShadowMemo {
+  std::uint64_t digest = 0;
+  QSize covered;
+  QRect pixelsFromCovered;  // the shadow's picture relative to the covered rectangle's top left
+  double sigma = 0.0, scale = 1.0;
+  quint64 color = 0;  // at the colour's own precision
+  Shadow shadow;
+};
+
+const void* shadowMemoKey() {
+  static const char key = 0;
+  return &key;
+}
+
+// A digest of the alpha of source within covered.
+std::uint64_t alphaDigest(const QImage& source, const QRect& covered) {
+  std::uint64_t hash = 1469598103934665603ull;
+  for (int y = covered.top(); y <= covered.bottom(); ++y) {
+    const QRgb* row = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+    for (int x = covered.left(); x <= covered.right(); ++x) {
+      hash ^= std::uint64_t(qAlpha(row[x]));
+      hash *= 1099511628211ull;
+    }
+  }
+  return hash;
+}
+
+// makeShadow for layer, from its memo when the same shadow was made last time.
+Shadow layerShadow(Layer& layer, const QImage& source, const QRect& covered, const QColor& color, double sigma) {
+  if (covered.isEmpty()) return {};
+  const int reach = 3 * blurRadius(sigma);
+  const QRect pixels =
+      withPartMargin(covered.adjusted(-reach, -reach, reach, reach).intersected(source.rect()), source.rect());
+  const QRect relative = pixels.translated(-covered.topLeft());
+  const std::uint64_t digest = alphaDigest(source, covered);
+  const double scale = source.devicePixelRatio();
+  auto* memo = layer.associatedValue<std::shared_ptr<ShadowMemo>>(shadowMemoKey());
+  if (memo != nullptr && *memo != nullptr) {
+    const ShadowMemo& m = **memo;
+    if (m.digest == digest && m.covered == covered.size() && m.pixelsFromCovered == relative && m.sigma == sigma &&
+        m.scale == scale && m.color == quint64(color.rgba64()) && !m.shadow.picture.isNull())
+      return {m.shadow.picture, pixels};
+  }
+  auto made = std::make_shared<ShadowMemo>();
+  made->digest = digest;
+  made->covered = covered.size();
+  made->pixelsFromCovered = relative;
+  made->sigma = sigma;
+  made->scale = scale;
+  made->color = quint64(color.rgba64());
+  made->shadow = makeShadow(source, covered, color, sigma);
+  layer.setAssociatedValue(shadowMemoKey(), made);
+  return made->shadow;
+}
+
 
 // The layer itself and its sublayers, without group effects.
 void drawBody(Context& ctx, QPainter& p, Layer& layer, const LayerState& s, const QTransform& world, double alpha) {
@@ -324,29 +517,32 @@ void drawLayerAt(Context& ctx, QPainter& p, Layer& layer, const LayerState& s, c
     drawBody(ctx, p, layer, s, world, alpha);
     return;
   }
-  QImage content = blankLike(*ctx.target);
+  // The group is drawn apart on a picture the target's size and put down where it covered: only what it
+  // covers is cleared, masked, blurred and composited.
+  ScratchPicture content(*ctx.target);
   {
-    QPainter q(&content);
+    QPainter q(&content.image);
     prepare(q);
-    ctx.groups.push_back(&content);
+    ctx.groups.push_back(&content.image);
     if (transition != nullptr)
       drawTransition(ctx, q, layer, s, world, *transition, progress);
     else
       drawBody(ctx, q, layer, s, world, 1.0);
     ctx.groups.pop_back();
-    if (layer.mask()) {
-      QImage maskImage = blankLike(*ctx.target);
+    if (layer.mask() && !content.covered().isEmpty()) {
+      ScratchPicture maskImage(*ctx.target);
       {
-        QPainter m(&maskImage);
+        QPainter m(&maskImage.image);
         prepare(m);
         drawLayer(ctx, m, *layer.mask(), world, 1.0);
       }
       q.resetTransform();
       q.setOpacity(1.0);
       q.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-      q.drawImage(QPointF(0, 0), maskImage);
+      drawPart(q, maskImage.image, content.covered());
     }
   }
+  const QRect covered = content.covered();
   p.save();
   p.resetTransform();
   if (shadow) {
@@ -355,24 +551,30 @@ void drawLayerAt(Context& ctx, QPainter& p, Layer& layer, const LayerState& s, c
     const QPointF origin = parentWorld.map(QPointF(0, 0));
     const QPointF offset = parentWorld.map(QPointF(s.shadowOffset.width, s.shadowOffset.height)) - origin;
     const double parentScale = std::sqrt(std::fabs(parentWorld.determinant()));
-    QImage source;
-    if (layer.shadowPath()) {
-      source = blankLike(*ctx.target);
-      QPainter q(&source);
-      prepare(q);
-      q.setWorldTransform(world);
-      q.fillPath(*layer.shadowPath(), Qt::black);
-    } else {
-      source = content;
-    }
     QColor color = shadowColor;
     color.setAlphaF(float(std::clamp(shadowColor.alphaF() * s.shadowOpacity, 0.0, 1.0)));
-    const QImage shadowImage = makeShadow(source, color, s.shadowRadius / 2.0 * parentScale * dpr);
-    p.setOpacity(opacity);
-    p.drawImage(offset, shadowImage);
+    const double sigma = s.shadowRadius / 2.0 * parentScale * dpr;
+    Shadow shadowPicture;
+    if (layer.shadowPath()) {
+      ScratchPicture source(*ctx.target);
+      {
+        QPainter q(&source.image);
+        prepare(q);
+        q.setWorldTransform(world);
+        q.fillPath(*layer.shadowPath(), Qt::black);
+      }
+      shadowPicture = layerShadow(layer, source.image, source.covered(), color, sigma);
+    } else {
+      shadowPicture = layerShadow(layer, content.image, covered, color, sigma);
+    }
+    if (!shadowPicture.picture.isNull()) {
+      p.setOpacity(opacity);
+      p.drawImage(offset + QPointF(shadowPicture.pixels.x() / dpr, shadowPicture.pixels.y() / dpr),
+                  shadowPicture.picture);
+    }
   }
   p.setOpacity(alpha);
-  p.drawImage(QPointF(0, 0), content);
+  drawPart(p, content.image, covered);
   p.restore();
 }
 

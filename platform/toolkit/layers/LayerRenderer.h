@@ -8,10 +8,13 @@
 // first drawn on its own into an image the size of the target, so that its opacity applies to the
 // whole group and its mask and shadow can be taken from what it drew; this needs a painter on a QImage
 // (on other devices those effects are skipped and opacity applies layer by layer). A layer under a
-// running view transition is drawn the same way, mixed with its old picture (LayerTransition).
+// running view transition is drawn the same way, mixed with its old picture (LayerTransition). Such
+// pictures are kept between repaints and only the part a group covered is cleared, masked, blurred and
+// composited, so that a repaint costs what the groups cover, not the window's size once per group.
 //
 // The shadow's blur treats shadowRadius as twice the standard deviation of a Gaussian; its offset is in
-// the superlayer's coordinates.
+// the superlayer's coordinates. A layer keeps its last shadow and blurs again only when the alpha of what
+// casts it, the blur or the colour changed.
 //
 // While a tree is drawn, what it has drawn so far can be read back (backdrop): effect views blur it.
 

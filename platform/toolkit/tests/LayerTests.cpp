@@ -139,6 +139,41 @@ TEST_F(LayerTest, BasicAnimationsChangeOnlyThePresentation) {
   EXPECT_FALSE(layer.hasAnimations());  // removed on completion
 }
 
+TEST_F(LayerTest, ATreeAnimatesOnlyWhileAnAnimationRunsInWhatItDraws) {
+  // A window keeps drawing while its own tree animates, not while some other tree does.
+  auto root = Layer::make(), child = Layer::make(), grandchild = Layer::make(), other = Layer::make();
+  auto mask = Layer::make();
+  root->addSublayer(child);
+  child->addSublayer(grandchild);
+  auto fade = BasicAnimation::make("opacity");
+  fade->fromValue = 1.0;
+  fade->toValue = 0.5;
+  fade->duration = 1.0;
+
+  other->addAnimation(fade, "fade");
+  EXPECT_GE(Layer::runningAnimationCount(), 1);
+  EXPECT_FALSE(root->treeHasRunningAnimations());
+  EXPECT_TRUE(other->treeHasRunningAnimations());
+
+  grandchild->addAnimation(fade, "fade");
+  EXPECT_TRUE(root->treeHasRunningAnimations());
+  // A hidden layer draws nothing, animated or not.
+  child->setHidden(true);
+  EXPECT_FALSE(root->treeHasRunningAnimations());
+  child->setHidden(false);
+  EXPECT_TRUE(root->treeHasRunningAnimations());
+  advance(1.0);
+  EXPECT_FALSE(root->treeHasRunningAnimations());
+  EXPECT_FALSE(other->treeHasRunningAnimations());
+
+  // A mask is drawn with its layer.
+  child->setMask(mask);
+  mask->addAnimation(fade, "fade");
+  EXPECT_TRUE(root->treeHasRunningAnimations());
+  mask->removeAllAnimations();
+  EXPECT_FALSE(root->treeHasRunningAnimations());
+}
+
 TEST_F(LayerTest, TimingOfRepeatsAutoreverseAndFill) {
   struct Sample {
     double time;

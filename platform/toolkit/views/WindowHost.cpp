@@ -88,9 +88,11 @@ WindowHost::WindowHost(WindowPtr window, QWidget* parent) : QWidget(parent), m_w
   m_window->setFirstResponderChangeHandler([this] {
     if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImQueryAll);
   });
-  // While layers animate, every refresh draws a new frame.
+  // While layers of this window animate, every refresh draws a new frame (animations elsewhere, in other
+  // windows or in hidden layers, change nothing here).
   m_ticker = DisplayLink::make([this](DisplayLink&) {
-    if (Layer::runningAnimationCount() > 0 || m_window->needsDisplay()) update();
+    if (m_window->needsDisplay() || (Layer::runningAnimationCount() > 0 && m_window->layer().treeHasRunningAnimations()))
+      update();
   });
   m_ticker->add();
   syncGeometry();
