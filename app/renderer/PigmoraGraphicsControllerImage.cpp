@@ -263,8 +263,11 @@ void PigmoraGraphicsController::PrepareInputTextures(int width, int height, int 
   if (device == nullptr || width < 1 || height < 1) return;
   const EPixelFormat format = InputPixelFormat(pixelLayout);
   if (InputTexturesFit(width, height, format)) return;
-  if (ITexture2D* texture = device->Texture()->CreateTexture2D(width, height, format, false, EStorageMode::Shared))
+  if (ITexture2D* texture = device->Texture()->CreateTexture2D(width, height, format, false, EStorageMode::Shared)) {
+    // Its storage now, not at the upload: the driver clears it while the picture is still being prepared.
+    device->Texture()->AllocateStorage(texture);
     device->Recycle(texture);
+  }
 }
 
 void PigmoraGraphicsController::CreateInputTextures(int width, int height) {

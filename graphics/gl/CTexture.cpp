@@ -107,6 +107,11 @@ void CTexture::SetTexture2D(ITexture2D* texture, int x, int y, int width, int he
   }
 }
 
+void CTexture::AllocateStorage(const ITexture2D* texture) {
+  if (texture == nullptr || texture->Cached()) return;
+  static_cast<const CTexture2D*>(texture)->AllocateDeferredStorage();
+}
+
 bool CTexture::ValidateDimensionsAsFBOAttachment(int width, int height, int& validWidth, int& validHeight) const {
   validWidth = width;
   validHeight = height;

@@ -88,6 +88,8 @@ public:
   bool ValidateDimensionsAsFBOAttachment(int, int) const override { return true; }
   bool ValidateDimensionsAsFBOAttachment(int width, int height, int& validWidth, int& validHeight) const override;
   bool ShaderCanWriteToCachedTexture() const override { return false; }
+  // Allocates an ordinary texture's deferred storage; the units' bindings stay as they are.
+  void AllocateStorage(const ITexture2D* texture) override;
 
   // Binds a texture (null: nothing) on a unit to GL_TEXTURE_2D. A unit beyond the table is refused with a
   // log line.

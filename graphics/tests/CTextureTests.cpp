@@ -294,12 +294,14 @@ TEST_F(CTextureTest, StorageWaitsForTheFirstUse) {
     EXPECT_EQ(BoundTexture(2), sampled->Name());
     EXPECT_EQ(level0Width(sampled), 6);
 
-    // Allocated on its own (as a framebuffer's first attachment does): the active unit keeps its texture.
-    attached->AllocateDeferredStorage();
+    // Asked for on its own (as a framebuffer's first attachment does): the active unit keeps its texture.
+    m_factory->AllocateStorage(attached);
     EXPECT_FALSE(attached->StorageDeferred());
     EXPECT_EQ(BoundTexture(2), sampled->Name());
+    EXPECT_EQ(m_factory->Units()[2].texture, sampled);
     EXPECT_EQ(level0Width(attached), 5);
-    attached->AllocateDeferredStorage();  // a second call changes nothing
+    attached->AllocateDeferredStorage();  // a second request changes nothing
+    m_factory->AllocateStorage(nullptr);
     EXPECT_EQ(level0Width(attached), 5);
 
     EXPECT_TRUE(unused->StorageDeferred());

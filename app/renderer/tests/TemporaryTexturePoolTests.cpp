@@ -8,6 +8,7 @@
 #include "app/renderer/CameraGraphicsView.h"
 #include "app/renderer/tests/RendererTest.h"
 #include "graphics/gl/CDevice.h"
+#include "graphics/gl/CTexture2D.h"
 #include "graphics/platform/CommonRenderThreading.h"
 
 // The painting's temporary textures go back to the device's texture pool when they are deleted, and the
@@ -23,7 +24,8 @@ using QV::Graphics::CommonRenderThreading;
 
 struct sTextureCounts {
   std::size_t made = 0;    // textures made since the device was
-  std::size_t alive = 0;   // textures holding storage now, pooled ones included
+  std::size_t alive = 0;   // textures alive now, pooled ones included
+  std::size_t deferred = 0;  // of those, textures whose storage waits for their first use
   std::size_t pooled = 0;  // textures in the pool
   std::uint64_t pooledBytes = 0;
 };
@@ -48,8 +50,12 @@ protected:
       const auto* device = dynamic_cast<CDevice*>(m_view->device());
       if (device == nullptr) return;
       const auto& factory = const_cast<CDevice*>(device)->TextureFactory();
-      counts = {factory.Statistics().Registrations(), factory.Statistics().Count(), factory.PooledTextures(),
+      counts = {factory.Statistics().Registrations(), factory.Statistics().Count(), 0, factory.PooledTextures(),
                 factory.PooledBytes()};
+      for (const QV::Graphics::ITexture2D* texture : factory.Statistics().Textures()) {
+        const auto* gl = dynamic_cast<const QV::Graphics::CTexture2D*>(texture);
+        if (gl != nullptr && gl->StorageDeferred()) ++counts.deferred;
+      }
     });
     return counts;
   }
@@ -122,6 +128,7 @@ TEST_F(InputTexturesAheadTest, ThePictureToComeFindsItsInputTexturesInThePool) {
   const sTextureCounts ahead = Counts();
   EXPECT_EQ(ahead.made, before.made + 1);
   EXPECT_EQ(ahead.pooled, before.pooled + 1);
+  EXPECT_EQ(ahead.deferred, before.deferred) << "the texture made ahead has its storage already";
 
   m_view->setImageWithImage(photo);
   const sTextureCounts set = Counts();
