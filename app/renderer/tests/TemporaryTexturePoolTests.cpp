@@ -115,6 +115,23 @@ TEST_P(TemporaryTexturePoolTest, TwoAlternatingWorkingSizesShareThePoolAndAThird
   EXPECT_LT(Counts().pooledBytes, fullSet);
 }
 
+TEST_P(TemporaryTexturePoolTest, APictureOfAnotherSizeEmptiesThePoolAndPaintsAsBefore) {
+  // The picture of another size, painted first, before any other painting.
+  const tk::ImagePtr other = tk::Image::fromCImage(QuadrantPhoto(kHeight, kWidth));
+  m_view->setImageWithImage(other);
+  const CImage first = Paint(GetParam());
+  ASSERT_FALSE(first.Empty());
+
+  // A picture of the first size painted, its textures pooled; the other picture back empties the pool.
+  m_view->setImageWithImage(tk::Image::fromCImage(QuadrantPhoto(kWidth, kHeight)));
+  ASSERT_FALSE(Paint(GetParam()).Empty());
+  m_view->deleteTemporaryTextures();
+  ASSERT_GT(Counts().pooled, 0u);
+  m_view->setImageWithImage(other);
+  EXPECT_EQ(Counts().pooled, 0u) << "the earlier picture's textures went back";
+  EXPECT_TRUE(Same(Paint(GetParam()), first));
+}
+
 INSTANTIATE_TEST_SUITE_P(Styles, TemporaryTexturePoolTest, ::testing::Values("O1", "N1", "E4"));
 
 // The input texture of a picture still to come is made ahead into the pool, and setting the picture takes
