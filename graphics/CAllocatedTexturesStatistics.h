@@ -1,7 +1,7 @@
 #pragma once
 
 // A diagnostic registry of live textures that can print how much memory they take, and that counts every
-// registration it has seen (how often storage was allocated). It never owns the textures; whoever
+// registration it has seen (how often a texture was made). It never owns the textures; whoever
 // registers one removes it before destroying it.
 
 #include <iosfwd>
@@ -20,6 +20,8 @@ public:
   std::size_t Count() const { return m_textures.size(); }
   // How many textures were registered since the registry was made, removed ones included.
   std::size_t Registrations() const { return m_registrations; }
+  // The textures registered now.
+  const std::set<const ITexture2D*>& Textures() const { return m_textures; }
 
   // Prints a summary (count, bytes, megabytes) headed by the label and, with details, one line per texture,
   // largest first. Writes to standard output unless told otherwise.

@@ -46,6 +46,10 @@ public:
   virtual bool ValidateDimensionsAsFBOAttachment(int width, int height, int& validWidth, int& validHeight) const = 0;
   // Whether draws may render into cached textures; when not, callers render into ordinary textures.
   virtual bool ShaderCanWriteToCachedTexture() const = 0;
+  // A device may leave a texture's storage to its first use; this makes it now, so that its cost (the
+  // driver allocating and clearing it) falls where the caller chooses. Nothing for null, or where the
+  // storage comes with the texture.
+  virtual void AllocateStorage(const ITexture2D* texture) { (void)texture; }
 };
 
 }  // namespace QV::Graphics

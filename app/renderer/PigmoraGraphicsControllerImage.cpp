@@ -230,7 +230,8 @@ void PigmoraGraphicsController::UpdateGeometry() {
 
 void PigmoraGraphicsController::ReleaseSizedResources(int width, int height) {
   IDevice* device = IDevice::Instance();
-  if (!InputTexturesFit(width, height, InputPixelFormat(m_inputPixelLayout)))
+  const bool anotherPicture = !InputTexturesFit(width, height, InputPixelFormat(m_inputPixelLayout));
+  if (anotherPicture)
     for (sInputFrame& frame : m_inputFrames) DeleteTexture(frame.texture);
 
   const CIVector2<int> working = m_levelSizes.empty() ? CIVector2<int>(1, 1) : m_levelSizes[0];
@@ -250,6 +251,13 @@ void PigmoraGraphicsController::ReleaseSizedResources(int width, int height) {
   if (device != nullptr) device->DeleteAllMultibuffers();
 
   CreateInputTextures(width, height);
+  // A picture of another size paints at sizes of its own: the earlier picture's pooled textures go back
+  // (after its input texture made ahead was taken), and the new picture's textures take their memory
+  // without the system paging in new memory. The tiles of a tiled render keep theirs for the next tile.
+  if (anotherPicture && m_tiledOutputSize.x <= 0 && device != nullptr) {
+    device->PurgeTexturePool();
+    m_pooledWorkingSizes = {};
+  }
 }
 
 bool PigmoraGraphicsController::InputTexturesFit(int width, int height, EPixelFormat format) const {
@@ -263,8 +271,11 @@ void PigmoraGraphicsController::PrepareInputTextures(int width, int height, int 
   if (device == nullptr || width < 1 || height < 1) return;
   const EPixelFormat format = InputPixelFormat(pixelLayout);
   if (InputTexturesFit(width, height, format)) return;
-  if (ITexture2D* texture = device->Texture()->CreateTexture2D(width, height, format, false, EStorageMode::Shared))
+  if (ITexture2D* texture = device->Texture()->CreateTexture2D(width, height, format, false, EStorageMode::Shared)) {
+    // Its storage now, not at the upload: the driver clears it while the picture is still being prepared.
+    device->Texture()->AllocateStorage(texture);
     device->Recycle(texture);
+  }
 }
 
 void PigmoraGraphicsController::CreateInputTextures(int width, int height) {

@@ -225,6 +225,8 @@ void CFramebufferObject::ApplyModifications() {
       const CTexture2D* texture = AsGL(m.texture);
       // The name too: a cached texture takes a new name when it is pointed at another buffer.
       if (record.kind != EKind::Texture || record.texture != m.texture || record.textureName != texture->Name()) {
+        // A texture first used as this target gets its storage now; the units' bindings stay as they were.
+        texture->AllocateDeferredStorage();
         glFramebufferTexture2D(GL_FRAMEBUFFER, point, texture->Target(), texture->Name(), 0);
         record = sAttachment{EKind::Texture, texture->Target(), nullptr, m.texture, nullptr, texture->Name()};
         changed = true;

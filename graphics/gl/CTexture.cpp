@@ -74,11 +74,8 @@ ITexture2D* CTexture::CreateTexture2D(int width, int height, EPixelFormat format
   if (ITexture2D* pooled = TakeFromPool(width, height, format, mipmaps)) return pooled;
   auto* texture = new CTexture2D(width, height, format, mipmaps);
   m_statistics.Add(texture);
-  // Storage is allocated on the bound texture: borrow unit 0 and give it back as it was.
-  const ITexture2D* previous = m_units[0].texture;
-  BindInternal(0, texture);
-  texture->Initialize(m_textureStorage);
-  BindInternal(0, previous);
+  // The storage comes with the first binding or attachment: a texture never used costs no clearing.
+  texture->DeferStorage(m_textureStorage);
   return texture;
 }
 
@@ -110,6 +107,11 @@ void CTexture::SetTexture2D(ITexture2D* texture, int x, int y, int width, int he
   }
 }
 
+void CTexture::AllocateStorage(const ITexture2D* texture) {
+  if (texture == nullptr || texture->Cached()) return;
+  static_cast<const CTexture2D*>(texture)->AllocateDeferredStorage();
+}
+
 bool CTexture::ValidateDimensionsAsFBOAttachment(int width, int height, int& validWidth, int& validHeight) const {
   validWidth = width;
   validHeight = height;
@@ -130,7 +132,9 @@ void CTexture::BindInternal(unsigned unit, const ITexture2D* texture) const {
   sTextureUnit& slot = m_units[unit];
   if (slot.texture == texture) return;
   ActivateUnit(unit);
-  glBindTexture(GL_TEXTURE_2D, texture ? static_cast<const CTexture2D*>(texture)->Name() : 0);
+  const auto* gl = static_cast<const CTexture2D*>(texture);
+  glBindTexture(GL_TEXTURE_2D, gl ? gl->Name() : 0);
+  if (gl) gl->AllocateDeferredStorageOnBound();
   slot.texture = texture;
 }
 

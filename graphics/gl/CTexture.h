@@ -8,6 +8,10 @@
 // shadow is correct only while every change of that state goes through the factory. The factory owns its
 // samplers, never the textures, except those in its pool.
 //
+// An ordinary texture's storage is allocated when it is first used, not when it is made: when the factory
+// first binds it to a unit (to sample it, or to fill it), or when a framebuffer first attaches it. A texture
+// made and never used costs no storage, and the driver does not clear texels nobody draws.
+//
 // The pool keeps the storage of ordinary textures given back through the device (IDevice::Recycle), oldest
 // first, so that a later request of the same width, height, pixel format and mipmapping takes a texture
 // from there instead of allocating storage again. A texture taken from the pool holds whatever it last
@@ -15,8 +19,8 @@
 // textures are deleted (its budget, PurgeTexturePool); the factory only keeps and hands them out.
 //
 // Every texture the factory makes is registered in its allocation statistics until it is deleted, so
-// Statistics().Registrations() counts storage allocations and Statistics().Count() what lives now,
-// pooled textures included.
+// Statistics().Registrations() counts the textures made (the pool's reuses are not) and Statistics().Count()
+// what lives now, pooled textures included.
 
 #include <cstdint>
 #include <deque>
@@ -84,6 +88,8 @@ public:
   bool ValidateDimensionsAsFBOAttachment(int, int) const override { return true; }
   bool ValidateDimensionsAsFBOAttachment(int width, int height, int& validWidth, int& validHeight) const override;
   bool ShaderCanWriteToCachedTexture() const override { return false; }
+  // Allocates an ordinary texture's deferred storage; the units' bindings stay as they are.
+  void AllocateStorage(const ITexture2D* texture) override;
 
   // Binds a texture (null: nothing) on a unit to GL_TEXTURE_2D. A unit beyond the table is refused with a
   // log line.

@@ -125,6 +125,26 @@ void CTexture2D::Initialize(bool immutableStorage) {
   if (!m_mipmaps) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
 }
 
+void CTexture2D::DeferStorage(bool immutableStorage) {
+  m_storageDeferred = true;
+  m_deferredImmutable = immutableStorage;
+}
+
+void CTexture2D::AllocateDeferredStorageOnBound() const {
+  if (!m_storageDeferred) return;
+  m_storageDeferred = false;
+  const_cast<CTexture2D*>(this)->Initialize(m_deferredImmutable);
+}
+
+void CTexture2D::AllocateDeferredStorage() const {
+  if (!m_storageDeferred) return;
+  GLint previous = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+  glBindTexture(GL_TEXTURE_2D, m_name);
+  AllocateDeferredStorageOnBound();
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+}
+
 bool CTexture2D::Set(CTexture& factory, int x, int y, int width, int height, int rowLength, int alignment,
                      const void* data) {
   if (!data || x < 0 || y < 0 || width < 1 || height < 1) return false;

@@ -16,7 +16,7 @@ class CTexture2D : public ITexture2D {
 public:
   // A texture without an OpenGL name (the cached texture makes its own).
   CTexture2D(int width, int height, EPixelFormat format);
-  // A texture with a new OpenGL name; its storage comes from Initialize.
+  // A texture with a new OpenGL name; its storage comes from Initialize, or later from DeferStorage.
   CTexture2D(int width, int height, EPixelFormat format, bool mipmaps);
   // Deletes the OpenGL name. The device's context must be current.
   ~CTexture2D() override;
@@ -36,6 +36,18 @@ public:
   // Allocates the storage of the texture bound to GL_TEXTURE_2D now (this one): immutable storage when the
   // context has it, mip levels included when the texture has mipmaps.
   virtual void Initialize(bool immutableStorage);
+  // Leaves the storage to the texture's first use: the factory's binding of it to a unit, or its attachment
+  // to a framebuffer, allocates it (AllocateDeferredStorage). A texture made and given up unused never costs
+  // the driver's allocation and clearing of its texels; one first used is cleared as a new texture is.
+  void DeferStorage(bool immutableStorage);
+  // Whether the storage is still to be allocated.
+  bool StorageDeferred() const { return m_storageDeferred; }
+  // Allocates deferred storage for the texture bound to GL_TEXTURE_2D now (this one); nothing otherwise.
+  // Textures are handed around as const; their storage is bookkeeping of the texture's own.
+  void AllocateDeferredStorageOnBound() const;
+  // Allocates deferred storage with the texture bound on the active unit for the moment, then puts back what
+  // that unit had bound; nothing when the storage exists.
+  void AllocateDeferredStorage() const;
   // Writes a rectangle into the texture bound to GL_TEXTURE_2D now (this one), with the unpack parameters
   // set through the factory's shadow, then regenerates the mip levels. False, writing nothing, for null
   // data, an empty or negative rectangle, one that leaves the texture, a negative row length or an
@@ -80,6 +92,8 @@ protected:
   ETextureType m_textureType;
   EClearType m_clearType;
   bool m_mipmaps = false;
+  mutable bool m_storageDeferred = false;
+  bool m_deferredImmutable = false;
 };
 
 // A texture whose pixels come from a pixel buffer.

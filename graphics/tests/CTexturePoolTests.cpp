@@ -112,6 +112,42 @@ TEST_F(CTexturePoolTest, ATextureFromThePoolIsATargetAndASourceLikeANewOne) {
   EXPECT_TRUE(NoGLError());
 }
 
+TEST_F(CTexturePoolTest, StorageComesWithTheFirstPassAndStaysWithThePool) {
+  CDeviceDrawKit kit(*m_device);
+  IShaderProgram* solid = kit.Solid();
+  IVertexArrayObject* square = kit.UnitSquare();
+  ASSERT_TRUE(solid && square);
+  auto* drawn = static_cast<CTexture2D*>(Make(4, 4));
+  auto* unused = static_cast<CTexture2D*>(Make(4, 4, EPixelFormat::RGBA16F));
+  ASSERT_TRUE(drawn && unused);
+  EXPECT_TRUE(drawn->StorageDeferred());
+
+  kit.Pass(drawn, CVector4<float>(0.0f, 0.0f, 1.0f, 1.0f));
+  EXPECT_FALSE(drawn->StorageDeferred());
+  EXPECT_TRUE(AllPixelsNear(kit.Read(drawn), RGBA8{0, 0, 255, 255}));
+  kit.Pass(drawn, CVector4<float>(0.0f, 0.0f, 0.0f, 1.0f));
+  kit.Fill(solid, square, CVector4<float>(1.0f, 1.0f, 0.0f, 1.0f));
+  EXPECT_TRUE(AllPixelsNear(kit.Read(drawn), RGBA8{255, 255, 0, 255}));
+
+  // Never drawn nor bound: it has no storage, in the pool or out of it, and is a target like any other.
+  EXPECT_TRUE(unused->StorageDeferred());
+  m_device->Recycle(unused);
+  auto* again = static_cast<CTexture2D*>(Make(4, 4, EPixelFormat::RGBA16F));
+  ASSERT_EQ(again, unused);
+  EXPECT_TRUE(again->StorageDeferred());
+  kit.Pass(again, CVector4<float>(0.0f, 1.0f, 0.0f, 1.0f));
+  EXPECT_FALSE(again->StorageDeferred());
+
+  // A recycled texture keeps its storage for the next request of its description.
+  m_device->Recycle(drawn);
+  auto* reused = static_cast<CTexture2D*>(Make(4, 4));
+  ASSERT_EQ(reused, drawn);
+  EXPECT_FALSE(reused->StorageDeferred());
+  m_device->Delete(reused);
+  m_device->Delete(again);
+  EXPECT_TRUE(NoGLError());
+}
+
 TEST_F(CTexturePoolTest, TheBudgetDeletesThoseRecycledLongestAgo) {
   const std::uint64_t one = 4 * 4 * 4;
   m_device->TexturePoolBudget(2 * one);

@@ -200,6 +200,14 @@ protected:
 
   void Forget(ITexture2D* texture) { std::erase(m_textures, texture); }
 
+  // A texture for OpenGL's own framebuffer calls, which the factory does not see: its storage is allocated
+  // at once, as the device's framebuffers do when they first attach a texture.
+  CTexture2D* MakeRawTarget(int width, int height) {
+    CTexture2D* texture = Make(width, height, EPixelFormat::RGBA8);
+    if (texture) texture->AllocateDeferredStorage();
+    return texture;
+  }
+
   // What OpenGL has bound on a unit, restoring the active unit the factory believes in.
   GLuint BoundTexture(unsigned unit) const { return QueryOnUnit(unit, GL_TEXTURE_BINDING_2D); }
   GLuint BoundSampler(unsigned unit) const { return QueryOnUnit(unit, GL_SAMPLER_BINDING); }
@@ -257,6 +265,52 @@ TEST_F(CTextureTest, CreatingATextureLeavesUnitZeroAsItWas) {
   EXPECT_TRUE(NoGLError());
 }
 
+TEST_F(CTextureTest, StorageWaitsForTheFirstUse) {
+  // What OpenGL holds for level 0 of the texture, read through a binding of unit 5 that is put back.
+  auto level0Width = [this](const CTexture2D* texture) {
+    glActiveTexture(GL_TEXTURE5);
+    glBindTexture(GL_TEXTURE_2D, texture->Name());
+    GLint width = -1;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLuint>(m_factory->ActiveUnit() < 0 ? 0 : m_factory->ActiveUnit()));
+    return width;
+  };
+  for (const bool immutable : {true, false}) {
+    SCOPED_TRACE(immutable ? "immutable storage" : "mutable storage");
+    m_factory->Initialize(m_capabilities.CombinedTextureUnits(), m_capabilities.MaxTextureSize(), immutable);
+    CTexture2D* sampled = Make(6, 3, EPixelFormat::RGBA16F);
+    CTexture2D* attached = Make(5, 2, EPixelFormat::RGBA8);
+    CTexture2D* unused = Make(7, 1, EPixelFormat::R8);
+    ASSERT_TRUE(sampled && attached && unused);
+    for (const CTexture2D* texture : {sampled, attached, unused}) {
+      EXPECT_TRUE(texture->StorageDeferred());
+      EXPECT_EQ(level0Width(texture), 0);
+    }
+
+    // Bound to a unit through the factory: the storage is there, and the binding is the one asked for.
+    m_factory->BindInternal(2, sampled);
+    EXPECT_FALSE(sampled->StorageDeferred());
+    EXPECT_EQ(BoundTexture(2), sampled->Name());
+    EXPECT_EQ(level0Width(sampled), 6);
+
+    // Asked for on its own (as a framebuffer's first attachment does): the active unit keeps its texture.
+    m_factory->AllocateStorage(attached);
+    EXPECT_FALSE(attached->StorageDeferred());
+    EXPECT_EQ(BoundTexture(2), sampled->Name());
+    EXPECT_EQ(m_factory->Units()[2].texture, sampled);
+    EXPECT_EQ(level0Width(attached), 5);
+    attached->AllocateDeferredStorage();  // a second request changes nothing
+    m_factory->AllocateStorage(nullptr);
+    EXPECT_EQ(level0Width(attached), 5);
+
+    EXPECT_TRUE(unused->StorageDeferred());
+    EXPECT_EQ(level0Width(unused), 0);
+    m_factory->BindInternal(2, nullptr);
+    EXPECT_TRUE(NoGLError());
+  }
+}
+
 TEST_F(CTextureTest, ReportsWhatItWasMadeWith) {
   CTexture2D* texture = Make(5, 3, EPixelFormat::RG16F, true);
   ASSERT_NE(texture, nullptr);
@@ -289,6 +343,8 @@ TEST_F(CTextureTest, ImmutableStorageGetsItsLevels) {
   for (const auto& c : cases) {
     CTexture2D* texture = Make(c.width, c.height, EPixelFormat::RGBA8, c.mipmaps);
     ASSERT_NE(texture, nullptr);
+    m_factory->BindInternal(0, texture);  // the first binding allocates the storage
+    m_factory->BindInternal(0, nullptr);
     glBindTexture(GL_TEXTURE_2D, texture->Name());
     GLint levels = -1;
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_IMMUTABLE_LEVELS, &levels);
@@ -584,7 +640,7 @@ protected:
   // Draws the texture over a width × height target with texture coordinates 0 to (u, v), returns the target.
   PixelBuffer Draw(const ITexture2D* texture, const CTextureTemplate& samplingTemplate, int width, int height,
                    float u, float v) {
-    CTexture2D* target = Make(width, height, EPixelFormat::RGBA8);
+    CTexture2D* target = MakeRawTarget(width, height);
     if (!target) return {};
     ScopedFramebuffer framebuffer(target->Name(), width, height);
     EXPECT_TRUE(framebuffer.Complete());
@@ -667,7 +723,7 @@ TEST_F(CTextureSamplingTest, MipFilterChoosesTheLevel) {
 }
 
 TEST_F(CTextureSamplingTest, IntoAFactoryTextureThroughAFramebuffer) {
-  CTexture2D* target = Make(3, 2, EPixelFormat::RGBA8);
+  CTexture2D* target = MakeRawTarget(3, 2);
   ASSERT_NE(target, nullptr);
   ScopedFramebuffer framebuffer(target->Name(), 3, 2);
   ASSERT_TRUE(framebuffer.Complete());

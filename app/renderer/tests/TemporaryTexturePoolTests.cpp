@@ -8,6 +8,7 @@
 #include "app/renderer/CameraGraphicsView.h"
 #include "app/renderer/tests/RendererTest.h"
 #include "graphics/gl/CDevice.h"
+#include "graphics/gl/CTexture2D.h"
 #include "graphics/platform/CommonRenderThreading.h"
 
 // The painting's temporary textures go back to the device's texture pool when they are deleted, and the
@@ -23,7 +24,8 @@ using QV::Graphics::CommonRenderThreading;
 
 struct sTextureCounts {
   std::size_t made = 0;    // textures made since the device was
-  std::size_t alive = 0;   // textures holding storage now, pooled ones included
+  std::size_t alive = 0;   // textures alive now, pooled ones included
+  std::size_t deferred = 0;  // of those, textures whose storage waits for their first use
   std::size_t pooled = 0;  // textures in the pool
   std::uint64_t pooledBytes = 0;
 };
@@ -48,8 +50,12 @@ protected:
       const auto* device = dynamic_cast<CDevice*>(m_view->device());
       if (device == nullptr) return;
       const auto& factory = const_cast<CDevice*>(device)->TextureFactory();
-      counts = {factory.Statistics().Registrations(), factory.Statistics().Count(), factory.PooledTextures(),
+      counts = {factory.Statistics().Registrations(), factory.Statistics().Count(), 0, factory.PooledTextures(),
                 factory.PooledBytes()};
+      for (const QV::Graphics::ITexture2D* texture : factory.Statistics().Textures()) {
+        const auto* gl = dynamic_cast<const QV::Graphics::CTexture2D*>(texture);
+        if (gl != nullptr && gl->StorageDeferred()) ++counts.deferred;
+      }
     });
     return counts;
   }
@@ -109,6 +115,23 @@ TEST_P(TemporaryTexturePoolTest, TwoAlternatingWorkingSizesShareThePoolAndAThird
   EXPECT_LT(Counts().pooledBytes, fullSet);
 }
 
+TEST_P(TemporaryTexturePoolTest, APictureOfAnotherSizeEmptiesThePoolAndPaintsAsBefore) {
+  // The picture of another size, painted first, before any other painting.
+  const tk::ImagePtr other = tk::Image::fromCImage(QuadrantPhoto(kHeight, kWidth));
+  m_view->setImageWithImage(other);
+  const CImage first = Paint(GetParam());
+  ASSERT_FALSE(first.Empty());
+
+  // A picture of the first size painted, its textures pooled; the other picture back empties the pool.
+  m_view->setImageWithImage(tk::Image::fromCImage(QuadrantPhoto(kWidth, kHeight)));
+  ASSERT_FALSE(Paint(GetParam()).Empty());
+  m_view->deleteTemporaryTextures();
+  ASSERT_GT(Counts().pooled, 0u);
+  m_view->setImageWithImage(other);
+  EXPECT_EQ(Counts().pooled, 0u) << "the earlier picture's textures went back";
+  EXPECT_TRUE(Same(Paint(GetParam()), first));
+}
+
 INSTANTIATE_TEST_SUITE_P(Styles, TemporaryTexturePoolTest, ::testing::Values("O1", "N1", "E4"));
 
 // The input texture of a picture still to come is made ahead into the pool, and setting the picture takes
@@ -122,6 +145,7 @@ TEST_F(InputTexturesAheadTest, ThePictureToComeFindsItsInputTexturesInThePool) {
   const sTextureCounts ahead = Counts();
   EXPECT_EQ(ahead.made, before.made + 1);
   EXPECT_EQ(ahead.pooled, before.pooled + 1);
+  EXPECT_EQ(ahead.deferred, before.deferred) << "the texture made ahead has its storage already";
 
   m_view->setImageWithImage(photo);
   const sTextureCounts set = Counts();
