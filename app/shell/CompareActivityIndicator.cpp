@@ -20,7 +20,9 @@ CompareActivityIndicator::CompareActivityIndicator(QWidget* button)
   m_window->setDisplayRequestHandler([this] { update(); });
   // While the discs pulse or grow, every refresh draws a new frame.
   m_ticker = tk::DisplayLink::make([this](tk::DisplayLink&) {
-    if (tk::Layer::runningAnimationCount() > 0 || m_window->needsDisplay()) update();
+    if (m_window->needsDisplay() ||
+        (tk::Layer::runningAnimationCount() > 0 && m_window->layer().treeHasRunningAnimations()))
+      update();
   });
   m_ticker->add();
 }
