@@ -151,7 +151,21 @@ std::string ProjectController::currentProjectName() const {
   return kDefaultDocumentName;
 }
 
-DocumentProject ProjectController::currentWork(tk::ImagePtr* picture) const {
+State ProjectController::presentState(PaintingValues values) const {
+  EditStateHost* const host = m_states.host();
+  const std::vector<State>& recorded = m_states.states();
+  if (values == PaintingValues::Read || host == nullptr || recorded.empty()) return State::currentState(host);
+  State state = State::currentStateWithoutAdjustments(*host);
+  for (StateAdjustment adjustment : State::snapshotAdjustmentOrder()) {
+    // A value with a render-queue reader is the painting's; the rest the session keeps on the main thread.
+    const bool painting = static_cast<bool>(host->renderQueueAdjustmentReader(adjustment));
+    state.setAdjustmentField(adjustment,
+                             painting ? recorded.back().adjustmentField(adjustment) : host->adjustmentValue(adjustment));
+  }
+  return state;
+}
+
+DocumentProject ProjectController::currentWork(tk::ImagePtr* picture, PaintingValues values) const {
   DocumentProject project;
   project.appVersion = QCoreApplication::applicationVersion().toStdString();
   EditingScreen& screen = m_host.editingScreen();
@@ -169,7 +183,7 @@ DocumentProject ProjectController::currentWork(tk::ImagePtr* picture) const {
       *picture = screen.sourcePicture();
     }
   }
-  project.state = StateDocumentSchema::valuesOf(State::currentState(m_states.host()));
+  project.state = StateDocumentSchema::valuesOf(presentState(values));
   const PigmoraAppSettings& settings = PigmoraAppSettings::sharedInstance();
   const QByteArray points = settings.signaturePoints();
   if (!points.isEmpty()) project.signaturePoints = points;
@@ -212,10 +226,11 @@ DocumentProject ProjectController::projectWithCurrentState() const {
   return project;
 }
 
-std::optional<ProjectController::WorkMark> ProjectController::markOfCurrentWork(tk::ImagePtr picture) const {
+std::optional<ProjectController::WorkMark> ProjectController::markOfCurrentWork(tk::ImagePtr picture,
+                                                                                PaintingValues values) const {
   const std::shared_ptr<const void> token = m_host.editingScreen().pictureToken();
   if (!m_host.editingScreen().hasImage() || !token) return std::nullopt;
-  return WorkMark{token, currentWork(nullptr), std::move(picture)};
+  return WorkMark{token, currentWork(nullptr, values), std::move(picture)};
 }
 
 bool ProjectController::isCurrentWork(const WorkMark& mark) const {
@@ -645,7 +660,9 @@ void ProjectController::takePicture(const tk::ImagePtr& image, const std::string
     m_host.showNewPicture(image, name, [this, alive, done] {
       if (alive.expired()) return;
       setProjectMovieFile({});
-      m_untouched = markOfCurrentWork();
+      // The screen recorded the new picture's state before asking for its first painting: the mark takes
+      // the painting's values from that recording instead of waiting here behind the painting.
+      m_untouched = markOfCurrentWork(nullptr, PaintingValues::AsRecorded);
       updateTitle();
       changed();
       if (done) done(true);

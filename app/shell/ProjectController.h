@@ -176,11 +176,20 @@ private:
     tk::ImagePtr picture;
   };
 
+  // Where the painting's values of the present work come from (those the editing session keeps on the
+  // render queue): read there, waiting on the main thread for the renders queued before the read; or taken
+  // from the newest recording of the undo stack, which holds them whenever nothing changed them since (a
+  // new picture's is recorded before its first painting is asked for). Without a recording they are read.
+  enum class PaintingValues { Read, AsRecorded };
+
   // The work on screen without pixels; picture (when asked for): the picture it paints, uncropped.
-  DocumentProject currentWork(tk::ImagePtr* picture) const;
+  DocumentProject currentWork(tk::ImagePtr* picture, PaintingValues values = PaintingValues::Read) const;
+  // The present editing state, its painting's values as asked.
+  State presentState(PaintingValues values) const;
   // The same with the picture's file bytes, metadata and name, as a project stores them.
   DocumentProject projectToSave(tk::ImagePtr* picture) const;
-  std::optional<WorkMark> markOfCurrentWork(tk::ImagePtr picture = nullptr) const;
+  std::optional<WorkMark> markOfCurrentWork(tk::ImagePtr picture = nullptr,
+                                            PaintingValues values = PaintingValues::Read) const;
   bool isCurrentWork(const WorkMark& mark) const;
   void setCurrentDocument(std::shared_ptr<Document> document);
   void fillPreviews(Document& document) const;

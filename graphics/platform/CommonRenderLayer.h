@@ -11,8 +11,9 @@
 // its surface is a framebuffer of the device's own context, and a presenter plugged into it receives every
 // presented frame (tests and off-screen rendering use it as it is; a window shows the frames it is handed).
 //
-// Threading: the size, scale and properties may be read and written from any thread; display requests are
-// made on the main thread and the drawing itself runs on the render queue.
+// Threading: the size, scale and properties may be read and written from any thread; display requests may
+// be made from any thread (the render context makes them on the render queue when a frame is presented)
+// and the drawing itself runs on the render queue.
 
 #include <map>
 #include <string>
@@ -79,7 +80,7 @@ public:
   virtual CommonRenderContext* context() const = 0;
   virtual void setContext(CommonRenderContext* context) = 0;
 
-  // Display requests (main thread): mark the layer for drawing, and draw it now when it is marked.
+  // Display requests (any thread): mark the layer for drawing, and draw it now when it is marked.
   virtual void setNeedsDisplay() = 0;
   virtual void displayIfNeeded() = 0;
 

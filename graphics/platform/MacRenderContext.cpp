@@ -82,8 +82,6 @@ MacRenderContext::MacRenderContext(int api, CommonRenderLayer* layer, std::uniqu
 
 MacRenderContext::~MacRenderContext() {
   Threading().executeBlockAndWaitForCompletion([this] {
-    // Display requests still on their way to the main thread find the context gone.
-    m_alive.reset();
     const CEGLCurrentBinding previous;
     const bool wasCurrent = m_glContext->IsCurrent();
     if (wasCurrent || m_glContext->MakeCurrent()) {
@@ -188,19 +186,15 @@ void MacRenderContext::createFrameBufferForLayer(CommonRenderLayer* layer) {
 }
 
 bool MacRenderContext::presentRenderbuffer(std::uint32_t /*target*/) {
-  Threading().executeBlockAndWaitForCompletion([this] {
+  // The frame is finished when the device presents it: the layer copies it on the render queue at once, in
+  // the order frames are presented, and hands it to its presenter (a window shows it on its main thread,
+  // the newest one first). Nobody waits: the main thread is never held behind the renders queued there.
+  Threading().executeBlock([this] {
     if (!m_frameBufferWasCreated) m_frameBufferNeedsUpdate = false;
-  });
-  // The display request is made on the main thread; the layer then draws on the render queue.
-  std::weak_ptr<int> alive = m_alive;
-  Threading().executeBlockOnMainThread([this, alive] {
-    Threading().executeBlockAndWaitForCompletion([this, alive] {
-      if (alive.expired()) return;
-      CommonRenderLayer* layer = m_contextLayer.load();
-      if (layer == nullptr) return;
-      layer->setNeedsDisplay();
-      layer->displayIfNeeded();
-    });
+    CommonRenderLayer* layer = m_contextLayer.load();
+    if (layer == nullptr) return;
+    layer->setNeedsDisplay();
+    layer->displayIfNeeded();
   });
   return true;
 }

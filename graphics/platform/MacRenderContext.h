@@ -14,6 +14,9 @@
 // - The layer's bounds are observed by the layer telling its context (layerBoundsDidChange).
 // - Every OpenGL call runs on the render queue with this context current: when the queue's thread has
 //   another context current, it is switched to this one for the call and put back afterwards.
+// - Presenting copies the frame into the layer on the render queue at once (the layer draws there and
+//   hands the frame to its presenter): no display request goes through the main thread, which therefore
+//   never waits behind the renders queued on the render queue to get its frame.
 // - The layer of a context should outlive it; a layer that goes first tells its context, which then
 //   forgets it.
 
@@ -87,8 +90,6 @@ private:
   std::unique_ptr<CEGLHeadlessContext> m_glContext;
   std::atomic<CommonRenderLayer*> m_contextLayer = nullptr;  // not owned
   int m_commonAPI = kAPIOpenGL32Core;
-  // Expires when the context goes; display requests posted to the main thread check it.
-  std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 
 }  // namespace QV::Graphics

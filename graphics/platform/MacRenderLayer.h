@@ -4,7 +4,8 @@
 //
 // The layer's own surface is a framebuffer of its context (the device's context), bounds x scale pixels,
 // made at the first drawing and remade when that size changes. Presenting the device's surface asks the
-// layer (from the main thread) to display; the drawing then runs on the render queue:
+// layer to display at once, on the render queue where the device presents (the frame is finished then);
+// the drawing runs there:
 //   1. make the context current (remembering the one before when the properties hold
 //      kCommonGLDrawablePropertyRestoreContext);
 //   2. copy the context's internal presentation framebuffer into the layer's framebuffer (a blit of the

@@ -4,6 +4,8 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -473,7 +475,7 @@ protected:
   std::unique_ptr<CDeviceDrawKit> m_kit;
 };
 
-TEST_F(CRenderLayerOnQueueTest, PresentingShowsTheFrameOnceTheMainThreadHasAskedForIt) {
+TEST_F(CRenderLayerOnQueueTest, PresentingHandsTheFrameOverOnTheRenderQueueWithoutTheMainThread) {
   CFrameSink sink;
   m_layer->setPresenter(sink.Presenter());
   std::thread::id queueThread;
@@ -492,12 +494,11 @@ TEST_F(CRenderLayerOnQueueTest, PresentingShowsTheFrameOnceTheMainThreadHasAsked
     m_device->MultibufferingEnd();
     m_device->EndRendering(false);
   });
-  // The display request waits for the main thread.
-  EXPECT_EQ(sink.Count(), 0u);
-  EXPECT_GE(CMainQueue::Shared().RunPending(), 1u);
+  // The frame was copied and handed over when it was presented; nothing waits for the main thread.
   ASSERT_EQ(sink.Count(), 1u);
   EXPECT_EQ(sink.Thread(0), queueThread);
   EXPECT_TRUE(AllPixelsNear(sink.Frame(0), RGBA8{11, 22, 33, 255}));
+  EXPECT_EQ(CMainQueue::Shared().RunPending(), 0u);
 
   // The next block finds its device current, and the binding the drawing dropped.
   bool bound = true;
@@ -509,6 +510,59 @@ TEST_F(CRenderLayerOnQueueTest, PresentingShowsTheFrameOnceTheMainThreadHasAsked
   EXPECT_EQ(current, m_device.get());
   EXPECT_FALSE(bound);
   m_layer->setPresenter(nullptr);  // the sink goes before the fixture
+}
+
+// A frame presented while other renders wait behind it reaches its presenter (and so the window's main
+// thread) without waiting for them, and the main thread never waits on the render queue to get it.
+TEST_F(CRenderLayerOnQueueTest, APresentedFrameDoesNotWaitForTheRendersQueuedBehindIt) {
+  CFrameSink sink;
+  m_layer->setPresenter(sink.Presenter());
+  Threading().executeBlockAndWaitForCompletion([&] { m_device = MakeDevice(m_layer.get()); });
+  ASSERT_NE(m_device, nullptr);
+
+  // The frame, then a long render queued behind it: held until released, or for a few seconds at most, so
+  // that a main thread waiting for it makes the test fail rather than hang.
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool released = false, renderEnded = false;
+  Threading().executeBlock([this] {
+    m_device->BeginPresentationFramebufferRenderPass(true, Color(40, 50, 60, 255));
+    m_device->Present();
+  });
+  Threading().executeBlock([&] {
+    std::unique_lock lock(mutex);
+    changed.wait_for(lock, std::chrono::seconds(5), [&] { return released; });
+    renderEnded = true;
+  });
+  // The main thread turns (runs whatever is posted to it) until the frame is there.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (sink.Count() == 0 && std::chrono::steady_clock::now() < deadline) {
+    CMainQueue::Shared().RunPending();
+    std::this_thread::yield();
+  }
+  {
+    std::lock_guard lock(mutex);
+    EXPECT_FALSE(renderEnded) << "the frame waited for the render queued behind it";
+    released = true;
+  }
+  changed.notify_all();
+  ASSERT_EQ(sink.Count(), 1u);
+  EXPECT_TRUE(AllPixelsNear(sink.Frame(0), RGBA8{40, 50, 60, 255}));
+
+  // Frames come in the order they were presented, the newest last.
+  Threading().executeBlock([this] {
+    for (int shade : {70, 80, 90}) {
+      m_device->BeginPresentationFramebufferRenderPass(true, Color(shade, shade, shade, 255));
+      m_device->Present();
+    }
+  });
+  Threading().executeBlockAndWaitForCompletion([] {});
+  ASSERT_EQ(sink.Count(), 4u);
+  for (std::size_t i = 1; i < 4; ++i) {
+    const auto shade = static_cast<std::uint8_t>(60 + 10 * i);
+    EXPECT_TRUE(AllPixelsNear(sink.Frame(i), RGBA8{shade, shade, shade, 255})) << i;
+  }
+  m_layer->setPresenter(nullptr);
 }
 
 TEST_F(CRenderLayerTest, ALayerThatGoesFirstIsForgottenByItsContext) {
@@ -525,7 +579,7 @@ TEST_F(CRenderLayerTest, ALayerThatGoesFirstIsForgottenByItsContext) {
   device.reset();
 }
 
-TEST_F(CRenderLayerOnQueueTest, ADisplayRequestForADeviceThatWentDoesNothing) {
+TEST_F(CRenderLayerOnQueueTest, AFramePresentedJustBeforeItsDeviceGoesIsStillHandedOver) {
   auto layer = MakeLayer(2, 2, 1);
   CFrameSink sink;
   layer->setPresenter(sink.Presenter());
@@ -535,8 +589,10 @@ TEST_F(CRenderLayerOnQueueTest, ADisplayRequestForADeviceThatWentDoesNothing) {
     m_device->Present();
     m_device.reset();
   });
-  EXPECT_GE(CMainQueue::Shared().RunPending(), 1u);
-  EXPECT_EQ(sink.Count(), 0u);
+  // Nothing is left for the main thread that could find the device gone.
+  EXPECT_EQ(CMainQueue::Shared().RunPending(), 0u);
+  ASSERT_EQ(sink.Count(), 1u);
+  EXPECT_TRUE(AllPixelsNear(sink.Frame(0), RGBA8{1, 1, 1, 255}));
   EXPECT_EQ(layer->context(), nullptr);
 }
 

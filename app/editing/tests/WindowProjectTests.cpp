@@ -16,7 +16,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <cmath>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "app/adjustments/AdjustmentColorFactory.h"
@@ -477,6 +479,65 @@ TEST_F(WindowProjectTest, AfterClosingTheWindowTakesAPastedPictureAndPaintsIt) {
   EXPECT_GT(middle.green(), middle.red() + 40);
   EXPECT_GT(middle.green(), middle.blue() + 40);
   EXPECT_EQ(m_alerts->current(), nullptr);
+}
+
+// Opening a photo asks for its first painting and goes on: the opening's own bookkeeping (the work that
+// counts as untouched) does not wait on the main thread for that painting, and it is the work on screen.
+TEST_F(WindowProjectTest, OpeningAPhotoEndsWithoutWaitingOnTheMainThreadForItsFirstPainting) {
+  ShowPicture();
+  CameraGraphicsView& painting = *m_adapter->screen().graphicsView();
+  // The render hooks are taken over by the coalescing of render blocks on its first use: that is done now,
+  // while nothing renders, so that the hook below stays in place.
+  painting.applyRenderBlock([] {});
+  Settle();
+  struct sOpeningRenderGate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool entered = false;
+    bool open = false;
+    bool heldTooLong = false;
+  };
+  auto gate = std::make_shared<sOpeningRenderGate>();
+  const CameraGraphicsView::Block previousHook = painting.graphicsWillBeginRender;
+  painting.graphicsWillBeginRender = [gate, previousHook] {
+    if (previousHook) previousHook();
+    std::unique_lock lock(gate->mutex);
+    gate->entered = true;
+    gate->changed.notify_all();
+    // Held until the main thread lets it go. A main thread that waits for this render never can: the
+    // render goes on by itself after a while, so that such a test fails rather than hangs.
+    if (!gate->changed.wait_for(lock, std::chrono::seconds(5), [&] { return gate->open; })) gate->heldTooLong = true;
+  };
+  const auto entered = [&] {
+    std::lock_guard lock(gate->mutex);
+    return gate->entered;
+  };
+
+  bool taken = false;
+  m_commands->projects().takePicture(QuadrantImage(64, 48), "Meadow", [&](bool ok) { taken = ok; });
+  // The cover's animation runs on the toolkit's clock; the main thread turns meanwhile, never waiting for
+  // the render queue (which the held render would keep from answering).
+  for (int turn = 0; turn < 400 && !(taken && entered()); ++turn) {
+    advance(0.1);
+    tk::MainQueue::spinUntil([&] { return taken && entered(); }, std::chrono::milliseconds(25));
+  }
+  EXPECT_TRUE(entered()) << "the first painting never began";
+  EXPECT_TRUE(taken) << "the opening did not end while its first painting rendered";
+  {
+    std::lock_guard lock(gate->mutex);
+    EXPECT_FALSE(gate->heldTooLong) << "the opening waited on the main thread for its first painting";
+    gate->open = true;
+  }
+  gate->changed.notify_all();
+  Settle();
+  painting.graphicsWillBeginRender = previousHook;
+
+  // The untouched photo asks nothing; a change to the painting's values does.
+  EXPECT_EQ(m_adapter->imageName(), "Meadow");
+  EXPECT_FALSE(m_commands->projects().hasUnsavedWork());
+  const double brightness = m_adapter->screen().adjustmentValue(StateAdjustment::Brightness);
+  m_adapter->screen().setAdjustmentValue(StateAdjustment::Brightness, brightness > 0.5 ? 0.2 : 0.8);
+  EXPECT_TRUE(m_commands->projects().hasUnsavedWork());
 }
 
 TEST_F(WindowProjectTest, ABrokenProjectOrClipboardPictureSaysSoAndTheScreenKeepsItsPicture) {
