@@ -19,12 +19,6 @@ using QV::Graphics::CommonRenderThreading;
 namespace {
 constexpr double kSectionBottomInset = 24.0;
 constexpr double kFooterYOffset = -6.0;
-
-// Runs the block on the main thread after the render work queued before it.
-void afterRenderQueue(std::function<void()> block) {
-  auto& threading = CommonRenderThreading::sharedInstance();
-  threading.executeBlock([&threading, block = std::move(block)] { threading.executeBlockOnMainThread(block); });
-}
 }  // namespace
 
 // --- The row ---
@@ -269,11 +263,9 @@ void MacAdjustmentCollectionViewController::rowInteractionChanged(bool finished)
     states.pushState();
     return;
   }
-  // The state after the change is read once the render queue has taken the last value.
-  std::weak_ptr<bool> alive = m_alive;
-  afterRenderQueue([alive] {
-    if (!alive.expired()) StateController::sharedInstance().pushState();
-  });
+  // The state after the change is read on the render queue once it has taken the last value, without the
+  // main thread waiting there behind the render of the released value.
+  states.pushStateAfterRenderQueue();
 }
 
 void MacAdjustmentCollectionViewController::viewDidLoad() {
