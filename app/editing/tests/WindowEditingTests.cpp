@@ -19,8 +19,10 @@
 #include <QSplitter>
 #include <QTemporaryDir>
 
+#include <any>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -40,6 +42,7 @@
 #include "app/media/ImageUtility.h"
 #include "app/media/VideoAsset.h"
 #include "app/media/testsupport/MovieFixtures.h"
+#include "app/renderer/CameraGraphicsView.h"
 #include "app/shell/MacAdjustmentCollectionViewController.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/NotAvailableViewController.h"
@@ -95,6 +98,7 @@ protected:
     ASSERT_NE(m_adapter, nullptr);
   }
   void TearDown() override {
+    if (m_paintingsToken != 0) tk::NotificationCenter::defaultCenter().removeObserver(m_paintingsToken);
     Settle();
     m_window.reset();
     MacSelectionCollectionViewController::resetFavoriteSelectionForTesting();
@@ -161,6 +165,28 @@ protected:
     QApplication::sendEvent(host, &release);
     tk::MainQueue::drain();
   }
+  // From now on counts the paintings the painting view shows, and whether the last one answered the last
+  // render asked of it.
+  void WatchPaintings() {
+    CameraGraphicsView* painting = Screen().graphicsView();
+    ASSERT_NE(painting, nullptr);
+    m_paintingsToken = tk::NotificationCenter::defaultCenter().addObserver(
+        CameraGraphicsView::kGraphicsViewDidShowPaintingNotification, painting, [this](const tk::Notification& note) {
+          const auto found = note.userInfo.find(CameraGraphicsView::kPaintingFinalKey);
+          ++m_paintingsShown;
+          m_lastPaintingFinal = found != note.userInfo.end() && std::any_cast<bool>(found->second);
+        });
+  }
+  // Runs until a painting after the first shown paintings is on screen, answering the last render asked
+  // for, and done says yes too.
+  bool RunUntilFinalPainting(std::size_t shown, const std::function<bool()>& done = {}) {
+    CameraGraphicsView* painting = Screen().graphicsView();
+    return RunUntil([&] {
+      return m_paintingsShown > shown && m_lastPaintingFinal && painting != nullptr && !painting->rendersPending() &&
+             (!done || done());
+    });
+  }
+
   // The centre of a view in its window's coordinates.
   static tk::Point CentreInWindow(const tk::View& view) {
     const tk::Rect frame = view.convertRect(view.bounds(), nullptr);
@@ -169,6 +195,9 @@ protected:
 
   std::unique_ptr<MainWindow> m_window;
   EditingScreenAdapter* m_adapter = nullptr;
+  tk::NotificationCenter::Token m_paintingsToken = 0;
+  std::size_t m_paintingsShown = 0;
+  bool m_lastPaintingFinal = false;
 };
 
 TEST_F(WindowEditingTest, TheLeftColumnShowsTheStripOverTheListOfTheCurrentType) {
@@ -670,15 +699,28 @@ TEST_F(WindowEditingTest, MovingAnAdjustmentSliderRepaintsThePaintingAndResetBri
   SliderView& slider = *row->sliderView();
   const tk::Rect track = slider.convertRect(slider.bounds(), nullptr);
   const tk::Point knob = CentreInWindow(*slider.knobView());
+  // What follows the release reaches the window by way of the render queue: the painting of the released
+  // value, the undo step recorded after it and the reset button's state; each is waited for.
+  StateController& states = StateController::sharedInstance();
+  const std::size_t steps = states.states().size();
+  WatchPaintings();
   MouseDrag(host, knob, tk::Point(track.minX() + track.size.width * 0.95, knob.y));
+  const float released = float(slider.value());
+  ASSERT_TRUE(RunUntilFinalPainting(0, [&] {
+    return states.states().size() == steps + 1 && adjustments->adjustmentsResetButton()->isEnabled();
+  })) << "the released value's painting, its undo step or the reset button never came";
   const QImage brighter = Grab("adjust-brighter");
   EXPECT_GT(row->object()->adjustmentValue(), before);
+  EXPECT_FLOAT_EQ(states.states().back().adjustmentBrightness, released) << "the step holds the released value";
   EXPECT_GT(meanDifference(first, brighter, area), 4.0) << "the painting was painted again, brighter";
   EXPECT_TRUE(adjustments->adjustmentsResetButton()->isEnabled());
 
   // "Reset Adjustments", clicked, brings the first painting back and disables itself.
+  const std::size_t shown = m_paintingsShown;
   MouseDrag(host, CentreInWindow(*adjustments->adjustmentsResetButton()),
             CentreInWindow(*adjustments->adjustmentsResetButton()));
+  ASSERT_TRUE(RunUntilFinalPainting(shown, [&] { return !adjustments->adjustmentsResetButton()->isEnabled(); }))
+      << "the reset's painting never came, or the reset button stayed enabled";
   const QImage reset = Grab("adjust-reset");
   EXPECT_DOUBLE_EQ(row->object()->adjustmentValue(), before);
   EXPECT_LT(meanDifference(first, reset, area), 2.0) << "Reset brings the first painting back";
