@@ -258,14 +258,10 @@ bool MacAdjustmentCollectionViewController::showRowValue(const void* adjustment,
 
 void MacAdjustmentCollectionViewController::rowInteractionChanged(bool finished) {
   if (m_interactionBlock) m_interactionBlock(finished);
-  StateController& states = StateController::sharedInstance();
-  if (!finished) {
-    states.pushState();
-    return;
-  }
-  // The state after the change is read on the render queue once it has taken the last value, without the
-  // main thread waiting there behind the render of the released value.
-  states.pushStateAfterRenderQueue();
+  // The state before the drag (on the grab) and after it (on the release, once the render queue has taken
+  // the last value) is read on the render queue, without the main thread waiting there behind a render:
+  // the two come back in the order asked, so the drag is one undo step.
+  StateController::sharedInstance().pushStateAfterRenderQueue();
 }
 
 void MacAdjustmentCollectionViewController::viewDidLoad() {

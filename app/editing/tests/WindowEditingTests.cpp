@@ -21,9 +21,12 @@
 
 #include <any>
 #include <cmath>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "app/controls/StyleDetailViewController.h"
@@ -54,6 +57,7 @@
 #include "app/utilities/ContentView.h"
 #include "app/utilities/AppConstants.h"
 #include "app/utilities/DesktopWindowFacts.h"
+#include "graphics/platform/CommonRenderThreading.h"
 #include "platform/toolkit/services/Application.h"
 #include "platform/toolkit/controls/Button.h"
 #include "platform/toolkit/views/WindowHost.h"
@@ -725,6 +729,114 @@ TEST_F(WindowEditingTest, MovingAnAdjustmentSliderRepaintsThePaintingAndResetBri
   EXPECT_DOUBLE_EQ(row->object()->adjustmentValue(), before);
   EXPECT_LT(meanDifference(first, reset, area), 2.0) << "Reset brings the first painting back";
   EXPECT_FALSE(adjustments->adjustmentsResetButton()->isEnabled());
+}
+
+// A long render on the render queue, held until released (or for ten seconds at most); released when it
+// goes.
+class BusyRenderQueue {
+public:
+  BusyRenderQueue() : m_state(std::make_shared<sState>()) {
+    QV::Graphics::CommonRenderThreading::sharedInstance().executeBlock([state = m_state] {
+      std::unique_lock lock(state->mutex);
+      state->changed.wait_for(lock, std::chrono::seconds(10), [&] { return state->released; });
+      state->ended = true;
+    });
+  }
+  ~BusyRenderQueue() { release(); }
+  BusyRenderQueue(const BusyRenderQueue&) = delete;
+  BusyRenderQueue& operator=(const BusyRenderQueue&) = delete;
+  bool ended() const {
+    std::lock_guard lock(m_state->mutex);
+    return m_state->ended;
+  }
+  void release() {
+    {
+      std::lock_guard lock(m_state->mutex);
+      m_state->released = true;
+    }
+    m_state->changed.notify_all();
+  }
+
+private:
+  struct sState {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool released = false;
+    bool ended = false;
+  };
+  std::shared_ptr<sState> m_state;
+};
+
+// While the painting keeps the render queue busy, grabbing a slider, dragging it, letting go, undoing and
+// redoing never wait for that render on the main thread; once the queue is free the drag is one undo step
+// holding the released value, and undo and redo bring the painting and the slider back together.
+TEST_F(WindowEditingTest, ASliderDragUndoAndRedoWhileTheRenderQueueIsBusyDoNotWaitAndKeepSliderAndPaintingTogether) {
+  PigmoraMacAppController controller;
+  controller.initializeWithWindow(*m_window);
+  SetPicture(QuadrantImage(800, 600), "busy");
+  auto* adjustments = dynamic_cast<MacAdjustmentCollectionViewController*>(
+      m_window->rightSideBar(ShellScreens::RightSideBar::Adjustments).get());
+  ASSERT_NE(adjustments, nullptr);
+  tk::WindowHost* host = m_window->rightHost(ShellScreens::RightSideBar::Adjustments);
+  QAction* undo = m_window->undoAction();
+  QAction* redo = m_window->redoAction();
+  ASSERT_NE(undo, nullptr);
+  ASSERT_NE(redo, nullptr);
+  const QImage first = Grab("busy-first");
+  const QRect area = PaintingArea();
+  MacAdjustmentCollectionViewCell* row = adjustments->adjustmentCell("Brightness");
+  ASSERT_NE(row, nullptr);
+  SliderView& slider = *row->sliderView();
+  const double before = row->object()->adjustmentValue();
+  const double sliderBefore = slider.value();
+  StateController& states = StateController::sharedInstance();
+  const std::size_t steps = states.states().size();
+  WatchPaintings();
+
+  const tk::Rect track = slider.convertRect(slider.bounds(), nullptr);
+  const tk::Point knob = CentreInWindow(*slider.knobView());
+  {
+    BusyRenderQueue busy;
+    MouseDrag(host, knob, tk::Point(track.minX() + track.size.width * 0.95, knob.y));
+    EXPECT_FALSE(busy.ended()) << "the grab or the release waited on the main thread for the render";
+    EXPECT_EQ(states.states().size(), steps) << "the step is recorded once the queue has answered";
+  }
+  const double released = slider.value();
+  ASSERT_TRUE(RunUntilFinalPainting(0, [&] { return states.states().size() == steps + 1; }))
+      << "the released value's painting or its undo step never came";
+  const QImage brighter = Grab("busy-brighter");
+  EXPECT_FLOAT_EQ(states.states().back().adjustmentBrightness, float(released));
+  EXPECT_NEAR(row->object()->adjustmentValue(), released, 1e-6);
+  EXPECT_GT(meanDifference(first, brighter, area), 4.0) << "the painting was painted again, brighter";
+  ASSERT_TRUE(undo->isEnabled());
+
+  std::size_t shown = m_paintingsShown;
+  {
+    BusyRenderQueue busy;
+    undo->trigger();
+    EXPECT_FALSE(busy.ended()) << "the undo waited on the main thread for the render";
+  }
+  ASSERT_TRUE(RunUntilFinalPainting(shown, [&] { return std::fabs(slider.value() - sliderBefore) < 0.01; }))
+      << "the undo's painting never came, or the slider stayed where it was";
+  const QImage undone = Grab("busy-undone");
+  EXPECT_NEAR(row->object()->adjustmentValue(), before, 1e-6);
+  EXPECT_LT(meanDifference(first, undone, area), 2.0) << "the painting is the first one again";
+  EXPECT_EQ(states.states().size(), steps);
+  ASSERT_TRUE(redo->isEnabled());
+
+  shown = m_paintingsShown;
+  {
+    BusyRenderQueue busy;
+    redo->trigger();
+    EXPECT_FALSE(busy.ended()) << "the redo waited on the main thread for the render";
+  }
+  ASSERT_TRUE(RunUntilFinalPainting(shown, [&] { return std::fabs(slider.value() - released) < 0.01; }))
+      << "the redo's painting never came, or the slider stayed where it was";
+  const QImage redone = Grab("busy-redone");
+  EXPECT_NEAR(row->object()->adjustmentValue(), released, 1e-6);
+  EXPECT_LT(meanDifference(brighter, redone, area), 2.0) << "the painting is the brighter one again";
+  EXPECT_EQ(states.states().size(), steps + 1);
+  EXPECT_FALSE(redo->isEnabled());
 }
 
 TEST_F(WindowEditingTest, DraggingOnThePaintingWithTheMouseChangesTheAdjustmentTheSliderFollowsAndUndoTakesItBack) {
