@@ -347,12 +347,13 @@ void State::restoreWithoutWaiting(EditStateHost& host, bool ignoreDetailLevel, b
   }
   for (const auto& entry : snapshotAdjustments()) restoreOne(entry.adjustment, this->*entry.field);
 
-  // Which of the painting's values change is read where they are kept, before the sets below reach them.
+  // Which of the painting's values change is read where they are kept, before the sets below reach them
+  // (at once when the session keeps nothing there).
   auto paintingFlags = std::make_shared<unsigned>(0u);
   auto& threading = QV::Graphics::CommonRenderThreading::sharedInstance();
-  auto answered = std::make_shared<bool>(false);
+  auto answered = std::make_shared<bool>(painting->empty());
   auto finish = std::make_shared<std::function<void()>>();
-  threading.executeBlock([painting, paintingFlags, answered, finish, &threading] {
+  if (!painting->empty()) threading.executeBlock([painting, paintingFlags, answered, finish, &threading] {
     for (const PaintingChange& change : *painting) {
       if (change.reader() != double(change.value)) *paintingFlags |= change.flag;
     }

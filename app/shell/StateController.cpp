@@ -91,6 +91,12 @@ void StateController::takePresentState(bool redo, std::function<void(const State
       snapshot->setAdjustmentField(adjustment, host->adjustmentValue(adjustment));
     }
   }
+  // A session that keeps nothing on the render queue is read at once, unless earlier reads are still under
+  // way (this one may not overtake them).
+  if (painting.empty() && m_underWay == 0) {
+    taken(*snapshot);
+    return;
+  }
   const std::uint64_t generation = m_snapshotGeneration;
   std::weak_ptr<bool> alive = m_alive;
   ++m_underWay;

@@ -83,6 +83,10 @@ public:
   // Whether recordings, a redo or a change of the history are under way or waiting for their turn.
   bool operationsUnderWay() const { return m_underWay > 0 || !m_waiting.empty(); }
 
+  // The present state without waiting on the render queue, as the undo and redo words take it (see
+  // presentStateForDescription).
+  State presentStateWithoutWaiting() const { return m_host ? presentStateForDescription() : State(); }
+
   bool empty() const { return m_states.size() < 2; }
   bool poppedStateAvailable() const { return !m_poppedStates.empty(); }
   std::string popStateDescription() const;

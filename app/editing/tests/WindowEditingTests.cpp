@@ -790,6 +790,8 @@ TEST_F(WindowEditingTest, ASliderDragUndoAndRedoWhileTheRenderQueueIsBusyDoNotWa
   const double before = row->object()->adjustmentValue();
   const double sliderBefore = slider.value();
   StateController& states = StateController::sharedInstance();
+  // With a default state taken, every change of the history also asks whether the present is that state.
+  states.defaultState();
   const std::size_t steps = states.states().size();
   WatchPaintings();
 
