@@ -253,9 +253,10 @@ void PigmoraEditViewController::viewWillAppear(bool animated) {
     if (thumbnails || !m_content->imageFromSnap()) m_content->restorePreviewSizedImage();
     if (m_signature != nullptr) m_signature->refreshSignatureView(false);
     m_imageChanged = false;
-    // The undo record reads the adjustments through the render queue: it is taken before the first
-    // painting is asked for, so that it does not wait for that painting.
-    StateController::sharedInstance().pushState();
+    // The undo record reads the adjustments on the render queue without the main thread waiting there
+    // (the queue may still be busy with the previous picture); it is asked before the first painting, so
+    // that its read does not come behind that painting.
+    StateController::sharedInstance().pushStateAfterRenderQueue();
     // A new picture shows at once painted at the size it is shown, then in full. The first painting is
     // asked for, not waited for: the intake lets the render queue go first, the cover stays until the
     // painting comes back, and the window answers meanwhile.

@@ -85,7 +85,8 @@ void PigmoraEditViewController::adjustmentsControllerAdjustmentChanged(PigmoraEd
 
 void PigmoraEditViewController::adjustmentsControllerGestureWillBegin(PigmoraEditAdjustmentsController& controller,
                                                                       const tk::Point& point) {
-  StateController::sharedInstance().pushState();
+  // The state before the gesture, read on the render queue without the main thread waiting there.
+  StateController::sharedInstance().pushStateAfterRenderQueue();
   if (PigmoraEditAdjustmentsViewController* feedback = adjustmentViewController())
     feedback->adjustmentGestureWillBegin(controller.adjustment(), point, tk::Point());
   // As while a slider is dragged, each change shows at the size the painting is shown at.
@@ -107,6 +108,7 @@ void PigmoraEditViewController::adjustmentsControllerGestureWillFinish(PigmoraEd
   // The drag's last value is painted once at the working size: by the redraw of the end's value when
   // that follows, else by the redraw the drag's last change owes.
   if (CameraGraphicsView* painting = graphicsView()) painting->setAdjustmentDragging(false);
-  // The state after the gesture: with the one recorded before it, the gesture is one undo step.
-  StateController::sharedInstance().pushState();
+  // The state after the gesture: with the one recorded before it, the gesture is one undo step. Both are
+  // read on the render queue, behind the gesture's changes, and recorded in the order asked.
+  StateController::sharedInstance().pushStateAfterRenderQueue();
 }

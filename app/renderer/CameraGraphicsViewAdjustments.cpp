@@ -1,8 +1,8 @@
 // The painting view's adjustments: set and get by name, the defaults captured when the controller is
 // made and the resets to them, and the thin setters that forward options to the controller.
 //
-// The controller lives on the render queue. Every write reaches it there: adjustment sets and the texture
-// and edge setters are queued in call order; the other setters, every read and every description run as
+// The controller lives on the render queue. Every write reaches it there: adjustment sets and the texture,
+// vignette and edge setters are queued in call order; the other setters, every read and every description run as
 // synchronous render-queue blocks, so a read sees all sets made before it.
 
 #include <QImage>
@@ -170,7 +170,8 @@ void CameraGraphicsView::setMaskImage(const tk::ImagePtr& image) {
 }
 
 void CameraGraphicsView::setVignette(double value) {
-  controllerQueue().runAndWait([value](PigmoraGraphicsController& controller) {
+  // Queued as the adjustment sets are: a slider or an undo does not wait here behind a render.
+  controllerQueue().post([value](PigmoraGraphicsController& controller) {
     controller.SetVignette(static_cast<float>(value), false);
   });
 }

@@ -19,12 +19,6 @@ using QV::Graphics::CommonRenderThreading;
 namespace {
 constexpr double kSectionBottomInset = 24.0;
 constexpr double kFooterYOffset = -6.0;
-
-// Runs the block on the main thread after the render work queued before it.
-void afterRenderQueue(std::function<void()> block) {
-  auto& threading = CommonRenderThreading::sharedInstance();
-  threading.executeBlock([&threading, block = std::move(block)] { threading.executeBlockOnMainThread(block); });
-}
 }  // namespace
 
 // --- The row ---
@@ -264,16 +258,10 @@ bool MacAdjustmentCollectionViewController::showRowValue(const void* adjustment,
 
 void MacAdjustmentCollectionViewController::rowInteractionChanged(bool finished) {
   if (m_interactionBlock) m_interactionBlock(finished);
-  StateController& states = StateController::sharedInstance();
-  if (!finished) {
-    states.pushState();
-    return;
-  }
-  // The state after the change is read once the render queue has taken the last value.
-  std::weak_ptr<bool> alive = m_alive;
-  afterRenderQueue([alive] {
-    if (!alive.expired()) StateController::sharedInstance().pushState();
-  });
+  // The state before the drag (on the grab) and after it (on the release, once the render queue has taken
+  // the last value) is read on the render queue, without the main thread waiting there behind a render:
+  // the two come back in the order asked, so the drag is one undo step.
+  StateController::sharedInstance().pushStateAfterRenderQueue();
 }
 
 void MacAdjustmentCollectionViewController::viewDidLoad() {

@@ -749,7 +749,8 @@ bool PigmoraMacAppController::menuItemEnabled(const std::string& identifier) con
   if (identifier == MenuIdentifiers::kResetToDefault) {
     const std::optional<State>& initial = m_states->storedDefaultState();
     EditStateHost* host = m_states->host();
-    state.atDefaultState = initial && host && initial->isEqualToState(State::currentState(host), host);
+    // Asked on every change of the history: the present state is taken without waiting on the render queue.
+    state.atDefaultState = initial && host && initial->isEqualToState(m_states->presentStateWithoutWaiting(), host);
   }
   if (!CommandRules::menuItemEnabled(identifier, state)) return false;
   // Import from Camera only with a camera to take the photo with (asked each time the menus are shown).

@@ -4,10 +4,12 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <variant>
 
 #include "app/adjustments/AdjustmentStyleFactory.h"
 #include "foundation/CLog.h"
+#include "graphics/platform/CommonRenderThreading.h"
 
 using QV::Foundation::CLog;
 
@@ -284,12 +286,100 @@ std::string State::stateDescriptionFromState(const State& other) const {
   return first ? first : "";
 }
 
-unsigned State::restoreAdjustment(EditStateHost& host, StateAdjustment adjustment, float value) {
-  if (host.adjustmentValue(adjustment) == double(value)) return kRedrawNone;
-  host.setAdjustmentValue(adjustment, double(value));
+unsigned State::redrawFlagForChange(const EditStateHost& host, StateAdjustment adjustment) {
   const auto attributes = host.redrawAttributes(adjustment);
   if (!attributes.shouldUseCachedTexture) return kRedrawFull;
   return attributes.cachedTextureUse != 0 ? kRedrawFineLayer : kRedrawCached;
+}
+
+unsigned State::restoreAdjustment(EditStateHost& host, StateAdjustment adjustment, float value) {
+  if (host.adjustmentValue(adjustment) == double(value)) return kRedrawNone;
+  host.setAdjustmentValue(adjustment, double(value));
+  return redrawFlagForChange(host, adjustment);
+}
+
+void State::queueRedraw(EditStateHost& host, unsigned flags) {
+  EditStateHost* const session = &host;
+  session->queueRenderBlock(
+      [session, flags] {
+        if (flags & kRedrawFull) session->drawView(false, false);
+        else if (flags & kRedrawFineLayer) session->drawView(true, true);
+        else if (flags & kRedrawCached) session->drawView(true, false);
+        if (flags & kRedrawColorAnalysis) session->updateColorAnalysis();
+      },
+      flags);
+}
+
+void State::restoreWithoutWaiting(EditStateHost& host, bool ignoreDetailLevel, bool render,
+                                  std::function<void(unsigned flags, bool screenRenders)> done) const {
+  unsigned flags = kRedrawNone;
+  // The painting's adjustments with their target values and the redraw each change asks for.
+  struct PaintingChange {
+    std::function<double()> reader;
+    StateAdjustment adjustment;
+    float value;
+    unsigned flag;
+  };
+  auto painting = std::make_shared<std::vector<PaintingChange>>();
+  const auto restoreOne = [&](StateAdjustment adjustment, float value) {
+    if (std::function<double()> reader = host.renderQueueAdjustmentReader(adjustment)) {
+      painting->push_back({std::move(reader), adjustment, value, redrawFlagForChange(host, adjustment)});
+    } else {
+      flags |= restoreAdjustment(host, adjustment, value);
+    }
+  };
+  const unsigned indexes[3] = {unmapEditSelection(brushEditSelection, EditType::Brush, &host),
+                               unmapEditSelection(colorEditSelection, EditType::Color, &host),
+                               unmapEditSelection(canvasEditSelection, EditType::Canvas, &host)};
+  const StateAdjustment strengths[3] = {StateAdjustment::StyleStrength, StateAdjustment::ColorStrength, StateAdjustment::CanvasStrength};
+  const float State::*strengthFields[3] = {&State::adjustmentBrushStrength, &State::adjustmentColorStrength, &State::adjustmentCanvasStrength};
+  // A new style redraws fully; a new colour preset also asks for the colour analysis.
+  const unsigned selectionFlags[3] = {kRedrawFull | kRedrawNone, kRedrawFull | kRedrawColorAnalysis | kRedrawNone, kRedrawFull};
+  for (EditType type : kListTypes) {
+    const std::size_t i = editTypeIndex(type);
+    if (host.selectedIndex(type) != indexes[i]) {
+      host.selectIndex(indexes[i], type);
+      host.setScrollViewPosition(this->*scrollField(type), type);
+      if (host.currentEditType() == type) host.applyScrollViewPosition(type, false);
+      flags = type == EditType::Brush ? selectionFlags[0] : flags | selectionFlags[i];
+    }
+    restoreOne(strengths[i], this->*strengthFields[i]);
+  }
+  for (const auto& entry : snapshotAdjustments()) restoreOne(entry.adjustment, this->*entry.field);
+
+  // Which of the painting's values change is read where they are kept, before the sets below reach them
+  // (at once when the session keeps nothing there).
+  auto paintingFlags = std::make_shared<unsigned>(0u);
+  auto& threading = QV::Graphics::CommonRenderThreading::sharedInstance();
+  auto answered = std::make_shared<bool>(painting->empty());
+  auto finish = std::make_shared<std::function<void()>>();
+  if (!painting->empty()) threading.executeBlock([painting, paintingFlags, answered, finish, &threading] {
+    for (const PaintingChange& change : *painting) {
+      if (change.reader() != double(change.value)) *paintingFlags |= change.flag;
+    }
+    threading.executeBlockOnMainThread([answered, finish] {
+      *answered = true;
+      if (*finish) (*finish)();
+    });
+  });
+  for (const PaintingChange& change : *painting) host.setAdjustmentValue(change.adjustment, double(change.value));
+
+  bool screenRenders = false;
+  if (!ignoreDetailLevel && host.detailLevel() != double(detailLevel)) {
+    host.setDetailControlLevel(detailLevel);
+    if (host.isEditingScreenShown()) {
+      host.changeDetailLevel(detailLevel, render);
+      screenRenders = render;
+    } else {
+      host.setDetailLevelDirectly(detailLevel);
+    }
+    flags |= kRedrawFull;
+  }
+  // The answer comes back on the main thread after this returns, or already came (no render queue).
+  *finish = [flags, paintingFlags, screenRenders, done = std::move(done)] {
+    if (done) done(flags | *paintingFlags, screenRenders);
+  };
+  if (*answered) (*finish)();
 }
 
 unsigned State::restore(EditStateHost* host, bool render, bool ignoreDetailLevel, const std::function<void()>& restored) const {
@@ -330,17 +420,7 @@ unsigned State::restore(EditStateHost* host, bool render, bool ignoreDetailLevel
       flags |= kRedrawFull;
     }
 
-    if (render && !screenRenders) {
-      const unsigned queued = flags;
-      host->queueRenderBlock(
-          [host, queued] {
-            if (queued & kRedrawFull) host->drawView(false, false);
-            else if (queued & kRedrawFineLayer) host->drawView(true, true);
-            else if (queued & kRedrawCached) host->drawView(true, false);
-            if (queued & kRedrawColorAnalysis) host->updateColorAnalysis();
-          },
-          queued);
-    }
+    if (render && !screenRenders) queueRedraw(*host, flags);
     if (restored) restored();
   });
   return flags;

@@ -101,8 +101,19 @@ public:
   // Puts the state back on the session; render asks for the redraw. Returns the redraw flags merged;
   // restored is called at the end (also with nothing to change).
   unsigned restore(EditStateHost* host, bool render, bool ignoreDetailLevel, const std::function<void()>& restored) const;
+  // The same without the main thread waiting on the render queue: what the session holds on the main
+  // thread is put back at once; the painting's adjustments are set at once too (their sets reach the render
+  // queue in the order made), and whether each changed is read there, in one block, before the sets. done
+  // runs on the main thread after that block with the redraw flags merged and whether the editing screen
+  // renders the change itself (a new detail level); the caller asks for the redraw (queueRedraw).
+  void restoreWithoutWaiting(EditStateHost& host, bool ignoreDetailLevel, bool render,
+                             std::function<void(unsigned flags, bool screenRenders)> done) const;
+  // Asks the session for the redraw the flags say.
+  static void queueRedraw(EditStateHost& host, unsigned flags);
   // Sets one adjustment when it differs; returns its redraw flag (1 when unchanged).
   static unsigned restoreAdjustment(EditStateHost& host, StateAdjustment adjustment, float value);
+  // The redraw flag of a change of the adjustment.
+  static unsigned redrawFlagForChange(const EditStateHost& host, StateAdjustment adjustment);
 
   // The twenty side-bar adjustment names, in order, with the field each writes.
   static const std::vector<std::pair<std::string, float State::*>>& adjustmentSetters();

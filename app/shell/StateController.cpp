@@ -17,11 +17,46 @@ void StateController::changed() {
 }
 
 void StateController::restoreState(const State& state) {
-  state.restore(m_host, true, m_ignoreRestoreOfDetailLevel, [this] { stateWasRestored(); });
+  // The main thread does not wait for the render queue: the redraw is asked once the painting's part of
+  // the change is known.
+  EditStateHost* const host = m_host;
+  std::weak_ptr<bool> alive = m_alive;
+  state.restoreWithoutWaiting(*host, m_ignoreRestoreOfDetailLevel, true,
+                              [this, alive, host](unsigned flags, bool screenRenders) {
+                                if (alive.expired() || m_host != host) return;
+                                if (!screenRenders) State::queueRedraw(*host, flags);
+                                stateWasRestored();
+                              });
 }
 
 void StateController::stateWasRestored() {
   if (m_stateRestored) m_stateRestored();
+}
+
+bool StateController::mustWait(Wait wait) const {
+  // The operation whose turn has come goes before those waiting behind it.
+  if (!m_waiting.empty() && m_runningWaiting == 0) return true;
+  return wait == Wait::Recordings ? m_underWay > 0 : m_redoUnderWay > 0;
+}
+
+void StateController::runInTurn(Wait wait, std::function<void()> run) {
+  if (!mustWait(wait)) {
+    run();
+    return;
+  }
+  m_waiting.push_back({wait, std::move(run)});
+}
+
+void StateController::runWaiting() {
+  while (!m_waiting.empty()) {
+    const Wait wait = m_waiting.front().wait;
+    if (wait == Wait::Recordings ? m_underWay > 0 : m_redoUnderWay > 0) return;
+    std::function<void()> run = std::move(m_waiting.front().run);
+    m_waiting.pop_front();
+    ++m_runningWaiting;
+    run();
+    --m_runningWaiting;
+  }
 }
 
 bool StateController::pushCurrentState() {
@@ -44,11 +79,7 @@ void StateController::recordSnapshot(const State& state) {
   changed();
 }
 
-void StateController::pushStateAfterRenderQueue() {
-  if (!m_host) {
-    CLog::Line("StateController: no editing session to record");
-    return;
-  }
+void StateController::takePresentState(bool redo, std::function<void(const State&)> taken) {
   EditStateHost* const host = m_host;
   // What the session holds on the main thread is taken now, the painting's values on the render queue.
   auto snapshot = std::make_shared<State>(State::currentStateWithoutAdjustments(*host));
@@ -60,26 +91,66 @@ void StateController::pushStateAfterRenderQueue() {
       snapshot->setAdjustmentField(adjustment, host->adjustmentValue(adjustment));
     }
   }
+  // A session that keeps nothing on the render queue is read at once, unless earlier reads are still under
+  // way (this one may not overtake them).
+  if (painting.empty() && m_underWay == 0) {
+    taken(*snapshot);
+    return;
+  }
   const std::uint64_t generation = m_snapshotGeneration;
   std::weak_ptr<bool> alive = m_alive;
+  ++m_underWay;
+  if (redo) ++m_redoUnderWay;
   auto& threading = QV::Graphics::CommonRenderThreading::sharedInstance();
-  threading.executeBlock([this, alive, host, generation, snapshot, painting = std::move(painting), &threading] {
+  threading.executeBlock([this, alive, host, generation, redo, snapshot, painting = std::move(painting),
+                          taken = std::move(taken), &threading]() mutable {
     for (const auto& [adjustment, reader] : painting) snapshot->setAdjustmentField(adjustment, reader());
-    threading.executeBlockOnMainThread([this, alive, host, generation, snapshot] {
-      // Another session, or a change recorded or undone meanwhile: this snapshot is no longer the present.
-      if (alive.expired() || m_host != host || generation != m_snapshotGeneration) return;
-      recordSnapshot(*snapshot);
+    threading.executeBlockOnMainThread([this, alive, host, generation, redo, snapshot, taken = std::move(taken)] {
+      if (alive.expired()) return;
+      --m_underWay;
+      if (redo) --m_redoUnderWay;
+      // Another session, or a clear meanwhile: this snapshot is no longer the present.
+      if (m_host == host && generation == m_snapshotGeneration) taken(*snapshot);
+      runWaiting();
     });
   });
 }
 
+void StateController::takeSnapshotNow() {
+  if (!m_host) {
+    CLog::Line("StateController: no editing session to record");
+    return;
+  }
+  takePresentState(false, [this](const State& state) { recordSnapshot(state); });
+}
+
+void StateController::pushStateAfterRenderQueue() {
+  if (!m_host) {
+    CLog::Line("StateController: no editing session to record");
+    return;
+  }
+  runInTurn(Wait::Redo, [this] { takeSnapshotNow(); });
+}
+
 void StateController::pushState() {
+  if (!m_host) {
+    CLog::Line("StateController: no editing session to record");
+    return;
+  }
+  // Behind recordings under way, this one is one of them: it may not overtake them.
+  if (mustWait(Wait::Recordings)) {
+    pushStateAfterRenderQueue();
+    return;
+  }
   if (pushCurrentState()) changed();
 }
 
-void StateController::pushStateWithStateBlock(const std::function<void()>& block) {
-  if (!block) {
-    CLog::Line("StateController: no change to record around");
+void StateController::pushStateWithStateBlockNow(const std::function<void()>& block) {
+  if (mustWait(Wait::Recordings)) {
+    // Both recordings go behind those under way, the block's change between them.
+    pushStateAfterRenderQueue();
+    block();
+    pushStateAfterRenderQueue();
     return;
   }
   const bool before = pushCurrentState();
@@ -88,7 +159,20 @@ void StateController::pushStateWithStateBlock(const std::function<void()>& block
   if (before || after) changed();
 }
 
-void StateController::popState() {
+void StateController::pushStateWithStateBlock(const std::function<void()>& block) {
+  if (!block) {
+    CLog::Line("StateController: no change to record around");
+    return;
+  }
+  if ((!m_waiting.empty() && m_runningWaiting == 0) || m_redoUnderWay > 0) {
+    // An undo or a redo comes first; the change waits with its recordings.
+    runInTurn(Wait::Redo, [this, block] { pushStateWithStateBlockNow(block); });
+    return;
+  }
+  pushStateWithStateBlockNow(block);
+}
+
+void StateController::popStateNow() {
   if (empty() || !m_host) return;
   supersedePendingSnapshots();
   m_poppedStates.insert(m_poppedStates.begin(), m_states.back());
@@ -97,10 +181,15 @@ void StateController::popState() {
   changed();
 }
 
-void StateController::restorePoppedState() {
+void StateController::popState() {
+  if (!m_host) return;
+  runInTurn(Wait::Recordings, [this] { popStateNow(); });
+}
+
+void StateController::redoWithPresentState(const State& present) {
   if (m_poppedStates.empty() || !m_host) return;
   const State next = m_poppedStates.front();
-  if (next.isEqualToState(State::currentState(m_host), m_host)) return;
+  if (next.isEqualToState(present, m_host)) return;
   supersedePendingSnapshots();
   m_states.push_back(next);
   restoreState(next);
@@ -108,7 +197,15 @@ void StateController::restorePoppedState() {
   changed();
 }
 
-void StateController::popStateToFirstState() {
+void StateController::restorePoppedState() {
+  if (!m_host) return;
+  runInTurn(Wait::Redo, [this] {
+    if (m_poppedStates.empty() || !m_host) return;
+    takePresentState(true, [this](const State& present) { redoWithPresentState(present); });
+  });
+}
+
+void StateController::popStateToFirstStateNow() {
   m_poppedStates.clear();
   supersedePendingSnapshots();
   if (empty() || !m_host) return;
@@ -117,8 +214,13 @@ void StateController::popStateToFirstState() {
   changed();
 }
 
+void StateController::popStateToFirstState() {
+  runInTurn(Wait::Recordings, [this] { popStateToFirstStateNow(); });
+}
+
 void StateController::clear() {
   supersedePendingSnapshots();
+  m_waiting.clear();
   m_states.clear();
   changed();
 }

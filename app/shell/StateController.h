@@ -11,6 +11,7 @@
 // Without a host (the editing session) every operation is a no-op with a log line.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -32,7 +33,11 @@ public:
 
   // The live session states are read from and restored to; not owned.
   EditStateHost* host() const { return m_host; }
-  void setHost(EditStateHost* host) { m_host = host; }
+  // Another session drops what waits for its turn (it was asked of the session before).
+  void setHost(EditStateHost* host) {
+    if (host != m_host) m_waiting.clear();
+    m_host = host;
+  }
 
   // The undo stack (newest last) and the redo stack (next redo first).
   const std::vector<State>& states() const { return m_states; }
@@ -45,17 +50,26 @@ public:
   bool ignoreRestoreOfDetailLevel() const { return m_ignoreRestoreOfDetailLevel; }
   void setIgnoreRestoreOfDetailLevel(bool ignore) { m_ignoreRestoreOfDetailLevel = ignore; }
 
-  // Records the present state.
+  // Records the present state. While recordings or a redo are under way (see pushStateAfterRenderQueue)
+  // it is recorded after them, as pushStateAfterRenderQueue records.
   void pushState();
-  // Records the present state, runs the block, records again (one stateChanged when either recorded).
+  // Records the present state, runs the block, records again (one stateChanged when either recorded;
+  // while recordings are under way the two are recorded after them, each with its own stateChanged).
   void pushStateWithStateBlock(const std::function<void()>& block);
-  // Records the present state unless it equals the newest; returns whether it did.
+  // Records the present state unless it equals the newest, at once (reading the painting's values through
+  // the render queue, waiting there); returns whether it did.
   bool pushCurrentState();
   // Records the state as it is now without waiting on the main thread for the render queue: what the
   // session holds on the main thread is taken at once, the painting's values in one block on the render
   // queue (behind every change queued before), and the state is recorded back on the main thread as
-  // pushState records, in the order asked. A recording, undo, redo or clear made meanwhile supersedes
-  // the snapshots still under way (the state they were taken of is no longer the present one).
+  // pushState records, in the order asked. A clear, or another session, meanwhile drops the snapshots
+  // still under way (the state they were taken of is no longer the present one).
+  //
+  // Every change of the history keeps the order in which it was asked: an undo, a redo or a return to
+  // the first state asked while recordings are under way waits for them; a redo reads the present state
+  // the same way (it is refused when the present already equals it) and whatever is asked after it waits
+  // for its answer; a recording asked while an undo or a redo waits is taken when its turn comes. The
+  // main thread never waits for the render queue in any of them.
   void pushStateAfterRenderQueue();
 
   // Undo: moves the newest state to the redo stack and restores the one before it.
@@ -64,8 +78,14 @@ public:
   void restorePoppedState();
   // Empties the redo stack and goes back to the first recorded state.
   void popStateToFirstState();
-  // Empties the undo stack (the redo stack stays).
+  // Empties the undo stack (the redo stack stays) and drops whatever is under way or waiting.
   void clear();
+  // Whether recordings, a redo or a change of the history are under way or waiting for their turn.
+  bool operationsUnderWay() const { return m_underWay > 0 || !m_waiting.empty(); }
+
+  // The present state without waiting on the render queue, as the undo and redo words take it (see
+  // presentStateForDescription).
+  State presentStateWithoutWaiting() const { return m_host ? presentStateForDescription() : State(); }
 
   bool empty() const { return m_states.size() < 2; }
   bool poppedStateAvailable() const { return !m_poppedStates.empty(); }
@@ -85,10 +105,33 @@ public:
   const std::optional<State>& storedDefaultState() const { return m_defaultState; }
 
 private:
+  // What an operation waits for before it runs: recordings (an undo, a return to the first state, a
+  // recording made at once) or a redo's answer (a recording or a redo, whose reads must come after the
+  // redo's restore).
+  enum class Wait { Recordings, Redo };
+  struct WaitingOperation {
+    Wait wait;
+    std::function<void()> run;
+  };
+
   void changed();
   // Drops the snapshots under way (see pushStateAfterRenderQueue).
   void supersedePendingSnapshots() { ++m_snapshotGeneration; }
   void recordSnapshot(const State& state);
+  // Whether an operation that waits for wait must wait now.
+  bool mustWait(Wait wait) const;
+  // Runs the operation now, or after what it waits for (in the order asked).
+  void runInTurn(Wait wait, std::function<void()> run);
+  // Runs the waiting operations whose turn has come.
+  void runWaiting();
+  // Takes the present state as pushStateAfterRenderQueue does and hands it to taken on the main thread,
+  // unless it was dropped meanwhile; redo says whether it is a redo's read.
+  void takePresentState(bool redo, std::function<void(const State&)> taken);
+  void takeSnapshotNow();
+  void popStateNow();
+  void redoWithPresentState(const State& present);
+  void popStateToFirstStateNow();
+  void pushStateWithStateBlockNow(const std::function<void()>& block);
   // The present state as the undo and redo words describe it, without waiting on the render queue: the
   // painting's values are those of the newest recording (every change of them is recorded or restored
   // from one), the rest is read from the session.
@@ -103,6 +146,12 @@ private:
   Callback m_stateRestored;
   bool m_ignoreRestoreOfDetailLevel = false;
   std::uint64_t m_snapshotGeneration = 0;
+  // The present-state reads under way, and how many of them are a redo's.
+  unsigned m_underWay = 0;
+  unsigned m_redoUnderWay = 0;
+  std::deque<WaitingOperation> m_waiting;
+  // Set while a waiting operation runs in its turn.
+  unsigned m_runningWaiting = 0;
   // Held by the blocks under way, which do nothing once the controller is gone.
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -19,9 +19,14 @@
 #include <QSplitter>
 #include <QTemporaryDir>
 
+#include <any>
 #include <cmath>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "app/controls/StyleDetailViewController.h"
@@ -40,6 +45,7 @@
 #include "app/media/ImageUtility.h"
 #include "app/media/VideoAsset.h"
 #include "app/media/testsupport/MovieFixtures.h"
+#include "app/renderer/CameraGraphicsView.h"
 #include "app/shell/MacAdjustmentCollectionViewController.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/NotAvailableViewController.h"
@@ -51,6 +57,7 @@
 #include "app/utilities/ContentView.h"
 #include "app/utilities/AppConstants.h"
 #include "app/utilities/DesktopWindowFacts.h"
+#include "graphics/platform/CommonRenderThreading.h"
 #include "platform/toolkit/services/Application.h"
 #include "platform/toolkit/controls/Button.h"
 #include "platform/toolkit/views/WindowHost.h"
@@ -95,6 +102,7 @@ protected:
     ASSERT_NE(m_adapter, nullptr);
   }
   void TearDown() override {
+    if (m_paintingsToken != 0) tk::NotificationCenter::defaultCenter().removeObserver(m_paintingsToken);
     Settle();
     m_window.reset();
     MacSelectionCollectionViewController::resetFavoriteSelectionForTesting();
@@ -161,6 +169,28 @@ protected:
     QApplication::sendEvent(host, &release);
     tk::MainQueue::drain();
   }
+  // From now on counts the paintings the painting view shows, and whether the last one answered the last
+  // render asked of it.
+  void WatchPaintings() {
+    CameraGraphicsView* painting = Screen().graphicsView();
+    ASSERT_NE(painting, nullptr);
+    m_paintingsToken = tk::NotificationCenter::defaultCenter().addObserver(
+        CameraGraphicsView::kGraphicsViewDidShowPaintingNotification, painting, [this](const tk::Notification& note) {
+          const auto found = note.userInfo.find(CameraGraphicsView::kPaintingFinalKey);
+          ++m_paintingsShown;
+          m_lastPaintingFinal = found != note.userInfo.end() && std::any_cast<bool>(found->second);
+        });
+  }
+  // Runs until a painting after the first shown paintings is on screen, answering the last render asked
+  // for, and done says yes too.
+  bool RunUntilFinalPainting(std::size_t shown, const std::function<bool()>& done = {}) {
+    CameraGraphicsView* painting = Screen().graphicsView();
+    return RunUntil([&] {
+      return m_paintingsShown > shown && m_lastPaintingFinal && painting != nullptr && !painting->rendersPending() &&
+             (!done || done());
+    });
+  }
+
   // The centre of a view in its window's coordinates.
   static tk::Point CentreInWindow(const tk::View& view) {
     const tk::Rect frame = view.convertRect(view.bounds(), nullptr);
@@ -169,6 +199,9 @@ protected:
 
   std::unique_ptr<MainWindow> m_window;
   EditingScreenAdapter* m_adapter = nullptr;
+  tk::NotificationCenter::Token m_paintingsToken = 0;
+  std::size_t m_paintingsShown = 0;
+  bool m_lastPaintingFinal = false;
 };
 
 TEST_F(WindowEditingTest, TheLeftColumnShowsTheStripOverTheListOfTheCurrentType) {
@@ -670,19 +703,142 @@ TEST_F(WindowEditingTest, MovingAnAdjustmentSliderRepaintsThePaintingAndResetBri
   SliderView& slider = *row->sliderView();
   const tk::Rect track = slider.convertRect(slider.bounds(), nullptr);
   const tk::Point knob = CentreInWindow(*slider.knobView());
+  // What follows the release reaches the window by way of the render queue: the painting of the released
+  // value, the undo step recorded after it and the reset button's state; each is waited for.
+  StateController& states = StateController::sharedInstance();
+  const std::size_t steps = states.states().size();
+  WatchPaintings();
   MouseDrag(host, knob, tk::Point(track.minX() + track.size.width * 0.95, knob.y));
+  const float released = float(slider.value());
+  ASSERT_TRUE(RunUntilFinalPainting(0, [&] {
+    return states.states().size() == steps + 1 && adjustments->adjustmentsResetButton()->isEnabled();
+  })) << "the released value's painting, its undo step or the reset button never came";
   const QImage brighter = Grab("adjust-brighter");
   EXPECT_GT(row->object()->adjustmentValue(), before);
+  EXPECT_FLOAT_EQ(states.states().back().adjustmentBrightness, released) << "the step holds the released value";
   EXPECT_GT(meanDifference(first, brighter, area), 4.0) << "the painting was painted again, brighter";
   EXPECT_TRUE(adjustments->adjustmentsResetButton()->isEnabled());
 
   // "Reset Adjustments", clicked, brings the first painting back and disables itself.
+  const std::size_t shown = m_paintingsShown;
   MouseDrag(host, CentreInWindow(*adjustments->adjustmentsResetButton()),
             CentreInWindow(*adjustments->adjustmentsResetButton()));
+  ASSERT_TRUE(RunUntilFinalPainting(shown, [&] { return !adjustments->adjustmentsResetButton()->isEnabled(); }))
+      << "the reset's painting never came, or the reset button stayed enabled";
   const QImage reset = Grab("adjust-reset");
   EXPECT_DOUBLE_EQ(row->object()->adjustmentValue(), before);
   EXPECT_LT(meanDifference(first, reset, area), 2.0) << "Reset brings the first painting back";
   EXPECT_FALSE(adjustments->adjustmentsResetButton()->isEnabled());
+}
+
+// A long render on the render queue, held until released (or for ten seconds at most); released when it
+// goes.
+class BusyRenderQueue {
+public:
+  BusyRenderQueue() : m_state(std::make_shared<sState>()) {
+    QV::Graphics::CommonRenderThreading::sharedInstance().executeBlock([state = m_state] {
+      std::unique_lock lock(state->mutex);
+      state->changed.wait_for(lock, std::chrono::seconds(10), [&] { return state->released; });
+      state->ended = true;
+    });
+  }
+  ~BusyRenderQueue() { release(); }
+  BusyRenderQueue(const BusyRenderQueue&) = delete;
+  BusyRenderQueue& operator=(const BusyRenderQueue&) = delete;
+  bool ended() const {
+    std::lock_guard lock(m_state->mutex);
+    return m_state->ended;
+  }
+  void release() {
+    {
+      std::lock_guard lock(m_state->mutex);
+      m_state->released = true;
+    }
+    m_state->changed.notify_all();
+  }
+
+private:
+  struct sState {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool released = false;
+    bool ended = false;
+  };
+  std::shared_ptr<sState> m_state;
+};
+
+// While the painting keeps the render queue busy, grabbing a slider, dragging it, letting go, undoing and
+// redoing never wait for that render on the main thread; once the queue is free the drag is one undo step
+// holding the released value, and undo and redo bring the painting and the slider back together.
+TEST_F(WindowEditingTest, ASliderDragUndoAndRedoWhileTheRenderQueueIsBusyDoNotWaitAndKeepSliderAndPaintingTogether) {
+  PigmoraMacAppController controller;
+  controller.initializeWithWindow(*m_window);
+  SetPicture(QuadrantImage(800, 600), "busy");
+  auto* adjustments = dynamic_cast<MacAdjustmentCollectionViewController*>(
+      m_window->rightSideBar(ShellScreens::RightSideBar::Adjustments).get());
+  ASSERT_NE(adjustments, nullptr);
+  tk::WindowHost* host = m_window->rightHost(ShellScreens::RightSideBar::Adjustments);
+  QAction* undo = m_window->undoAction();
+  QAction* redo = m_window->redoAction();
+  ASSERT_NE(undo, nullptr);
+  ASSERT_NE(redo, nullptr);
+  const QImage first = Grab("busy-first");
+  const QRect area = PaintingArea();
+  MacAdjustmentCollectionViewCell* row = adjustments->adjustmentCell("Brightness");
+  ASSERT_NE(row, nullptr);
+  SliderView& slider = *row->sliderView();
+  const double before = row->object()->adjustmentValue();
+  const double sliderBefore = slider.value();
+  StateController& states = StateController::sharedInstance();
+  // With a default state taken, every change of the history also asks whether the present is that state.
+  states.defaultState();
+  const std::size_t steps = states.states().size();
+  WatchPaintings();
+
+  const tk::Rect track = slider.convertRect(slider.bounds(), nullptr);
+  const tk::Point knob = CentreInWindow(*slider.knobView());
+  {
+    BusyRenderQueue busy;
+    MouseDrag(host, knob, tk::Point(track.minX() + track.size.width * 0.95, knob.y));
+    EXPECT_FALSE(busy.ended()) << "the grab or the release waited on the main thread for the render";
+    EXPECT_EQ(states.states().size(), steps) << "the step is recorded once the queue has answered";
+  }
+  const double released = slider.value();
+  ASSERT_TRUE(RunUntilFinalPainting(0, [&] { return states.states().size() == steps + 1; }))
+      << "the released value's painting or its undo step never came";
+  const QImage brighter = Grab("busy-brighter");
+  EXPECT_FLOAT_EQ(states.states().back().adjustmentBrightness, float(released));
+  EXPECT_NEAR(row->object()->adjustmentValue(), released, 1e-6);
+  EXPECT_GT(meanDifference(first, brighter, area), 4.0) << "the painting was painted again, brighter";
+  ASSERT_TRUE(undo->isEnabled());
+
+  std::size_t shown = m_paintingsShown;
+  {
+    BusyRenderQueue busy;
+    undo->trigger();
+    EXPECT_FALSE(busy.ended()) << "the undo waited on the main thread for the render";
+  }
+  ASSERT_TRUE(RunUntilFinalPainting(shown, [&] { return std::fabs(slider.value() - sliderBefore) < 0.01; }))
+      << "the undo's painting never came, or the slider stayed where it was";
+  const QImage undone = Grab("busy-undone");
+  EXPECT_NEAR(row->object()->adjustmentValue(), before, 1e-6);
+  EXPECT_LT(meanDifference(first, undone, area), 2.0) << "the painting is the first one again";
+  EXPECT_EQ(states.states().size(), steps);
+  ASSERT_TRUE(redo->isEnabled());
+
+  shown = m_paintingsShown;
+  {
+    BusyRenderQueue busy;
+    redo->trigger();
+    EXPECT_FALSE(busy.ended()) << "the redo waited on the main thread for the render";
+  }
+  ASSERT_TRUE(RunUntilFinalPainting(shown, [&] { return std::fabs(slider.value() - released) < 0.01; }))
+      << "the redo's painting never came, or the slider stayed where it was";
+  const QImage redone = Grab("busy-redone");
+  EXPECT_NEAR(row->object()->adjustmentValue(), released, 1e-6);
+  EXPECT_LT(meanDifference(brighter, redone, area), 2.0) << "the painting is the brighter one again";
+  EXPECT_EQ(states.states().size(), steps + 1);
+  EXPECT_FALSE(redo->isEnabled());
 }
 
 TEST_F(WindowEditingTest, DraggingOnThePaintingWithTheMouseChangesTheAdjustmentTheSliderFollowsAndUndoTakesItBack) {

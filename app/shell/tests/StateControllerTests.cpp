@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -424,18 +425,22 @@ TEST_F(StateControllerRenderQueueTest, RecordingsUnderWayAreRecordedInTheOrderAs
   }
 }
 
-// An undo, a clear or a recording made while a snapshot is under way makes that snapshot out of date: it
-// is dropped rather than recorded after the newer state.
-TEST_F(StateControllerRenderQueueTest, AChangeOfTheHistoryMeanwhileDropsTheSnapshotUnderWay) {
+// A change of the history asked while a recording is under way comes after it, as it would have had the
+// recording been made at once (an undo takes the recorded step back, a recording follows it); a clear
+// drops it.
+TEST_F(StateControllerRenderQueueTest, AChangeOfTheHistoryAskedMeanwhileComesAfterTheRecordingUnderWay) {
   struct Case {
     const char* name;
     std::function<void(StateController&)> meanwhile;
-    std::size_t statesAfter;
+    std::vector<unsigned> styles;      // the undo stack's styles afterwards
+    std::vector<unsigned> redoStyles;  // the redo stack's
+    unsigned present;                  // the style on the session afterwards
   };
   const Case cases[] = {
-      {"undo", [](StateController& states) { states.popState(); }, 1},
-      {"clear", [](StateController& states) { states.clear(); }, 0},
-      {"recording", [](StateController& states) { states.pushState(); }, 3},
+      {"undo", [](StateController& states) { states.popState(); }, {0, 1}, {4}, 1},
+      {"recording", [this](StateController& states) { session.selected[0] = 5; states.pushState(); }, {0, 1, 4, 5}, {}, 5},
+      {"first state", [](StateController& states) { states.popStateToFirstState(); }, {0}, {}, 0},
+      {"clear", [](StateController& states) { states.clear(); }, {}, {}, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -448,16 +453,88 @@ TEST_F(StateControllerRenderQueueTest, AChangeOfTheHistoryMeanwhileDropsTheSnaps
 
     session.selected[0] = 4;
     controller.pushStateAfterRenderQueue();
-    // The recording under way has not come back yet when the history changes.
-    if (c.statesAfter == 3) session.selected[0] = 5;
+    // The recording under way has not come back yet when the history change is asked.
     c.meanwhile(controller);
-    // A later recording comes back after the dropped one would have.
-    session.selected[0] = 2;
-    controller.pushStateAfterRenderQueue();
-    ASSERT_TRUE(waitForStates(c.statesAfter + 1));
-    for (const State& state : controller.states()) EXPECT_NE(state.brushEditSelection, 4u);
-    EXPECT_EQ(controller.states().back().brushEditSelection, 2u);
+    ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return !controller.operationsUnderWay(); }, std::chrono::seconds(20)));
+    std::vector<unsigned> styles, redoStyles;
+    for (const State& state : controller.states()) styles.push_back(state.brushEditSelection);
+    for (const State& state : controller.poppedStates()) redoStyles.push_back(state.brushEditSelection);
+    EXPECT_EQ(styles, c.styles);
+    EXPECT_EQ(redoStyles, c.redoStyles);
+    EXPECT_EQ(session.selected[0], c.present);
   }
+}
+
+// An undo while the render queue is busy puts back at once what the session holds on the main thread and
+// queues the painting's values without waiting; the redraw is asked once the queue has told which of them
+// changed.
+TEST_F(StateControllerRenderQueueTest, AnUndoDoesNotWaitOnTheMainThreadForTheRenderQueue) {
+  controller.pushStateAfterRenderQueue();
+  session.setPainted(StateAdjustment::Grain, 0.7);
+  controller.pushStateAfterRenderQueue();
+  ASSERT_TRUE(waitForStates(2));
+  queueLongRender();
+  controller.popState();
+  EXPECT_FALSE(renderEnded()) << "the undo waited on the main thread for the render";
+  EXPECT_EQ(controller.states().size(), 1u);
+  EXPECT_EQ(controller.poppedStates().size(), 1u);
+  EXPECT_TRUE(session.renders.empty()) << "the redraw is asked once the painting's change is known";
+  release();
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return !session.renders.empty(); }, std::chrono::seconds(20)));
+  EXPECT_DOUBLE_EQ(session.adjustmentValue(StateAdjustment::Grain), 0.5);
+  ASSERT_EQ(session.renders.size(), 1u);
+  EXPECT_EQ(session.renders[0].flags, unsigned(State::kRedrawCached | State::kRedrawNone));
+}
+
+// A redo reads the present state on the render queue without the main thread waiting; what is asked after
+// it (here an undo) comes after it. A redo to a state the session already shows is refused and keeps the
+// redo stack.
+TEST_F(StateControllerRenderQueueTest, ARedoDoesNotWaitOnTheMainThreadAndWhatIsAskedAfterItComesAfterIt) {
+  controller.pushStateAfterRenderQueue();
+  session.selected[0] = 2;
+  session.setPainted(StateAdjustment::Density, 0.9);
+  controller.pushStateAfterRenderQueue();
+  ASSERT_TRUE(waitForStates(2));
+  controller.popState();
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return !session.renders.empty(); }, std::chrono::seconds(20)));
+  EXPECT_EQ(session.selected[0], 0u);
+
+  queueLongRender();
+  controller.restorePoppedState();
+  controller.popState();
+  EXPECT_FALSE(renderEnded()) << "the redo waited on the main thread for the render";
+  EXPECT_EQ(controller.states().size(), 1u) << "the redo waits for its read";
+  EXPECT_EQ(session.selected[0], 0u);
+  release();
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return !controller.operationsUnderWay(); }, std::chrono::seconds(20)));
+  // Redo, then undo: back where it was, with the redo stack as before.
+  EXPECT_EQ(controller.states().size(), 1u);
+  ASSERT_EQ(controller.poppedStates().size(), 1u);
+  EXPECT_EQ(controller.poppedStates().front().brushEditSelection, 2u);
+  EXPECT_EQ(session.selected[0], 0u);
+  EXPECT_DOUBLE_EQ(session.adjustmentValue(StateAdjustment::Density), 0.5);
+
+  // The session shows the redo state already: the redo is refused.
+  session.selected[0] = 2;
+  session.setPainted(StateAdjustment::Density, 0.9);
+  controller.restorePoppedState();
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return !controller.operationsUnderWay(); }, std::chrono::seconds(20)));
+  EXPECT_EQ(controller.states().size(), 1u);
+  EXPECT_EQ(controller.poppedStates().size(), 1u);
+}
+
+// A recording asked at once (pushState) while recordings are under way is recorded after them.
+TEST_F(StateControllerRenderQueueTest, ARecordingAtOnceWhileOthersAreUnderWayComesAfterThem) {
+  queueLongRender();
+  controller.pushStateAfterRenderQueue();
+  session.selected[0] = 3;
+  controller.pushState();
+  EXPECT_FALSE(renderEnded()) << "the recording waited on the main thread for the render";
+  EXPECT_TRUE(controller.states().empty());
+  release();
+  ASSERT_TRUE(waitForStates(2));
+  EXPECT_EQ(controller.states()[0].brushEditSelection, 0u);
+  EXPECT_EQ(controller.states()[1].brushEditSelection, 3u);
 }
 
 // The undo and redo words, asked on every change of the history, take the painting's values from the
