@@ -152,17 +152,9 @@ std::string ProjectController::currentProjectName() const {
 }
 
 State ProjectController::presentState(PaintingValues values) const {
-  EditStateHost* const host = m_states.host();
-  const std::vector<State>& recorded = m_states.states();
-  if (values == PaintingValues::Read || host == nullptr || recorded.empty()) return State::currentState(host);
-  State state = State::currentStateWithoutAdjustments(*host);
-  for (StateAdjustment adjustment : State::snapshotAdjustmentOrder()) {
-    // A value with a render-queue reader is the painting's; the rest the session keeps on the main thread.
-    const bool painting = static_cast<bool>(host->renderQueueAdjustmentReader(adjustment));
-    state.setAdjustmentField(adjustment,
-                             painting ? recorded.back().adjustmentField(adjustment) : host->adjustmentValue(adjustment));
-  }
-  return state;
+  // The painting's values as last recorded stand for the painting's own while its render is under way.
+  if (values == PaintingValues::Read || m_states.host() == nullptr) return State::currentState(m_states.host());
+  return m_states.presentStateWithoutWaiting();
 }
 
 DocumentProject ProjectController::currentWork(tk::ImagePtr* picture, PaintingValues values) const {
