@@ -59,6 +59,15 @@ struct CWorkerJournal {
   }
 };
 
+// Job 0: waits at the gate until the test opens it, then notes itself.
+auto JobHeldAtGate(CWorkerGate& gate, CWorkerJournal& journal) {
+  return [&gate, &journal](std::string&) {
+    gate.WaitAtGate();
+    journal.Add(0);
+    return true;
+  };
+}
+
 std::vector<int> SerialWorkerNumbers(int count) {
   std::vector<int> numbers;
   for (int i = 0; i < count; ++i) numbers.push_back(i);
@@ -94,13 +103,7 @@ TEST(CSerialWorker, AHeavyJobWaitsForRoomWhileLightJobsQueueAtOnce) {
   CWorkerGate gate;
   CWorkerJournal journal;
   CSerialWorker worker("workerTest", 1);
-  ASSERT_TRUE(worker.Push(
-      [&](std::string&) {
-        gate.WaitAtGate();
-        journal.Add(0);
-        return true;
-      },
-      true));
+  ASSERT_TRUE(worker.Push(JobHeldAtGate(gate, journal), true));
   gate.WaitForArrivals(1);
   // The one heavy job runs: light jobs are still taken at once.
   ASSERT_TRUE(worker.Push([&](std::string&) { return journal.Add(1), true; }, false));
@@ -165,13 +168,7 @@ TEST(CSerialWorker, ACancelDropsTheQueuedJobsAndWaitsForTheRunningOne) {
   CWorkerGate gate;
   CWorkerJournal journal;
   CSerialWorker worker("workerTest", 4);
-  ASSERT_TRUE(worker.Push(
-      [&](std::string&) {
-        gate.WaitAtGate();
-        journal.Add(0);
-        return true;
-      },
-      true));
+  ASSERT_TRUE(worker.Push(JobHeldAtGate(gate, journal), true));
   for (int i = 1; i < 4; ++i) ASSERT_TRUE(worker.Push([&, i](std::string&) { return journal.Add(i), true; }, true));
   gate.WaitForArrivals(1);
   std::thread canceller([&] { worker.Cancel(); });
@@ -193,13 +190,7 @@ TEST(CSerialWorker, DestroyingAWorkerDropsWhatItHasNotStarted) {
   std::thread opener;
   {
     CSerialWorker worker("workerTest", 3);
-    ASSERT_TRUE(worker.Push(
-        [&](std::string&) {
-          gate.WaitAtGate();
-          journal.Add(0);
-          return true;
-        },
-        true));
+    ASSERT_TRUE(worker.Push(JobHeldAtGate(gate, journal), true));
     ASSERT_TRUE(worker.Push([&](std::string&) { return journal.Add(1), true; }, true));
     gate.WaitForArrivals(1);
     opener = std::thread([&] {

@@ -15,6 +15,7 @@
 #include "app/editing/GraphicsContentViewController.h"
 #include "app/editing/tests/EditingFakes.h"
 #include "app/editing/tests/EditingTest.h"
+#include "app/editing/tests/RenderBeginGate.h"
 #include "app/media/ImageMetadata.h"
 #include "app/renderer/CameraGraphicsView.h"
 #include "app/utilities/AppConstants.h"
@@ -212,52 +213,27 @@ TEST_F(PigmoraEditViewControllerTest, TheMainThreadAnswersWhileTheFirstPaintingR
   // while nothing renders, so that the hook below stays in place.
   painting.applyRenderBlock([] {});
   SettleRendering();
-  struct sRenderGate {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool entered = false;
-    bool open = false;
-    bool heldTooLong = false;
-  };
-  auto gate = std::make_shared<sRenderGate>();
-  const CameraGraphicsView::Block previousHook = painting.graphicsWillBeginRender;
-  painting.graphicsWillBeginRender = [gate, previousHook] {
-    if (previousHook) previousHook();
-    std::unique_lock lock(gate->mutex);
-    gate->entered = true;
-    gate->changed.notify_all();
-    // Held until the main thread lets it go. A main thread that waits for this render never can: the
-    // render goes on by itself after a while, so that such a test fails rather than hangs.
-    if (!gate->changed.wait_for(lock, std::chrono::seconds(5), [&] { return gate->open; })) gate->heldTooLong = true;
-  };
+  RenderBeginGate gate(painting);
   int shown = 0;
   const tk::NotificationCenter::Token shownToken = tk::NotificationCenter::defaultCenter().addObserver(
       CameraGraphicsView::kGraphicsViewDidShowPaintingNotification, &painting,
       [&](const tk::Notification&) { ++shown; });
 
   m_screen->clearAndSetFullSizeImage(QuadrantImage(64, 48), "photo", {}, {}, false);
-  const auto entered = [&] {
-    std::lock_guard lock(gate->mutex);
-    return gate->entered;
-  };
+  const auto entered = [&] { return gate.entered(); };
   ASSERT_TRUE(tk::MainQueue::spinUntil(entered, std::chrono::seconds(20)));
   // The render is held: the main queue still runs what is posted to it.
   bool turned = false;
   tk::MainQueue::async([&] { turned = true; });
   EXPECT_TRUE(tk::MainQueue::spinUntil([&] { return turned; }, std::chrono::seconds(20)));
-  {
-    std::lock_guard lock(gate->mutex);
-    EXPECT_FALSE(gate->heldTooLong) << "the intake waited on the main thread for its first painting";
-    gate->open = true;
-  }
-  gate->changed.notify_all();
+  EXPECT_FALSE(gate.open()) << "the intake waited on the main thread for its first painting";
   EXPECT_TRUE(RunUntil([&] { return shown > 0; }));
   EXPECT_NE(painting.renderOutputImage(), nullptr);
   EXPECT_EQ(painting.currentImageSize(), tk::Size(1280, 960));
 
   tk::NotificationCenter::defaultCenter().removeObserver(shownToken);
   SettleRendering();
-  painting.graphicsWillBeginRender = previousHook;
+  gate.restoreHook();
 }
 
 TEST_F(PigmoraEditViewControllerTest, TheAnimatedIntakeRunsBehindThePaintingCover) {

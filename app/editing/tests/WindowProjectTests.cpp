@@ -33,6 +33,7 @@
 #include "app/editing/MacSelectionCollectionViewController.h"
 #include "app/editing/SelectionToolbar.h"
 #include "app/editing/tests/EditingTest.h"
+#include "app/editing/tests/RenderBeginGate.h"
 #include "app/editing/tests/WindowCommandsTest.h"
 #include "app/media/VideoAsset.h"
 #include "app/media/VideoAssetReader.h"
@@ -490,28 +491,8 @@ TEST_F(WindowProjectTest, OpeningAPhotoEndsWithoutWaitingOnTheMainThreadForItsFi
   // while nothing renders, so that the hook below stays in place.
   painting.applyRenderBlock([] {});
   Settle();
-  struct sOpeningRenderGate {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool entered = false;
-    bool open = false;
-    bool heldTooLong = false;
-  };
-  auto gate = std::make_shared<sOpeningRenderGate>();
-  const CameraGraphicsView::Block previousHook = painting.graphicsWillBeginRender;
-  painting.graphicsWillBeginRender = [gate, previousHook] {
-    if (previousHook) previousHook();
-    std::unique_lock lock(gate->mutex);
-    gate->entered = true;
-    gate->changed.notify_all();
-    // Held until the main thread lets it go. A main thread that waits for this render never can: the
-    // render goes on by itself after a while, so that such a test fails rather than hangs.
-    if (!gate->changed.wait_for(lock, std::chrono::seconds(5), [&] { return gate->open; })) gate->heldTooLong = true;
-  };
-  const auto entered = [&] {
-    std::lock_guard lock(gate->mutex);
-    return gate->entered;
-  };
+  RenderBeginGate gate(painting);
+  const auto entered = [&] { return gate.entered(); };
 
   bool taken = false;
   m_commands->projects().takePicture(QuadrantImage(64, 48), "Meadow", [&](bool ok) { taken = ok; });
@@ -523,14 +504,9 @@ TEST_F(WindowProjectTest, OpeningAPhotoEndsWithoutWaitingOnTheMainThreadForItsFi
   }
   EXPECT_TRUE(entered()) << "the first painting never began";
   EXPECT_TRUE(taken) << "the opening did not end while its first painting rendered";
-  {
-    std::lock_guard lock(gate->mutex);
-    EXPECT_FALSE(gate->heldTooLong) << "the opening waited on the main thread for its first painting";
-    gate->open = true;
-  }
-  gate->changed.notify_all();
+  EXPECT_FALSE(gate.open()) << "the opening waited on the main thread for its first painting";
   Settle();
-  painting.graphicsWillBeginRender = previousHook;
+  gate.restoreHook();
 
   // The untouched photo asks nothing; a change to the painting's values does.
   EXPECT_EQ(m_adapter->imageName(), "Meadow");
