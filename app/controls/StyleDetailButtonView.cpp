@@ -1,8 +1,5 @@
 #include "app/controls/StyleDetailButtonView.h"
 
-#include <QPainter>
-
-#include <cmath>
 #include <cstdint>
 #include <numbers>
 
@@ -13,50 +10,6 @@
 
 namespace {
 
-// The icons are drawn at twice their point size on a square of the disc's usual side plus the outset.
-constexpr double kArtworkSide = 44.0 + 2.0 * StyleDetailButtonView::kIconOutset;
-constexpr double kArtworkScale = 2.0;
-
-QImage blankArtwork() {
-  const int side = static_cast<int>(kArtworkSide * kArtworkScale);
-  QImage pixels(side, side, QImage::Format_ARGB32_Premultiplied);
-  pixels.fill(Qt::transparent);
-  return pixels;
-}
-
-// Five white dots on a short arc, the largest on the left: the levels as the arc shows them.
-tk::ImagePtr drawnDetailImage() {
-  QImage pixels = blankArtwork();
-  QPainter painter(&pixels);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.scale(kArtworkScale, kArtworkScale);
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(QColor(255, 255, 255));
-  const QPointF centre(kArtworkSide / 2.0, kArtworkSide / 2.0 + 9.0);
-  constexpr double kRadius = 13.0;
-  for (int level = 0; level < 5; ++level) {
-    const double angle = std::numbers::pi * (1.0 + 0.15 + 0.175 * level);
-    const double diameter = 6.0 - 1.0 * level;
-    const QPointF at = centre + QPointF(kRadius * std::cos(angle), kRadius * std::sin(angle));
-    painter.drawEllipse(at, diameter / 2.0, diameter / 2.0);
-  }
-  painter.end();
-  return tk::Image::make(pixels, kArtworkScale);
-}
-
-// One white bar across the middle; two of them turned either way make the cross.
-tk::ImagePtr drawnDismissImage() {
-  QImage pixels = blankArtwork();
-  QPainter painter(&pixels);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.scale(kArtworkScale, kArtworkScale);
-  painter.setPen(QPen(QColor(255, 255, 255), 2.5, Qt::SolidLine, Qt::RoundCap));
-  const double middle = kArtworkSide / 2.0;
-  painter.drawLine(QPointF(middle - 9.0, middle), QPointF(middle + 9.0, middle));
-  painter.end();
-  return tk::Image::make(pixels, kArtworkScale);
-}
-
 tk::AffineTransform crossArm(double angle) {
   return tk::AffineTransform::makeRotation(angle).scaled(StyleDetailButtonView::kCrossScale,
                                                          StyleDetailButtonView::kCrossScale);
@@ -64,17 +17,9 @@ tk::AffineTransform crossArm(double angle) {
 
 }  // namespace
 
-tk::ImagePtr StyleDetailButtonView::detailImage() {
-  if (tk::ImagePtr image = tk::Image::named("detail")) return image;
-  static const tk::ImagePtr drawn = drawnDetailImage();
-  return drawn;
-}
+tk::ImagePtr StyleDetailButtonView::detailImage() { return tk::Image::named("detail"); }
 
-tk::ImagePtr StyleDetailButtonView::detailDismissImage() {
-  if (tk::ImagePtr image = tk::Image::named("detailDismiss")) return image;
-  static const tk::ImagePtr drawn = drawnDismissImage();
-  return drawn;
-}
+tk::ImagePtr StyleDetailButtonView::detailDismissImage() { return tk::Image::named("detailDismiss"); }
 
 StyleDetailButtonView::StyleDetailButtonView(const tk::Rect& frame) : tk::View(frame) {
   // Each switch debounces its presses under a name of its own, never reused by a later switch.

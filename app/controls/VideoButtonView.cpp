@@ -1,39 +1,12 @@
 #include "app/controls/VideoButtonView.h"
 
-#include <QImage>
-#include <QPainter>
-#include <QPainterPath>
-
 #include "app/utilities/PositioningUtility.h"
+#include "platform/toolkit/values/Image.h"
 
 namespace {
 
-// The play image when the resources carry none: a white triangle pointing right, its centroid on the
-// image's centre, with a faint shadow so that it reads over light movies.
-tk::ImagePtr playImage() {
-  if (tk::ImagePtr image = tk::Image::named("videoPlay")) return image;
-  constexpr double kScale = 2.0;
-  const int side = static_cast<int>(VideoButtonView::kButtonSide * kScale);
-  QImage pixels(side, side, QImage::Format_ARGB32_Premultiplied);
-  pixels.fill(Qt::transparent);
-  QPainter painter(&pixels);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.scale(kScale, kScale);
-  const double middle = VideoButtonView::kButtonSide / 2.0;
-  const double height = 16.0;
-  QPainterPath triangle;
-  triangle.moveTo(middle - height / 3.0, middle - height / 2.0);
-  triangle.lineTo(middle + 2.0 * height / 3.0, middle);
-  triangle.lineTo(middle - height / 3.0, middle + height / 2.0);
-  triangle.closeSubpath();
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(QColor(0, 0, 0, 40));
-  painter.drawPath(triangle.translated(0.0, 0.75));
-  painter.setBrush(Qt::white);
-  painter.drawPath(triangle);
-  painter.end();
-  return tk::Image::make(pixels, kScale);
-}
+// The play image, drawn by the resource generator.
+tk::ImagePtr playImage() { return tk::Image::named("videoPlay"); }
 
 }  // namespace
 

@@ -407,6 +407,41 @@ const std::map<std::string, sIcon>& Icons() {
                                 p.setBrush(Qt::NoBrush);
                                 p.drawPath(Polyline({{11.5, 23.0}, {19.0, 30.5}, {33.0, 14.5}}));
                               }};
+    // The style list's detail switch: five white dots on a short arc, the largest on the left (the levels as
+    // the arc shows them), on the switch's 44-point disc with 8 points around it.
+    table["detail"] = {QSizeF(60.0, 60.0), [](QPainter& p) {
+                            p.setPen(Qt::NoPen);
+                            p.setBrush(Qt::white);
+                            const QPointF centre(30.0, 39.0);
+                            constexpr double kRadius = 13.0;
+                            for (int level = 0; level < 5; ++level) {
+                              const double angle = std::numbers::pi * (1.0 + 0.15 + 0.175 * level);
+                              const double diameter = 6.0 - 1.0 * level;
+                              const QPointF at = centre + QPointF(kRadius * std::cos(angle), kRadius * std::sin(angle));
+                              p.drawEllipse(at, diameter / 2.0, diameter / 2.0);
+                            }
+                          }};
+    // The same switch shown open: one white bar across the middle; the switch turns two of them either way
+    // into a cross.
+    table["detailDismiss"] = {QSizeF(60.0, 60.0), [](QPainter& p) {
+                                p.setPen(QPen(Qt::white, 2.5, Qt::SolidLine, Qt::RoundCap));
+                                p.drawLine(QPointF(21.0, 30.0), QPointF(39.0, 30.0));
+                              }};
+    // The play button over a movie: a white triangle pointing right, its centroid on the 70-point button's
+    // centre, with a faint shadow so that it reads over light movies.
+    table["videoPlay"] = {QSizeF(70.0, 70.0), [](QPainter& p) {
+                            constexpr double kMiddle = 35.0, kHeight = 16.0;
+                            QPainterPath triangle;
+                            triangle.moveTo(kMiddle - kHeight / 3.0, kMiddle - kHeight / 2.0);
+                            triangle.lineTo(kMiddle + 2.0 * kHeight / 3.0, kMiddle);
+                            triangle.lineTo(kMiddle - kHeight / 3.0, kMiddle + kHeight / 2.0);
+                            triangle.closeSubpath();
+                            p.setPen(Qt::NoPen);
+                            p.setBrush(QColor(0, 0, 0, 40));
+                            p.drawPath(triangle.translated(0.0, 0.75));
+                            p.setBrush(Qt::white);
+                            p.drawPath(triangle);
+                          }};
     // The mark of a movie on the gallery's duration strip: a small movie camera, its body and the lens
     // hood opening to the right. Drawn in white: the strip shows it as it is over its dark gradient.
     table["videoPreview"] = {QSizeF(15.0, 8.0), [](QPainter& p) {

@@ -8,6 +8,7 @@
 #include "app/controls/StyleDetailButtonView.h"
 #include "app/utilities/DebounceUtility.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/values/Image.h"
 #include "platform/toolkit/views/Window.h"
 
 namespace style_detail_button_testing {
@@ -31,6 +32,7 @@ protected:
   void SetUp() override {
     ToolkitTest::SetUp();
     DebounceUtility::resetForTesting();
+    tk::Image::addResourceDirectory(std::string(DABWORK_TEST_RESOURCE_DIR) + "/icons");
     m_window = tk::Window::make(tk::Rect(0, 0, 300, 300));
     m_window->makeKeyAndVisible();
     m_switch = StyleDetailButtonView::make(tk::Rect(100, 150, 44, 44));

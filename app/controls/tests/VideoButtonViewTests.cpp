@@ -6,6 +6,7 @@
 
 #include "app/controls/VideoButtonView.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/values/Image.h"
 #include "platform/toolkit/views/Window.h"
 
 namespace video_button_view_testing {
@@ -18,6 +19,7 @@ class VideoButtonViewTest : public tk::testing::ToolkitTest {
 protected:
   void SetUp() override {
     ToolkitTest::SetUp();
+    tk::Image::addResourceDirectory(std::string(DABWORK_TEST_RESOURCE_DIR) + "/icons");
     m_window = tk::Window::make(tk::Rect(0, 0, 300, 200));
     m_window->setBackgroundColor(tk::Color::rgb(0.55, 0.6, 0.65));
     m_window->makeKeyAndVisible();

@@ -82,6 +82,28 @@ TEST(IconDrawingTest, GlyphsAreInkedTemplatesInsideTheirSquareAndTheCropFrameIsW
       }
       continue;
     }
+    if (name == "detail" || name == "detailDismiss" || name == "videoPlay") {
+      // White, not templates, drawn on the button's square: the style list's detail switch (a 44-point disc
+      // with 8 points around it) and the play button over a movie (70 points). Each keeps clear of its edges
+      // and has its mark where the button expects it.
+      const int side = name == "videoPlay" ? 140 : 120;
+      EXPECT_EQ(icon.size(), QSize(side, side));
+      for (int i = 0; i < side; ++i)
+        EXPECT_EQ(qAlpha(icon.pixel(i, 0)) | qAlpha(icon.pixel(0, i)) | qAlpha(icon.pixel(i, side - 1)) |
+                      qAlpha(icon.pixel(side - 1, i)),
+                  0);
+      if (name == "detail") {
+        EXPECT_EQ(QColor(icon.pixel(37, 66)), QColor(Qt::white)) << "the largest dot, on the left";
+        EXPECT_EQ(qAlpha(icon.pixel(60, 60)), 0) << "the arc's middle is open";
+      } else if (name == "detailDismiss") {
+        EXPECT_EQ(QColor(icon.pixel(60, 60)), QColor(Qt::white)) << "the bar's middle";
+        EXPECT_EQ(qAlpha(icon.pixel(60, 50)), 0) << "above the bar";
+      } else {
+        EXPECT_EQ(QColor(icon.pixel(70, 70)), QColor(Qt::white)) << "the triangle round its centroid";
+        EXPECT_EQ(qAlpha(icon.pixel(50, 50)), 0) << "above the triangle's back";
+      }
+      continue;
+    }
     if (name == "videoPreview") {
       // White, not a template: a 15 × 8 point movie camera, its body on the left and its hood on the right.
       EXPECT_EQ(icon.size(), QSize(30, 16));
