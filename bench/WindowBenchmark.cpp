@@ -669,10 +669,14 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("Dabwork");
   QApplication::setOrganizationName("Dabwork");
   const QString programs = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/programs");
-  // So is the graphics driver's cache of compiled shaders.
-  if (std::getenv("MESA_SHADER_CACHE_DIR") == nullptr)
-    setenv("MESA_SHADER_CACHE_DIR",
-           qPrintable(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/mesa_shader_cache"), 1);
+  // So is the graphics driver's cache of compiled shaders. The driver makes only the last folder of a path
+  // it is given: the folders above it are made here, as the driver makes them on its own default path, so
+  // that a start with a new home keeps its compiled shaders as the program's first start does.
+  if (std::getenv("MESA_SHADER_CACHE_DIR") == nullptr) {
+    const QString shaders = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/mesa_shader_cache";
+    QDir().mkpath(shaders);
+    setenv("MESA_SHADER_CACHE_DIR", qPrintable(shaders), 1);
+  }
   QTemporaryDir home;
   if (!home.isValid()) {
     std::fprintf(stderr, "no temporary folder\n");

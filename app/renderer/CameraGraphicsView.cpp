@@ -371,8 +371,13 @@ void CameraGraphicsView::clearImage() {
 void CameraGraphicsView::preparePainting() {
   runOnRenderQueue([this] {
     if (m_graphicsController == nullptr || m_graphicsController->InputFrame(0).texture != nullptr) return;
-    // A small picture with some structure, so that every pass of the painting runs.
-    constexpr int kWidth = 64, kHeight = 48;
+    // A small picture with some structure, so that every pass of the painting runs. The software
+    // rasteriser compiles each program again for textures whose sides are powers of two and for those
+    // whose sides are not, and a photo's working textures are of the second kind: so are all five
+    // working levels of this picture (96, 48, 24, 12, 6 by 72, 36, 18, 9, 5), and the programs compiled
+    // here are the ones a photo's first painting draws with. (At 64 x 48 every level was a power of two
+    // wide, and the first painting compiled nearly every program again.)
+    constexpr int kWidth = 96, kHeight = 72;
     std::vector<std::uint8_t> pixels(std::size_t(kWidth) * kHeight * 4);
     for (int y = 0; y < kHeight; ++y)
       for (int x = 0; x < kWidth; ++x) {

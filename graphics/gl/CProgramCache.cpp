@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "foundation/CLog.h"
+#include "foundation/CSerialWorker.h"
 #include "foundation/QVFileUtility.h"
 
 namespace QV::Graphics {
@@ -39,13 +40,24 @@ std::string CProgramCache::Folder() {
 }
 
 CProgramCache::CProgramCache(std::string folder, std::string driver)
-    : m_folder(std::move(folder)), m_driver(std::move(driver)) {}
+    : m_folder(std::move(folder)),
+      m_driver(std::move(driver)),
+      // One writer with room for any number of files: the caller never waits for it. A worker that goes
+      // cancels what it has not written, so it is drained first.
+      m_writer(new QV::Foundation::CSerialWorker("program cache", 1), [](QV::Foundation::CSerialWorker* writer) {
+        writer->Drain();
+        delete writer;
+      }) {}
 
 sProgramKey CProgramCache::Key(const std::string& vertexText, const std::string& fragmentText) const {
   return sProgramKey::Of(vertexText, fragmentText, m_driver);
 }
 
-std::string CProgramCache::Path(const sProgramKey& key) const { return m_folder + "/" + key.Hex() + ".program"; }
+std::string CProgramCache::Path(const sProgramKey& key) const { return PathIn(m_folder, key); }
+
+std::string CProgramCache::PathIn(const std::string& folder, const sProgramKey& key) {
+  return folder + "/" + key.Hex() + ".program";
+}
 
 bool CProgramCache::Load(const sProgramKey& key, sProgramBinary& binary) const {
   const std::string path = Path(key);
@@ -70,16 +82,21 @@ bool CProgramCache::Load(const sProgramKey& key, sProgramBinary& binary) const {
 }
 
 bool CProgramCache::Store(const sProgramKey& key, std::uint32_t format, const std::vector<std::uint8_t>& bytes) const {
+  return StoreIn(m_folder, key, format, bytes);
+}
+
+bool CProgramCache::StoreIn(const std::string& folder, const sProgramKey& key, std::uint32_t format,
+                            const std::vector<std::uint8_t>& bytes) {
   const std::vector<std::uint8_t> file = CProgramBinaryFile::Encode(key, format, bytes.data(), bytes.size());
   if (file.empty()) {
     CLog::Format("Program cache: a binary of %zu bytes is not kept", bytes.size());
     return false;
   }
   std::error_code error;
-  std::filesystem::create_directories(m_folder, error);
+  std::filesystem::create_directories(folder, error);
   // Written whole beside its place and renamed into it: a reader, or a writer in parallel, never sees half
   // a file, and a write that fails leaves the file kept before.
-  const std::string path = Path(key);
+  const std::string path = PathIn(folder, key);
   std::string why;
   if (!QVFileUtility::writeFileAtomically(path, file.data(), file.size(), &why)) {
     CLog::Format("Program cache: %s cannot be written: %s", path.c_str(), why.c_str());
@@ -87,6 +104,19 @@ bool CProgramCache::Store(const sProgramKey& key, std::uint32_t format, const st
   }
   return true;
 }
+
+void CProgramCache::StoreLater(const sProgramKey& key, std::uint32_t format, std::vector<std::uint8_t> bytes) const {
+  // The job holds what it writes, not this cache: a copy that handed a file over may go before it is written.
+  m_writer->Push(
+      [folder = m_folder, key, format, bytes = std::move(bytes)](std::string&) {
+        // A file that cannot be written is logged; the next ones are written all the same.
+        StoreIn(folder, key, format, bytes);
+        return true;
+      },
+      false);
+}
+
+void CProgramCache::Drain() const { m_writer->Drain(); }
 
 void CProgramCache::Remove(const sProgramKey& key) const {
   std::error_code error;

@@ -9,12 +9,18 @@
 // renamed, so a reader never sees half a file; a file that cannot be used (corrupt, truncated, of another
 // layout or key) is reported in one log line, removed and the program compiled again.
 //
-// A cache is used on the render thread of its device; the folder setting may be read from any thread.
+// A cache is used on the render thread of its device (its files written later on a thread of its own, see
+// StoreLater); the folder setting may be read from any thread.
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "graphics/gl/CProgramBinaryFile.h"
+
+namespace QV::Foundation {
+class CSerialWorker;
+}
 
 namespace QV::Graphics {
 
@@ -25,6 +31,8 @@ public:
   static std::string Folder();
 
   // driver: the identity of the driver that compiles (vendor, renderer and version strings).
+  // Copies share one writer of files (StoreLater): the last copy to go waits for the files still being
+  // written.
   CProgramCache(std::string folder, std::string driver);
 
   const std::string& FolderPath() const { return m_folder; }
@@ -36,12 +44,25 @@ public:
   bool Load(const sProgramKey& key, sProgramBinary& binary) const;
   // Keeps a binary for the key, replacing any file there; false, with one log line, when it cannot.
   bool Store(const sProgramKey& key, std::uint32_t format, const std::vector<std::uint8_t>& bytes) const;
+  // Keeps a binary for the key as Store does, but writes its file on a thread of the cache's own: the
+  // render thread goes on drawing while the file is written and made durable. A failed write is logged
+  // there and the program is compiled again at the next start. Load does not see the file before it is
+  // written.
+  void StoreLater(const sProgramKey& key, std::uint32_t format, std::vector<std::uint8_t> bytes) const;
+  // Waits until every file handed to StoreLater is written.
+  void Drain() const;
   // Removes the key's file, if any.
   void Remove(const sProgramKey& key) const;
 
 private:
+  static std::string PathIn(const std::string& folder, const sProgramKey& key);
+  static bool StoreIn(const std::string& folder, const sProgramKey& key, std::uint32_t format,
+                      const std::vector<std::uint8_t>& bytes);
+
   std::string m_folder;
   std::string m_driver;
+  // Its thread starts with the first file.
+  std::shared_ptr<QV::Foundation::CSerialWorker> m_writer;
 };
 
 }  // namespace QV::Graphics

@@ -255,7 +255,7 @@ void CShaderProgram::StoreBinary(const CProgramCache& cache, const sProgramKey& 
   glGetProgramBinary(m_program, length, &written, &format, bytes.data());
   if (written <= 0) return;
   bytes.resize(static_cast<std::size_t>(written));
-  cache.Store(key, format, bytes);
+  cache.StoreLater(key, format, std::move(bytes));
 }
 
 void CShaderProgram::RegisterUniforms(unsigned program) {

@@ -314,6 +314,41 @@ TEST(CProgramCache, AStoreThatFailsKeepsTheFileBefore) {
   std::filesystem::remove_all(folder);
 }
 
+// Binaries kept later are written on the cache's own thread, in the order given: each is there once the
+// cache has drained, or once the cache is gone, whichever the owner does.
+TEST(CProgramCache, BinariesKeptLaterAreWrittenByTheDrainOrTheEnd) {
+  const std::string folder = (std::filesystem::temp_directory_path() /
+                              ("program-cache-later-test-" + std::to_string(::getpid())))
+                                 .string();
+  for (const bool drained : {true, false}) {
+    std::filesystem::remove_all(folder);
+    const std::vector<std::uint8_t> other = {9, 8, 7};
+    sProgramKey first, second;
+    {
+      const CProgramCache cache(folder, "driver");
+      first = cache.Key("vertex", "fragment");
+      second = cache.Key("vertex", "another fragment");
+      cache.StoreLater(first, 0x875f, std::vector<std::uint8_t>(64 * 1024, 1));
+      cache.StoreLater(second, 0x875f, other);
+      // The same key again: the later binary is the one kept.
+      cache.StoreLater(first, 0x875f, kBinary);
+      if (drained) {
+        cache.Drain();
+        sProgramBinary binary;
+        ASSERT_TRUE(cache.Load(first, binary)) << "drained";
+        EXPECT_EQ(binary.bytes, kBinary);
+      }
+    }
+    const CProgramCache cache(folder, "driver");
+    sProgramBinary binary;
+    ASSERT_TRUE(cache.Load(first, binary)) << (drained ? "drained" : "left to the end");
+    EXPECT_EQ(binary.bytes, kBinary);
+    ASSERT_TRUE(cache.Load(second, binary)) << (drained ? "drained" : "left to the end");
+    EXPECT_EQ(binary.bytes, other);
+  }
+  std::filesystem::remove_all(folder);
+}
+
 TEST_F(CProgramCacheTest, WithoutAFolderNothingIsKept) {
   CProgramCache::Folder("");
   bool fromBinary = true;

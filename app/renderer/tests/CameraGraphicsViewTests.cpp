@@ -722,6 +722,31 @@ TEST_F(CameraGraphicsViewTest, PreparingThePaintingShowsNothingKeepsNoPictureAnd
   EXPECT_EQ(prepared->pixels(), unprepared->pixels());
 }
 
+// The software rasteriser compiles a program once for textures whose sides are powers of two and once for
+// the others; a photo's working levels are of the second kind, and so must the preparation's be, or a
+// photo's first painting compiles its programs again.
+TEST_F(CameraGraphicsViewTest, ThePreparationPaintsAtLevelsWhoseSidesAreNoPowersOfTwo) {
+  MakeView(16, 12);
+  std::vector<QV::Math::CIVector2<int>> levels;
+  int passes = 0;
+  CommonRenderThreading::sharedInstance().executeBlockAndWaitForCompletion([&] {
+    m_view->graphicsController()->SetPassObserver([&](const C::sPassRecord&) {
+      if (passes++ == 0) levels = m_view->graphicsController()->LevelSizes();
+    });
+  });
+  m_view->preparePainting();
+  Settle();
+  CommonRenderThreading::sharedInstance().executeBlockAndWaitForCompletion(
+      [&] { m_view->graphicsController()->SetPassObserver({}); });
+  EXPECT_GT(passes, 10) << "the preparation paints";
+  ASSERT_GE(levels.size(), 5u);
+  const auto powerOfTwo = [](int side) { return side > 0 && (side & (side - 1)) == 0; };
+  for (std::size_t i = 0; i < 5; ++i) {
+    EXPECT_FALSE(powerOfTwo(levels[i].x)) << "level " << i << " is " << levels[i].x << " wide";
+    EXPECT_FALSE(powerOfTwo(levels[i].y)) << "level " << i << " is " << levels[i].y << " high";
+  }
+}
+
 TEST_F(CameraGraphicsViewTest, ActivityIndicatorsAreShownOnceAndNotForCachedRedraws) {
   MakeView(8, 6);
   m_view->showActivityIndicatorOnRender = true;
