@@ -369,16 +369,7 @@ public:
     vkGetImageMemoryRequirements(m_core->device, m_image, &requirements);
     int type = m_core->MemoryType(requirements.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
     if (type < 0) type = m_core->MemoryType(requirements.memoryTypeBits, 0);
-    auto allocate = VulkanInfo<VkMemoryAllocateInfo>(VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO);
-    allocate.allocationSize = requirements.size;
-    allocate.memoryTypeIndex = static_cast<std::uint32_t>(type);
-    if (type < 0 || vkAllocateMemory(m_core->device, &allocate, nullptr, &m_memory) != VK_SUCCESS) {
-      vkDestroyImage(m_core->device, m_image, nullptr);
-      m_image = VK_NULL_HANDLE;
-      m_memory = VK_NULL_HANDLE;
-      return;
-    }
-    vkBindImageMemory(m_core->device, m_image, m_memory, 0);
+    if (!BindMemory(type, requirements.size)) return;
 
     // Into the general layout, where the image stays; its texels start as zero.
     VulkanOneShot once(*m_core);
@@ -445,17 +436,7 @@ public:
     auto import = VulkanInfo<VkImportMemoryHostPointerInfoEXT>(VK_STRUCTURE_TYPE_IMPORT_MEMORY_HOST_POINTER_INFO_EXT);
     import.handleType = VK_EXTERNAL_MEMORY_HANDLE_TYPE_HOST_ALLOCATION_BIT_EXT;
     import.pHostPointer = pixelBuffer->BaseAddress();
-    auto allocate = VulkanInfo<VkMemoryAllocateInfo>(VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO);
-    allocate.pNext = &import;
-    allocate.allocationSize = pixelBuffer->AllocatedByteCount();
-    allocate.memoryTypeIndex = static_cast<std::uint32_t>(type);
-    if (type < 0 || vkAllocateMemory(m_core->device, &allocate, nullptr, &m_memory) != VK_SUCCESS) {
-      vkDestroyImage(m_core->device, m_image, nullptr);
-      m_image = VK_NULL_HANDLE;
-      m_memory = VK_NULL_HANDLE;
-      return;
-    }
-    vkBindImageMemory(m_core->device, m_image, m_memory, 0);
+    if (!BindMemory(type, pixelBuffer->AllocatedByteCount(), &import)) return;
     VulkanOneShot once(*m_core);
     VulkanLayout(once.Commands(), m_image, 0, 1, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_GENERAL);
     once.Run();
@@ -520,6 +501,23 @@ public:
   }
 
 private:
+  // Backs the new image with size bytes of memory of the given type (-1: none fits), the allocation's
+  // chain starting at next. When that fails the image is destroyed again and the texture stays invalid.
+  bool BindMemory(int type, VkDeviceSize size, const void* next = nullptr) {
+    auto allocate = VulkanInfo<VkMemoryAllocateInfo>(VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO);
+    allocate.pNext = next;
+    allocate.allocationSize = size;
+    allocate.memoryTypeIndex = static_cast<std::uint32_t>(type);
+    if (type < 0 || vkAllocateMemory(m_core->device, &allocate, nullptr, &m_memory) != VK_SUCCESS) {
+      vkDestroyImage(m_core->device, m_image, nullptr);
+      m_image = VK_NULL_HANDLE;
+      m_memory = VK_NULL_HANDLE;
+      return false;
+    }
+    vkBindImageMemory(m_core->device, m_image, m_memory, 0);
+    return true;
+  }
+
   void Copy(const Region& region, std::uint64_t level, void* bytes, std::uint64_t bytesPerRow, bool upload) {
     if (!Valid() || !bytes || level >= m_descriptor.mipmapLevelCount) return;
     const std::uint64_t levelWidth = std::max<std::uint64_t>(1, m_descriptor.width >> level);
