@@ -36,7 +36,6 @@
 
 #include <QApplication>
 #include <epoxy/gl.h>
-#include <QStandardPaths>
 
 #include <algorithm>
 #include <chrono>
@@ -53,15 +52,13 @@
 #include "app/media/VideoAsset.h"
 #include "app/utilities/AppConstants.h"
 #include "app/media/VideoAssetReader.h"
-#include "app/renderer/BundleImageResourceLoader.h"
 #include "app/renderer/CameraGraphicsView.h"
 #include "app/renderer/PigmoraGraphicsController.h"
+#include "bench/BenchmarkApplication.h"
 #include "bench/BenchmarkClock.h"
 #include "foundation/QVFileUtility.h"
 #include "foundation/QVVideoRecorder.h"
-#include "graphics/gl/CProgramCache.h"
 #include "graphics/platform/CommonRenderThreading.h"
-#include "graphics/platform/ReleasedTextureMemory.h"
 #include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/views/Window.h"
 
@@ -247,12 +244,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "seconds and rate must be at least 1, the sides even and at least 16, the grain 0 to 127\n");
     return 2;
   }
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QV::Graphics::KeepReleasedTextureMemory();  // as the program does at start-up
+  benchmark_application::PrepareProcess();
   QApplication application(argc, argv);
-  BundleImageResourceLoader::Install(DABWORK_BENCH_RESOURCE_DIR);
-  QV::Graphics::CProgramCache::Folder(
-      QStandardPaths::writableLocation(QStandardPaths::CacheLocation).toStdString() + "/programs");
+  benchmark_application::InstallResources();
 
   if (detail >= 0) AppConstants::setDetailLevel(detail);
   GradientMovie source(width, height, rate, seconds * rate, still, grain);

@@ -79,7 +79,6 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
-#include <QStandardPaths>
 #include <QTransform>
 
 #include <epoxy/gl.h>
@@ -100,17 +99,15 @@
 #include "app/media/ColorAnalyzer.h"
 #include "app/media/ImageDecoder.h"
 #include "app/media/ImageEncoder.h"
-#include "app/renderer/BundleImageResourceLoader.h"
 #include "app/renderer/CameraGraphicsView.h"
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "app/utilities/AppAppearance.h"
 #include "app/utilities/MemoryMappedData.h"
+#include "bench/BenchmarkApplication.h"
 #include "bench/BenchmarkClock.h"
-#include "graphics/gl/CProgramCache.h"
 #include "graphics/metal/CMDevice.h"
 #include "graphics/platform/CommonRenderer.h"
 #include "graphics/platform/CommonRenderThreading.h"
-#include "graphics/platform/ReleasedTextureMemory.h"
 #include "platform/toolkit/values/Image.h"
 
 namespace {
@@ -676,13 +673,9 @@ int TimeFullResolution(CameraGraphicsView& view, const QImage& original, const t
 int main(int argc, char** argv) {
   sOptions options;
   if (!ParseOptions(argc, argv, options)) return 2;
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QV::Graphics::KeepReleasedTextureMemory();  // as the program does at start-up
+  benchmark_application::PrepareProcess();
   QApplication application(argc, argv);
-  BundleImageResourceLoader::Install(DABWORK_BENCH_RESOURCE_DIR);
-  // Compiled programs kept between runs, as the application keeps them.
-  QV::Graphics::CProgramCache::Folder(
-      QStandardPaths::writableLocation(QStandardPaths::CacheLocation).toStdString() + "/programs");
+  benchmark_application::InstallResources();
 
   QImage image;
   if (const int code = ReadPhoto(options.photo, image)) return code;

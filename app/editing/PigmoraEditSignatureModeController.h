@@ -26,6 +26,7 @@
 
 #include <memory>
 
+#include "app/editing/MacSignatureCollectionViewController.h"
 #include "app/editing/PigmoraEditViewControllerServices.h"
 #include "app/signature/PigmoraSignatureView.h"
 #include "app/signature/PlacementViewController.h"
@@ -39,7 +40,7 @@ class PigmoraEditSignatureModeController final : public PigmoraEditSignatureMode
                                                  public PlacementViewControllerDelegate {
 public:
   static constexpr const char* kSignatureDidSignNotification = "kPigmoraEditViewControllerSignatureDidSignNotification";
-  static constexpr const char* kStateNotification = "kSignatureViewControllerStateNotification";
+  static constexpr const char* kStateNotification = MacSignatureCollectionViewController::kStateNotification;
   static constexpr double kOverlayAlpha = 0.9;
   static constexpr double kFadeDuration = 0.2;
   static constexpr double kDefaultOffset = 20.0;

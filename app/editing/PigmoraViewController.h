@@ -45,6 +45,7 @@
 #include "app/help/NewsButton.h"
 #include "app/media/camera/PigmoraCameraViewController.h"
 #include "app/media/gallery/PhotoPreviewViewController.h"
+#include "app/shell/EditingNotifications.h"
 #include "platform/toolkit/controllers/ViewController.h"
 #include "platform/toolkit/controls/Button.h"
 #include "platform/toolkit/services/NotificationCenter.h"
@@ -70,7 +71,7 @@ public:
   static constexpr double kCoverFadeDuration = 0.2;
 
   // Posted (object none) when the home screen's view is about to appear.
-  static constexpr const char* kWillAppearNotification = "kPigmoraViewControllerWillAppearNotification";
+  static constexpr const char* kWillAppearNotification = EditingNotifications::kStartWillAppear;
 
   // The prompt for a photo library picture this program made. A movie's texts say "Video" and "video".
   static constexpr const char* kProductName = "Dabwork";

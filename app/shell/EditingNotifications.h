@@ -6,6 +6,8 @@
 
 namespace EditingNotifications {
 
+// The start screen, which holds the photo sources and the editing screen, is about to appear.
+inline constexpr const char* kStartWillAppear = "kPigmoraViewControllerWillAppearNotification";
 inline constexpr const char* kWillAppear = "kPigmoraEditViewControllerWillAppearNotification";
 inline constexpr const char* kDidAppear = "kPigmoraEditViewControllerDidAppearNotification";
 inline constexpr const char* kViewLayoutChanged = "kPigmoraEditViewControllerViewLayoutChangedNotification";

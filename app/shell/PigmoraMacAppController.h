@@ -66,7 +66,9 @@
 #include "app/shell/CommandRules.h"
 #include "app/shell/EditingNotifications.h"
 #include "app/shell/MenuCommand.h"
+#include "app/shell/PigmoraAppDelegate.h"
 #include "app/shell/PigmoraAppSettings.h"
+#include "app/utilities/ContentView.h"
 #include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/services/NotificationCenter.h"
 #include "platform/toolkit/controllers/ViewController.h"
@@ -80,11 +82,11 @@ class StateController;
 class PigmoraMacAppController : public AppStateHost {
 public:
   // --- The notifications observed, in the order they are registered ---
-  static constexpr const char* kViewControllerWillAppearNotification = "kPigmoraViewControllerWillAppearNotification";
+  static constexpr const char* kViewControllerWillAppearNotification = EditingNotifications::kStartWillAppear;
   static constexpr const char* kEditWillAppearNotification = EditingNotifications::kWillAppear;
   static constexpr const char* kEditDidAppearNotification = EditingNotifications::kDidAppear;
-  static constexpr const char* kContentViewZoomNotification = "kContentViewZoomNotification";
-  static constexpr const char* kContentViewTapNotification = "kContentViewTapNotification";
+  static constexpr const char* kContentViewZoomNotification = ContentView::kZoomNotification;
+  static constexpr const char* kContentViewTapNotification = ContentView::kTapNotification;
   static constexpr const char* kImageChangedNotification = EditingNotifications::kImageChanged;
   static constexpr const char* kImageAppImageNotification = EditingNotifications::kImageAppImage;
   static constexpr const char* kViewLayoutChangedNotification = EditingNotifications::kViewLayoutChanged;
@@ -96,7 +98,7 @@ public:
   static constexpr const char* kAutoCanvasChangedNotification = EditingNotifications::kAutoCanvasChanged;
   static constexpr const char* kSignatureDismissedNotification = EditingNotifications::kSignatureDismissed;
   static constexpr const char* kViewControllerDocumentNotification = "kPigmoraViewControllerDocumentNotification";
-  static constexpr const char* kAppDelegateKeyboardNotification = "kPigmoraAppDelegateKeyboardNotification";
+  static constexpr const char* kAppDelegateKeyboardNotification = PigmoraAppDelegate::kKeyboardNotification;
   static constexpr int kObservedNotificationCount = 17;
   // The names above in their order.
   static const char* const* observedNotifications();

@@ -99,20 +99,7 @@ void CMComputeShaderProgram::ProcessFunctions(const CMDevice* device, int index,
   const std::string name = index >= 0 ? "nsShaderProgram" + std::to_string(index) + "::ksMain" : "ksMain";
   m_function = library ? library->newFunctionWithName(name) : nullptr;
   ProcessMTLFunctionArguments(device);
-  // The values set while the program waited, type by type, each in name order.
-  auto replay = [this](auto& pending, auto setter) {
-    auto values = std::move(pending);
-    pending.clear();
-    for (const auto& [uniform, value] : values) (this->*setter)(uniform, value);
-  };
-  replay(m_pendingMatrix2f, &CMComputeShaderProgram::UniformMatrix2f);
-  replay(m_pendingMatrix4f, &CMComputeShaderProgram::UniformMatrix4f);
-  replay(m_pending1f, &CMComputeShaderProgram::Uniform1f);
-  replay(m_pending2f, &CMComputeShaderProgram::Uniform2f);
-  replay(m_pending4f, &CMComputeShaderProgram::Uniform4f);
-  replay(m_pending1i, &CMComputeShaderProgram::Uniform1i);
-  replay(m_pending2i, &CMComputeShaderProgram::Uniform2i);
-  replay(m_pending4i, &CMComputeShaderProgram::Uniform4i);
+  ReplayDeferred();
 }
 
 void CMComputeShaderProgram::ProcessMTLFunctionArguments(const CMDevice* device) {
@@ -151,67 +138,11 @@ void CMComputeShaderProgram::AddUniformBlock(const std::string& name, std::uint6
   m_blockNames.push_back(name);
   const int position = static_cast<int>(m_blocks.size()) - 1;
   for (const MTL::StructMember& member : members)
-    AddUniform(member.dataType, member.name, position, static_cast<int>(member.offset));
-}
-
-void CMComputeShaderProgram::AddUniform(MTL::DataType type, const std::string& name, int blockIndex, int location) {
-  switch (type) {
-    case MTL::DataType::Float: m_1f[name].emplace_back(name, false, blockIndex, location); break;
-    case MTL::DataType::Float2: m_2f[name].emplace_back(name, false, blockIndex, location); break;
-    case MTL::DataType::Float4: m_4f[name].emplace_back(name, false, blockIndex, location); break;
-    case MTL::DataType::Float2x2: m_matrix2f[name].emplace_back(name, false, blockIndex, location); break;
-    case MTL::DataType::Float4x4: m_matrix4f[name].emplace_back(name, false, blockIndex, location); break;
-    case MTL::DataType::Int: m_1i[name].emplace_back(name, false, blockIndex, location); break;
-    case MTL::DataType::Int2: m_2i[name].emplace_back(name, false, blockIndex, location); break;
-    case MTL::DataType::Int4: m_4i[name].emplace_back(name, false, blockIndex, location); break;
-    default: break;  // not settable: its bytes stay zero
-  }
-}
-
-void CMComputeShaderProgram::UniformApplyQueue(CMUniform<CMComputeShaderProgram>* uniform, bool changed) {
-  const auto queued = m_applyQueue.find(uniform->ID());
-  if (changed && queued == m_applyQueue.end())
-    m_applyQueue.emplace(uniform->ID(), uniform);
-  else if (!changed && queued != m_applyQueue.end())
-    m_applyQueue.erase(queued);
-}
-
-template <typename V, typename TRecord>
-void CMComputeShaderProgram::Set(TUniforms<TRecord>& uniforms, std::map<std::string, V>& pending,
-                                 const std::string& name, const V& value) {
-  if (!m_function) {
-    pending[name] = value;
-    return;
-  }
-  auto found = uniforms.find(name);
-  if (found == uniforms.end()) return;
-  for (auto& uniform : found->second) UniformApplyQueue(&uniform, uniform.Value(value));
-}
-
-void CMComputeShaderProgram::UniformMatrix2f(const std::string& name, const QV::Math::CMatrix2<float>& value) {
-  Set(m_matrix2f, m_pendingMatrix2f, name, value);
-}
-void CMComputeShaderProgram::UniformMatrix4f(const std::string& name, const QV::Math::CMatrix4<float>& value) {
-  Set(m_matrix4f, m_pendingMatrix4f, name, value);
-}
-void CMComputeShaderProgram::Uniform1f(const std::string& name, float value) { Set(m_1f, m_pending1f, name, value); }
-void CMComputeShaderProgram::Uniform2f(const std::string& name, const QV::Math::CVector2<float>& value) {
-  Set(m_2f, m_pending2f, name, value);
-}
-void CMComputeShaderProgram::Uniform4f(const std::string& name, const QV::Math::CVector4<float>& value) {
-  Set(m_4f, m_pending4f, name, value);
-}
-void CMComputeShaderProgram::Uniform1i(const std::string& name, int value) { Set(m_1i, m_pending1i, name, value); }
-void CMComputeShaderProgram::Uniform2i(const std::string& name, const QV::Math::CIVector2<int>& value) {
-  Set(m_2i, m_pending2i, name, value);
-}
-void CMComputeShaderProgram::Uniform4i(const std::string& name, const QV::Math::CIVector4<int>& value) {
-  Set(m_4i, m_pending4i, name, value);
+    AddUniform(member.dataType, member.name, false, position, static_cast<int>(member.offset));
 }
 
 void CMComputeShaderProgram::Apply(MTL::ComputeCommandEncoder& encoder, bool force) {
-  for (auto& [id, uniform] : m_applyQueue) uniform->Apply(this);
-  m_applyQueue.clear();
+  ApplyQueued();
   for (auto& block : m_blocks) {
     if (!force && !block.Dirty()) continue;
     encoder.setBytes(block.data.data(), block.data.size(), static_cast<std::uint64_t>(block.bufferIndex));

@@ -13,7 +13,6 @@
 // batch as one library, each in its namespace "nsShaderProgram" + position; uniform values set meanwhile
 // are kept and applied when the program has its kernel. Everything runs on the device's rendering thread.
 
-#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,7 +20,7 @@
 
 #include "graphics/IComputeShaderProgram.h"
 #include "graphics/IComputeShaderSource.h"
-#include "graphics/metal/CMUniform.h"
+#include "graphics/metal/CMProgramUniforms.h"
 #include "graphics/metal/mtl/MTL.h"
 
 namespace QV::Graphics {
@@ -59,20 +58,8 @@ private:
   int m_depth = 0;  // Starts not yet ended
 };
 
-class CMComputeShaderProgram : public IComputeShaderProgram {
+class CMComputeShaderProgram : public CMProgramUniforms<IComputeShaderProgram, CMComputeShaderProgram> {
 public:
-  template <typename V>
-  using TUniforms = std::map<std::string, std::deque<V>>;
-
-  void UniformMatrix2f(const std::string& name, const QV::Math::CMatrix2<float>& value) override;
-  void UniformMatrix4f(const std::string& name, const QV::Math::CMatrix4<float>& value) override;
-  void Uniform1f(const std::string& name, float value) override;
-  void Uniform2f(const std::string& name, const QV::Math::CVector2<float>& value) override;
-  void Uniform4f(const std::string& name, const QV::Math::CVector4<float>& value) override;
-  void Uniform1i(const std::string& name, int value) override;
-  void Uniform2i(const std::string& name, const QV::Math::CIVector2<int>& value) override;
-  void Uniform4i(const std::string& name, const QV::Math::CIVector4<int>& value) override;
-
   // Takes the kernel: from the default library when the source names one, else compiled (alone, or in the
   // batch when it is open). Always true.
   bool Link(const CMDevice* device, CMComputeShaderBatch& batch, const IComputeShaderSource& source);
@@ -93,7 +80,8 @@ public:
   const std::shared_ptr<MTL::Function>& Function() const { return m_function; }
   std::vector<sUniformBlock>& UniformBlocks() { return m_blocks; }
   const std::vector<std::string>& UniformBlockNames() const { return m_blockNames; }
-  std::size_t QueuedUniforms() const { return m_applyQueue.size(); }
+  // Whether the program has its kernel; uniform values set before are kept until it has.
+  bool HasFunctions() const { return m_function != nullptr; }
 
 private:
   friend class CMComputeShader;
@@ -105,31 +93,9 @@ private:
   void AddUniformBlockFromArgument(const MTL::Argument& argument);
   void AddUniformBlock(const std::string& name, std::uint64_t bufferIndex, std::uint64_t size,
                        const std::vector<MTL::StructMember>& members);
-  void AddUniform(MTL::DataType type, const std::string& name, int blockIndex, int location);
   void AddTextureFromArgument(const MTL::Argument&) {}
-  void UniformApplyQueue(CMUniform<CMComputeShaderProgram>* uniform, bool changed);
-  template <typename V, typename TRecord>
-  void Set(TUniforms<TRecord>& uniforms, std::map<std::string, V>& pending, const std::string& name, const V& value);
-
-  TUniforms<CMUniformMatrix2f<CMComputeShaderProgram>> m_matrix2f;
-  TUniforms<CMUniformMatrix4f<CMComputeShaderProgram>> m_matrix4f;
-  TUniforms<CMUniform1f<CMComputeShaderProgram>> m_1f;
-  TUniforms<CMUniform2f<CMComputeShaderProgram>> m_2f;
-  TUniforms<CMUniform4f<CMComputeShaderProgram>> m_4f;
-  TUniforms<CMUniform1i<CMComputeShaderProgram>> m_1i;
-  TUniforms<CMUniform2i<CMComputeShaderProgram>> m_2i;
-  TUniforms<CMUniform4i<CMComputeShaderProgram>> m_4i;
-  std::map<std::string, QV::Math::CMatrix2<float>> m_pendingMatrix2f;
-  std::map<std::string, QV::Math::CMatrix4<float>> m_pendingMatrix4f;
-  std::map<std::string, float> m_pending1f;
-  std::map<std::string, QV::Math::CVector2<float>> m_pending2f;
-  std::map<std::string, QV::Math::CVector4<float>> m_pending4f;
-  std::map<std::string, int> m_pending1i;
-  std::map<std::string, QV::Math::CIVector2<int>> m_pending2i;
-  std::map<std::string, QV::Math::CIVector4<int>> m_pending4i;
   std::vector<sUniformBlock> m_blocks;
   std::vector<std::string> m_blockNames;
-  std::map<int, CMUniform<CMComputeShaderProgram>*> m_applyQueue;
   std::shared_ptr<MTL::Function> m_function;
 };
 

@@ -76,71 +76,11 @@ void CMShaderProgram::ProcessFunctions(int index, const std::shared_ptr<MTL::Lib
     m_vertexFunction = library->newFunctionWithName(prefix + "vsMain");
     m_fragmentFunction = library->newFunctionWithName(prefix + "fsMain");
   }
-  ReplayDeferred(m_mat2, [this](const std::string& n, const auto& v) { UniformMatrix2f(n, v); });
-  ReplayDeferred(m_mat4, [this](const std::string& n, const auto& v) { UniformMatrix4f(n, v); });
-  ReplayDeferred(m_float, [this](const std::string& n, float v) { Uniform1f(n, v); });
-  ReplayDeferred(m_vec2, [this](const std::string& n, const auto& v) { Uniform2f(n, v); });
-  ReplayDeferred(m_vec4, [this](const std::string& n, const auto& v) { Uniform4f(n, v); });
-  ReplayDeferred(m_int, [this](const std::string& n, int v) { Uniform1i(n, v); });
-  ReplayDeferred(m_ivec2, [this](const std::string& n, const auto& v) { Uniform2i(n, v); });
-  ReplayDeferred(m_ivec4, [this](const std::string& n, const auto& v) { Uniform4i(n, v); });
-}
-
-template <typename R, typename V, typename Setter>
-void CMShaderProgram::ReplayDeferred(sTypedUniforms<R, V>& uniforms, Setter setter) {
-  // Taken out first: a program that still has no functions puts them back.
-  std::map<std::string, V> values = std::move(uniforms.deferred);
-  uniforms.deferred.clear();
-  for (const auto& [name, value] : values) setter(name, value);
-}
-
-template <typename R, typename V>
-void CMShaderProgram::SetUniform(sTypedUniforms<R, V>& uniforms, const std::string& name, const V& value) {
-  if (!Ready()) {
-    uniforms.deferred[name] = value;
-    return;
-  }
-  const auto found = uniforms.records.find(name);
-  if (found == uniforms.records.end()) return;
-  for (const auto& record : found->second) UniformApplyQueue(record.get(), record->Value(value));
-}
-
-void CMShaderProgram::UniformMatrix2f(const std::string& name, const QV::Math::CMatrix2<float>& value) {
-  SetUniform(m_mat2, name, value);
-}
-void CMShaderProgram::UniformMatrix4f(const std::string& name, const QV::Math::CMatrix4<float>& value) {
-  SetUniform(m_mat4, name, value);
-}
-void CMShaderProgram::Uniform1f(const std::string& name, float value) { SetUniform(m_float, name, value); }
-void CMShaderProgram::Uniform2f(const std::string& name, const QV::Math::CVector2<float>& value) {
-  SetUniform(m_vec2, name, value);
-}
-void CMShaderProgram::Uniform4f(const std::string& name, const QV::Math::CVector4<float>& value) {
-  SetUniform(m_vec4, name, value);
-}
-void CMShaderProgram::Uniform1i(const std::string& name, int value) { SetUniform(m_int, name, value); }
-void CMShaderProgram::Uniform2i(const std::string& name, const QV::Math::CIVector2<int>& value) {
-  SetUniform(m_ivec2, name, value);
-}
-void CMShaderProgram::Uniform4i(const std::string& name, const QV::Math::CIVector4<int>& value) {
-  SetUniform(m_ivec4, name, value);
-}
-
-std::size_t CMShaderProgram::DeferredValueCount() const {
-  return m_mat2.deferred.size() + m_mat4.deferred.size() + m_float.deferred.size() + m_vec2.deferred.size() +
-         m_vec4.deferred.size() + m_int.deferred.size() + m_ivec2.deferred.size() + m_ivec4.deferred.size();
-}
-
-void CMShaderProgram::UniformApplyQueue(CMUniform<CMShaderProgram>* uniform, bool changed) {
-  if (changed)
-    m_applyQueue.emplace(uniform->ID(), uniform);
-  else
-    m_applyQueue.erase(uniform->ID());
+  ReplayDeferred();
 }
 
 void CMShaderProgram::Apply(MTL::RenderCommandEncoder* encoder, bool rebindAll) {
-  for (auto& [id, uniform] : m_applyQueue) uniform->Apply(this);
-  m_applyQueue.clear();
+  ApplyQueued();
   if (!encoder) return;
   for (auto& block : m_blocks) {
     if (!rebindAll && !block.Dirty()) continue;

@@ -18,10 +18,11 @@
 // the batch ends. A program whose text fails to compile keeps no functions; the failure is logged and
 // nothing else reports it.
 //
-// Uniforms are set by name, as on the OpenGL device. Each value is kept in a record (CMUniform.h) at its
-// byte offset in a CPU copy of its stage's struct; changed records are queued, and Apply writes them into
-// the copies and hands every changed copy to the encoder as inline bytes. Values set before the program has
-// its functions are kept and set when it gets them.
+// Uniforms are set by name, as on the OpenGL device, through the body the compute programs share
+// (CMProgramUniforms.h). Each value is kept in a record (CMUniform.h) at its byte offset in a CPU copy of
+// its stage's struct; changed records are queued, and Apply writes them into the copies and hands every
+// changed copy to the encoder as inline bytes. Values set before the program has its functions are kept
+// and set when it gets them.
 //
 // Used on the rendering thread only.
 
@@ -33,14 +34,14 @@
 
 #include "graphics/IShaderProgram.h"
 #include "graphics/IShaderSource.h"
-#include "graphics/metal/CMUniform.h"
+#include "graphics/metal/CMProgramUniforms.h"
 #include "graphics/metal/mtl/MTL.h"
 
 namespace QV::Graphics {
 
 class CMShaderBatch;
 
-class CMShaderProgram final : public IShaderProgram {
+class CMShaderProgram final : public CMProgramUniforms<IShaderProgram, CMShaderProgram> {
 public:
   // A plain uniform: its GLSL type word and name as written, and the data type the word stands for.
   struct sNonSamplerUniform {
@@ -73,22 +74,11 @@ public:
   // program had no functions.
   void ProcessFunctions(int index, const std::shared_ptr<MTL::Library>& library);
 
-  void UniformMatrix2f(const std::string& name, const QV::Math::CMatrix2<float>& value) override;
-  void UniformMatrix4f(const std::string& name, const QV::Math::CMatrix4<float>& value) override;
-  void Uniform1f(const std::string& name, float value) override;
-  void Uniform2f(const std::string& name, const QV::Math::CVector2<float>& value) override;
-  void Uniform4f(const std::string& name, const QV::Math::CVector4<float>& value) override;
-  void Uniform1i(const std::string& name, int value) override;
-  void Uniform2i(const std::string& name, const QV::Math::CIVector2<int>& value) override;
-  void Uniform4i(const std::string& name, const QV::Math::CIVector4<int>& value) override;
   // The sampling comes with each texture bind on this device.
   void RequiredSamplerTextureTemplate(const std::string&, const CTextureTemplate&) override {}
   void Blending(const sBlending& blending) override { m_blending = blending; }
   void ColorMask(const sColorMask& colorMask) override { m_blending.colorMask = colorMask; }
 
-  // Queues a record whose value changed, and takes one out of the queue whose value went back to what its
-  // block holds.
-  void UniformApplyQueue(CMUniform<CMShaderProgram>* uniform, bool changed);
   // Before a draw with the program: writes the queued values into their blocks (fragment records first,
   // then vertex records, each by block and offset), then passes every block that changed, or every block
   // when rebindAll (a new pipeline state was just set), to the encoder whole, and marks them clean.
@@ -103,9 +93,8 @@ public:
   // Bit n set when a vertex-stage block is read from buffer n.
   std::uint32_t VertexBufferMask() const { return m_vertexBufferMask; }
   const sBlending& BlendingState() const { return m_blending; }
-  // Records waiting for Apply, and values waiting for the functions.
-  std::size_t QueuedUniformCount() const { return m_applyQueue.size(); }
-  std::size_t DeferredValueCount() const;
+  // Whether the program has both its functions; uniform values set before are kept until it has.
+  bool HasFunctions() const { return m_vertexFunction && m_fragmentFunction; }
 
   // ---- Translation: text in, text out. They append to out and, where said, add the program's blocks. ----
 
@@ -125,8 +114,6 @@ public:
   // Lays out one block of the uniforms (in block order) and adds their records; nothing for none.
   void AddUniformBlock(const std::string& name, std::uint64_t bufferIndex, bool vertex,
                        const std::vector<sNonSamplerUniform>& plain);
-  // Adds the value record of one uniform; nothing for a type without records.
-  void AddUniform(MTL::DataType type, const std::string& name, bool vertex, int blockIndex, int offset);
   static int TypeByteSize(MTL::DataType type);
   static int Multiple(MTL::DataType type);
   void NonSamplerUniformsStr(const std::vector<sNonSamplerUniform>& plain, const std::string& structName,
@@ -162,12 +149,6 @@ public:
   static void LocalVertexAttribute(MTL::DataType type, MTL::VertexFormat& format, unsigned long& size);
 
 private:
-  template <typename R, typename V>
-  struct sTypedUniforms {
-    std::map<std::string, std::vector<std::unique_ptr<R>>> records;
-    std::map<std::string, V> deferred;
-  };
-
   // A vertex input: its location (as written and as a number), type and name.
   struct sVertexInput {
     std::string location;
@@ -180,23 +161,8 @@ private:
   void FunctionsFromLibrary(MTL::Device* device, const std::string& vertexName, const std::string& fragmentName);
   void FunctionsFromShaderSource(MTL::Device* device, CMShaderBatch& batch, const IShaderSource& vertex,
                                  const IShaderSource& fragment);
-  bool Ready() const { return m_vertexFunction && m_fragmentFunction; }
-  template <typename R, typename V>
-  void SetUniform(sTypedUniforms<R, V>& uniforms, const std::string& name, const V& value);
-  template <typename R, typename V, typename Setter>
-  void ReplayDeferred(sTypedUniforms<R, V>& uniforms, Setter setter);
-
-  sTypedUniforms<CMUniformMatrix2f<CMShaderProgram>, QV::Math::CMatrix2<float>> m_mat2;
-  sTypedUniforms<CMUniformMatrix4f<CMShaderProgram>, QV::Math::CMatrix4<float>> m_mat4;
-  sTypedUniforms<CMUniform1f<CMShaderProgram>, float> m_float;
-  sTypedUniforms<CMUniform2f<CMShaderProgram>, QV::Math::CVector2<float>> m_vec2;
-  sTypedUniforms<CMUniform4f<CMShaderProgram>, QV::Math::CVector4<float>> m_vec4;
-  sTypedUniforms<CMUniform1i<CMShaderProgram>, int> m_int;
-  sTypedUniforms<CMUniform2i<CMShaderProgram>, QV::Math::CIVector2<int>> m_ivec2;
-  sTypedUniforms<CMUniform4i<CMShaderProgram>, QV::Math::CIVector4<int>> m_ivec4;
   sBlending m_blending;
   std::vector<sUniformBlock> m_blocks;
-  std::map<int, CMUniform<CMShaderProgram>*> m_applyQueue;
   std::uint32_t m_vertexBufferMask = 0;
   std::shared_ptr<MTL::Function> m_vertexFunction;
   std::shared_ptr<MTL::Function> m_fragmentFunction;

@@ -213,25 +213,6 @@ void CMShaderProgram::AddUniformBlock(const std::string& name, std::uint64_t buf
   }
 }
 
-void CMShaderProgram::AddUniform(MTL::DataType type, const std::string& name, bool vertex, int blockIndex,
-                                 int offset) {
-  auto add = [&](auto& uniforms) {
-    using TRecord = typename std::remove_reference_t<decltype(uniforms.records)>::mapped_type::value_type::element_type;
-    uniforms.records[name].push_back(std::make_unique<TRecord>(name, vertex, blockIndex, offset));
-  };
-  switch (type) {
-    case MTL::DataType::Float2x2: add(m_mat2); break;
-    case MTL::DataType::Float4x4: add(m_mat4); break;
-    case MTL::DataType::Float: add(m_float); break;
-    case MTL::DataType::Float2: add(m_vec2); break;
-    case MTL::DataType::Float4: add(m_vec4); break;
-    case MTL::DataType::Int: add(m_int); break;
-    case MTL::DataType::Int2: add(m_ivec2); break;
-    case MTL::DataType::Int4: add(m_ivec4); break;
-    default: break;
-  }
-}
-
 void CMShaderProgram::NonSamplerUniformsStr(const std::vector<sNonSamplerUniform>& plain,
                                             const std::string& structName, std::string& out) const {
   if (plain.empty()) return;

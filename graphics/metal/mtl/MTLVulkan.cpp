@@ -369,16 +369,7 @@ public:
     vkGetImageMemoryRequirements(m_core->device, m_image, &requirements);
     int type = m_core->MemoryType(requirements.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
     if (type < 0) type = m_core->MemoryType(requirements.memoryTypeBits, 0);
-    auto allocate = VulkanInfo<VkMemoryAllocateInfo>(VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO);
-    allocate.allocationSize = requirements.size;
-    allocate.memoryTypeIndex = static_cast<std::uint32_t>(type);
-    if (type < 0 || vkAllocateMemory(m_core->device, &allocate, nullptr, &m_memory) != VK_SUCCESS) {
-      vkDestroyImage(m_core->device, m_image, nullptr);
-      m_image = VK_NULL_HANDLE;
-      m_memory = VK_NULL_HANDLE;
-      return;
-    }
-    vkBindImageMemory(m_core->device, m_image, m_memory, 0);
+    if (!BindMemory(type, requirements.size)) return;
 
     // Into the general layout, where the image stays; its texels start as zero.
     VulkanOneShot once(*m_core);
@@ -445,17 +436,7 @@ public:
     auto import = VulkanInfo<VkImportMemoryHostPointerInfoEXT>(VK_STRUCTURE_TYPE_IMPORT_MEMORY_HOST_POINTER_INFO_EXT);
     import.handleType = VK_EXTERNAL_MEMORY_HANDLE_TYPE_HOST_ALLOCATION_BIT_EXT;
     import.pHostPointer = pixelBuffer->BaseAddress();
-    auto allocate = VulkanInfo<VkMemoryAllocateInfo>(VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO);
-    allocate.pNext = &import;
-    allocate.allocationSize = pixelBuffer->AllocatedByteCount();
-    allocate.memoryTypeIndex = static_cast<std::uint32_t>(type);
-    if (type < 0 || vkAllocateMemory(m_core->device, &allocate, nullptr, &m_memory) != VK_SUCCESS) {
-      vkDestroyImage(m_core->device, m_image, nullptr);
-      m_image = VK_NULL_HANDLE;
-      m_memory = VK_NULL_HANDLE;
-      return;
-    }
-    vkBindImageMemory(m_core->device, m_image, m_memory, 0);
+    if (!BindMemory(type, pixelBuffer->AllocatedByteCount(), &import)) return;
     VulkanOneShot once(*m_core);
     VulkanLayout(once.Commands(), m_image, 0, 1, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_GENERAL);
     once.Run();
@@ -520,6 +501,23 @@ public:
   }
 
 private:
+  // Backs the new image with size bytes of memory of the given type (-1: none fits), the allocation's
+  // chain starting at next. When that fails the image is destroyed again and the texture stays invalid.
+  bool BindMemory(int type, VkDeviceSize size, const void* next = nullptr) {
+    auto allocate = VulkanInfo<VkMemoryAllocateInfo>(VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO);
+    allocate.pNext = next;
+    allocate.allocationSize = size;
+    allocate.memoryTypeIndex = static_cast<std::uint32_t>(type);
+    if (type < 0 || vkAllocateMemory(m_core->device, &allocate, nullptr, &m_memory) != VK_SUCCESS) {
+      vkDestroyImage(m_core->device, m_image, nullptr);
+      m_image = VK_NULL_HANDLE;
+      m_memory = VK_NULL_HANDLE;
+      return false;
+    }
+    vkBindImageMemory(m_core->device, m_image, m_memory, 0);
+    return true;
+  }
+
   void Copy(const Region& region, std::uint64_t level, void* bytes, std::uint64_t bytesPerRow, bool upload) {
     if (!Valid() || !bytes || level >= m_descriptor.mipmapLevelCount) return;
     const std::uint64_t levelWidth = std::max<std::uint64_t>(1, m_descriptor.width >> level);
@@ -687,6 +685,29 @@ private:
   std::vector<std::string> m_names;
 };
 
+// The shader module of a function's SPIR-V, or VK_NULL_HANDLE when the device refuses it.
+VkShaderModule VulkanShaderModule(VkDevice device, const ShaderCompiler::CompiledFunction& compiled) {
+  auto moduleInfo = VulkanInfo<VkShaderModuleCreateInfo>(VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO);
+  moduleInfo.codeSize = compiled.spirv.size() * sizeof(std::uint32_t);
+  moduleInfo.pCode = compiled.spirv.data();
+  VkShaderModule module = VK_NULL_HANDLE;
+  if (vkCreateShaderModule(device, &moduleInfo, nullptr, &module) != VK_SUCCESS) return VK_NULL_HANDLE;
+  return module;
+}
+
+// The layout of a set whose descriptors are pushed with each draw or dispatch, or VK_NULL_HANDLE when the
+// device refuses it.
+VkDescriptorSetLayout VulkanPushDescriptorSetLayout(VkDevice device,
+                                                    const std::vector<VkDescriptorSetLayoutBinding>& bindings) {
+  auto setInfo = VulkanInfo<VkDescriptorSetLayoutCreateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO);
+  setInfo.flags = VK_DESCRIPTOR_SET_LAYOUT_CREATE_PUSH_DESCRIPTOR_BIT_KHR;
+  setInfo.bindingCount = static_cast<std::uint32_t>(bindings.size());
+  setInfo.pBindings = bindings.data();
+  VkDescriptorSetLayout layout = VK_NULL_HANDLE;
+  if (vkCreateDescriptorSetLayout(device, &setInfo, nullptr, &layout) != VK_SUCCESS) return VK_NULL_HANDLE;
+  return layout;
+}
+
 // A kernel's shader module and pipeline layout (its descriptors pushed, the grid size in push constants),
 // and a pipeline per threadgroup size, made when a dispatch first asks for that size.
 class VulkanComputePipelineState final : public ComputePipelineState {
@@ -694,30 +715,13 @@ public:
   VulkanComputePipelineState(std::shared_ptr<VulkanCore> core, std::shared_ptr<VulkanFunction> function)
       : m_core(std::move(core)), m_function(std::move(function)) {
     const auto& compiled = m_function->Compiled();
-    auto moduleInfo = VulkanInfo<VkShaderModuleCreateInfo>(VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO);
-    moduleInfo.codeSize = compiled.spirv.size() * sizeof(std::uint32_t);
-    moduleInfo.pCode = compiled.spirv.data();
-    if (vkCreateShaderModule(m_core->device, &moduleInfo, nullptr, &m_module) != VK_SUCCESS) {
-      m_module = VK_NULL_HANDLE;
-      return;
-    }
+    m_module = VulkanShaderModule(m_core->device, compiled);
+    if (m_module == VK_NULL_HANDLE) return;
     std::vector<VkDescriptorSetLayoutBinding> bindings;
-    for (const auto& binding : compiled.bindings) {
-      VkDescriptorSetLayoutBinding layoutBinding{};
-      layoutBinding.binding = binding.binding;
-      layoutBinding.descriptorType = DescriptorType(binding.kind);
-      layoutBinding.descriptorCount = 1;
-      layoutBinding.stageFlags = VK_SHADER_STAGE_COMPUTE_BIT;
-      bindings.push_back(layoutBinding);
-    }
-    auto setInfo = VulkanInfo<VkDescriptorSetLayoutCreateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO);
-    setInfo.flags = VK_DESCRIPTOR_SET_LAYOUT_CREATE_PUSH_DESCRIPTOR_BIT_KHR;
-    setInfo.bindingCount = static_cast<std::uint32_t>(bindings.size());
-    setInfo.pBindings = bindings.data();
-    if (vkCreateDescriptorSetLayout(m_core->device, &setInfo, nullptr, &m_setLayout) != VK_SUCCESS) {
-      m_setLayout = VK_NULL_HANDLE;
-      return;
-    }
+    for (const auto& binding : compiled.bindings)
+      bindings.push_back({binding.binding, DescriptorType(binding.kind), 1, VK_SHADER_STAGE_COMPUTE_BIT, nullptr});
+    m_setLayout = VulkanPushDescriptorSetLayout(m_core->device, bindings);
+    if (m_setLayout == VK_NULL_HANDLE) return;
     VkPushConstantRange grid{VK_SHADER_STAGE_COMPUTE_BIT, 0, 16};
     auto layoutInfo = VulkanInfo<VkPipelineLayoutCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO);
     layoutInfo.setLayoutCount = 1;
@@ -900,35 +904,22 @@ public:
     m_descriptor.vertexFunction = m_vertex;
     m_descriptor.fragmentFunction = m_fragment;
     for (const auto* function : {m_vertex.get(), m_fragment.get()}) {
-      const auto& compiled = function->Compiled();
-      auto moduleInfo = VulkanInfo<VkShaderModuleCreateInfo>(VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO);
-      moduleInfo.codeSize = compiled.spirv.size() * sizeof(std::uint32_t);
-      moduleInfo.pCode = compiled.spirv.data();
-      VkShaderModule module = VK_NULL_HANDLE;
-      if (vkCreateShaderModule(m_core->device, &moduleInfo, nullptr, &module) != VK_SUCCESS) return;
+      const VkShaderModule module = VulkanShaderModule(m_core->device, function->Compiled());
+      if (module == VK_NULL_HANDLE) return;
       m_modules.push_back(module);
     }
     std::vector<VkDescriptorSetLayoutBinding> bindings;
     for (const auto* function : {m_vertex.get(), m_fragment.get()}) {
       const bool vertexStage = function == m_vertex.get();
+      const VkShaderStageFlags stage = vertexStage ? VK_SHADER_STAGE_VERTEX_BIT : VK_SHADER_STAGE_FRAGMENT_BIT;
       for (const auto& binding : function->Compiled().bindings) {
-        VkDescriptorSetLayoutBinding layoutBinding{};
-        layoutBinding.binding = binding.binding;
-        layoutBinding.descriptorType = VulkanComputePipelineState::DescriptorType(binding.kind);
-        layoutBinding.descriptorCount = 1;
-        layoutBinding.stageFlags = vertexStage ? VK_SHADER_STAGE_VERTEX_BIT : VK_SHADER_STAGE_FRAGMENT_BIT;
-        bindings.push_back(layoutBinding);
+        bindings.push_back(
+            {binding.binding, VulkanComputePipelineState::DescriptorType(binding.kind), 1, stage, nullptr});
         m_bindings.push_back({vertexStage, binding});
       }
     }
-    auto setInfo = VulkanInfo<VkDescriptorSetLayoutCreateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO);
-    setInfo.flags = VK_DESCRIPTOR_SET_LAYOUT_CREATE_PUSH_DESCRIPTOR_BIT_KHR;
-    setInfo.bindingCount = static_cast<std::uint32_t>(bindings.size());
-    setInfo.pBindings = bindings.data();
-    if (vkCreateDescriptorSetLayout(m_core->device, &setInfo, nullptr, &m_setLayout) != VK_SUCCESS) {
-      m_setLayout = VK_NULL_HANDLE;
-      return;
-    }
+    m_setLayout = VulkanPushDescriptorSetLayout(m_core->device, bindings);
+    if (m_setLayout == VK_NULL_HANDLE) return;
     auto layoutInfo = VulkanInfo<VkPipelineLayoutCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO);
     layoutInfo.setLayoutCount = 1;
     layoutInfo.pSetLayouts = &m_setLayout;

@@ -206,14 +206,14 @@ TEST_F(CMShaderProgramTest, AProgramMadeAloneIsCompiledAtOnce) {
 TEST_F(CMShaderProgramTest, AChangedValueIsSentOnceWithTheWholeBlock) {
   CMShaderProgram* program = MakeGray();
   program->Uniform1f("uGray", 0.5f);
-  EXPECT_EQ(program->QueuedUniformCount(), 1u);
+  EXPECT_EQ(program->QueuedUniforms(), 1u);
   program->Apply(&encoder, false);
   ASSERT_EQ(encoder.sent.size(), 1u);
   EXPECT_FALSE(encoder.sent[0].vertex);
   EXPECT_EQ(encoder.sent[0].index, 0u);
   EXPECT_EQ(encoder.sent[0].bytes.size(), 16u);
   EXPECT_EQ(encoder.Read<float>(0, kGrayOffset), 0.5f);
-  EXPECT_EQ(program->QueuedUniformCount(), 0u);
+  EXPECT_EQ(program->QueuedUniforms(), 0u);
 
   program->Apply(&encoder, false);
   EXPECT_EQ(encoder.sent.size(), 1u);
@@ -229,9 +229,9 @@ TEST_F(CMShaderProgramTest, GoingBackToTheSentValueSendsNothing) {
   program->Uniform1f("uGray", 0.5f);
   program->Apply(&encoder, false);
   program->Uniform1f("uGray", 0.7f);
-  EXPECT_EQ(program->QueuedUniformCount(), 1u);
+  EXPECT_EQ(program->QueuedUniforms(), 1u);
   program->Uniform1f("uGray", 0.5f);
-  EXPECT_EQ(program->QueuedUniformCount(), 0u);
+  EXPECT_EQ(program->QueuedUniforms(), 0u);
   program->Apply(&encoder, false);
   EXPECT_EQ(encoder.sent.size(), 1u);
 }
@@ -254,7 +254,7 @@ TEST_F(CMShaderProgramTest, AUniformOfBothStagesReachesBothBlocks) {
       Make(*QuadVertexSource(), *GrayFragmentSource("uniform mat4 uModelViewProjectionMatrix;\n"));
   const CMatrix4<float> m(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
   program->UniformMatrix4f("uModelViewProjectionMatrix", m);
-  EXPECT_EQ(program->QueuedUniformCount(), 2u);
+  EXPECT_EQ(program->QueuedUniforms(), 2u);
   program->Apply(&encoder, false);
   ASSERT_EQ(encoder.sent.size(), 2u);
   for (const auto& call : encoder.sent) EXPECT_EQ(std::memcmp(call.bytes.data(), m.m, 64), 0);
@@ -302,7 +302,7 @@ TEST_F(CMShaderProgramTest, NamesAndTypesTheProgramDoesNotHaveChangeNothing) {
   CMShaderProgram* program = MakeGray();
   program->Uniform1f("uMissing", 1.0f);
   program->Uniform1i("uGray", 1);  // uGray is a float
-  EXPECT_EQ(program->QueuedUniformCount(), 0u);
+  EXPECT_EQ(program->QueuedUniforms(), 0u);
   EXPECT_EQ(program->DeferredValueCount(), 0u);
   program->Apply(&encoder, false);
   EXPECT_TRUE(encoder.sent.empty());
@@ -343,7 +343,7 @@ TEST_F(CMShaderProgramTest, ASyntaxErrorInOneProgramFailsTheWholeBatch) {
     EXPECT_EQ(program->FragmentFunction(), nullptr);
     program->Uniform1f("uGray", 0.5f);
     EXPECT_EQ(program->DeferredValueCount(), 1u);
-    EXPECT_EQ(program->QueuedUniformCount(), 0u);
+    EXPECT_EQ(program->QueuedUniforms(), 0u);
   }
 }
 
@@ -354,10 +354,10 @@ TEST_F(CMShaderProgramTest, ValuesSetWhileWaitingAreSetWhenTheBatchEnds) {
   program->Uniform2f("uSize", CVector2<float>(2.0f, 4.0f));  // the later value replaces the earlier
   program->Uniform1f("uGray", 0.5f);
   EXPECT_EQ(program->DeferredValueCount(), 2u);
-  EXPECT_EQ(program->QueuedUniformCount(), 0u);
+  EXPECT_EQ(program->QueuedUniforms(), 0u);
   shader.EndShaderBatch(&device);
   EXPECT_EQ(program->DeferredValueCount(), 0u);
-  EXPECT_EQ(program->QueuedUniformCount(), 2u);
+  EXPECT_EQ(program->QueuedUniforms(), 2u);
   program->Apply(&encoder, false);
   ASSERT_EQ(encoder.sent.size(), 1u);
   EXPECT_EQ(encoder.Read<float>(0, 0), 2.0f);
