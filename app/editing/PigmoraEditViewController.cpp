@@ -33,18 +33,6 @@ void post(const char* name, tk::UserInfo userInfo = {}) {
   tk::NotificationCenter::defaultCenter().post(name, nullptr, std::move(userInfo));
 }
 
-// The pause is queued behind whatever the render queue is doing (a render under way goes on as it began):
-// every block the intake posts after it runs after it, so the intake's own requests run at once and in
-// order without the main thread waiting here for the render under way. The resume waits, so that no
-// request of the intake is left queued synchronously after it.
-void setRenderThreadingPaused(bool paused) {
-  CommonRenderThreading& threading = CommonRenderThreading::sharedInstance();
-  if (paused)
-    threading.executeBlock([] { CommonRenderThreading::sharedInstance().setPauseThreading(true); });
-  else
-    threading.executeBlockAndWaitForCompletion([] { CommonRenderThreading::sharedInstance().setPauseThreading(false); });
-}
-
 }  // namespace
 
 // --- Creation and the shared instance ---
@@ -260,10 +248,7 @@ void PigmoraEditViewController::viewWillAppear(bool animated) {
     // A new picture shows at once painted at the size it is shown, then in full. The first painting is
     // asked for, not waited for: the intake lets the render queue go first, the cover stays until the
     // painting comes back, and the window answers meanwhile.
-    if (CameraGraphicsView* painting = graphicsView()) {
-      endIntakePause();
-      painting->drawViewQuicklyThenInFull();
-    }
+    if (CameraGraphicsView* painting = graphicsView()) painting->drawViewQuicklyThenInFull();
   }
   if (m_editType == EditType::Signature && m_signature != nullptr) m_signature->signatureViewWillAppear(false);
   m_content->clearImageCache();
@@ -336,10 +321,8 @@ void PigmoraEditViewController::continueIntake(const tk::ImagePtr& image, const 
                                                      ImageUtility::InterpolationQuality::Low);
   });
 
-  beginIntakePause();
   if (!animated) {
     setImageStep(image, imageName, imageData, metadata, completion);
-    endIntakePause();
     return;
   }
   std::weak_ptr<PigmoraEditViewController> weak = std::static_pointer_cast<PigmoraEditViewController>(shared_from_this());
@@ -349,10 +332,6 @@ void PigmoraEditViewController::continueIntake(const tk::ImagePtr& image, const 
       if (CameraGraphicsView* painting = self->graphicsView()) painting->animateNextRender = true;
       self->setImageStep(image, imageName, imageData, metadata, completion);
     }
-    if (self != nullptr)
-      self->endIntakePause();
-    else
-      setRenderThreadingPaused(false);
     // The cover goes once the first painting asked above is on screen: its render shows it before a block
     // queued behind it runs. Without a render queue this runs at once.
     CommonRenderThreading::sharedInstance().executeBlock([] {
@@ -360,18 +339,6 @@ void PigmoraEditViewController::continueIntake(const tk::ImagePtr& image, const 
           [] { PigmoraViewController::finishEditViewControllerTransition(); });
     });
   });
-}
-
-void PigmoraEditViewController::beginIntakePause() {
-  if (m_intakePaused) return;
-  m_intakePaused = true;
-  setRenderThreadingPaused(true);
-}
-
-void PigmoraEditViewController::endIntakePause() {
-  if (!m_intakePaused) return;
-  m_intakePaused = false;
-  setRenderThreadingPaused(false);
 }
 
 void PigmoraEditViewController::setImageStep(const tk::ImagePtr& image, const std::string& imageName,

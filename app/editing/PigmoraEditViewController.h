@@ -299,12 +299,6 @@ private:
                       const QVariantMap& metadata, bool animated, const Block& completion);
   void setImageStep(const tk::ImagePtr& image, const std::string& imageName, const QByteArray& imageData,
                     const QVariantMap& metadata, const Block& completion);
-  // Render threading is paused from the start of an intake until its first painting is asked for (or the
-  // intake ends without one): the intake's own render-queue steps run at once and in order, the first
-  // painting is queued like any other request.
-  bool m_intakePaused = false;
-  void beginIntakePause();
-  void endIntakePause();
   // The new picture's colour-analysis copy, made on a worker while the cover fades in, and what takes it:
   // the interface's colours and the colours made of the photo's own are analysed from it.
   GlobalQueueTask<tk::ImagePtr> m_colorAnalysisCopy;

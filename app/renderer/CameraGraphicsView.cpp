@@ -152,6 +152,8 @@ void CameraGraphicsView::initialize() {
     m_pigmoraEnabled = true;
     runOnRenderQueueAndWait([this] { m_graphicsController->SetProgressBlock([](double) {}); });
     setImageScale(AppConstants::scaleForDetailLevel(static_cast<unsigned>(AppConstants::detailLevel())));
+    // From here on the main thread reads the painting's values from its own copy.
+    settlePaintingValues();
   }
   if (g_sharedCameraView == nullptr) g_sharedCameraView = this;
   setUseRenderOutputImageView(renderOutputImageViewSupported());
@@ -198,21 +200,39 @@ int CameraGraphicsView::maxTextureSize() {
 void CameraGraphicsView::setImageWithImage(const tk::ImagePtr& image) { setImageWithImage(image, nullptr); }
 
 void CameraGraphicsView::setImageWithImage(const tk::ImagePtr& image, const std::vector<sFaceFeature>* features) {
-  setImageAndThen(image, [&] { m_graphicsController->SetFaceFeatures(features); });
+  // The features are copied: the controller takes them on the render queue, after this returns.
+  auto kept = features != nullptr ? std::make_shared<const std::vector<sFaceFeature>>(*features) : nullptr;
+  setImageAndThen(image, [this, kept] { m_graphicsController->SetFaceFeatures(kept.get()); });
 }
 
 void CameraGraphicsView::setImageWithImage(const tk::ImagePtr& image,
                                            const std::function<const std::vector<sFaceFeature>*()>& features) {
-  setImageAndThen(image, [&] { m_graphicsController->SetFaceFeatureSource(features); });
+  setImageAndThen(image, [this, features] { m_graphicsController->SetFaceFeatureSource(features); });
 }
 
-void CameraGraphicsView::setImageAndThen(const tk::ImagePtr& image, const Block& then) {
+// A picture's pixels as processPixels takes them, kept alive until the controller has them.
+struct CameraGraphicsView::sHeldPixels {
+  QImage image;
+  std::optional<sImagePixels> pixels;
+  const sImagePixels* described() const { return pixels ? &*pixels : nullptr; }
+};
+
+std::shared_ptr<const CameraGraphicsView::sHeldPixels> CameraGraphicsView::holdPixels(const tk::ImagePtr& image) {
+  auto held = std::make_shared<sHeldPixels>();
+  if (image && !image->isEmpty()) held->pixels = describe(*image, held->image);
+  if (const std::optional<tk::Size> size = processedBufferSize(held->described())) m_currentImageSize = *size;
+  return held;
+}
+
+void CameraGraphicsView::setImageAndThen(const tk::ImagePtr& image, Block then) {
   // A movie's still shows through the layer, a photo through the image view (views change on the main
   // thread, so this comes before the render-queue block).
   setUseRenderOutputImageView(!hasVideoAsset());
-  runOnRenderQueueAndWait([&] {
-    if (m_graphicsController == nullptr) return;
-    setControllerImage(image, then);
+  if (m_graphicsController == nullptr) return;
+  // Posted, not waited for: the picture goes to the controller behind whatever the render queue is doing
+  // (a painting, the first compiles of the programs), and every request made after this comes after it.
+  runOnRenderQueue([this, held = holdPixels(image), then = std::move(then)] {
+    if (m_graphicsController != nullptr) setControllerPixels(held->described(), then);
   });
 }
 
@@ -233,19 +253,20 @@ void CameraGraphicsView::prepareForImage(const tk::Size& pixelSize, QImage::Form
 }
 
 void CameraGraphicsView::restoreImageWithImage(const tk::ImagePtr& image) {
+  if (m_graphicsController == nullptr) return;
+  const std::shared_ptr<const sHeldPixels> held = holdPixels(image);
   runOnRenderQueueAndWait([&] {
     if (m_graphicsController == nullptr) return;
-    setControllerImage(image, [&] { drawView(); });
+    setControllerPixels(held->described(), [&] { drawView(); });
   });
 }
 
-void CameraGraphicsView::setControllerImage(const tk::ImagePtr& image, const Block& then) {
-  processImage(image, [&](int bufferWidth, int bufferHeight, int width, int height, int x, int y, int sourceWidth,
-                          int sourceHeight, int orientation, int pixelOrder, bool displayP3,
-                          const void* pixels) -> void* {
+void CameraGraphicsView::setControllerPixels(const sImagePixels* described, const Block& then) {
+  processPixels(described, [&](int bufferWidth, int bufferHeight, int width, int height, int x, int y, int sourceWidth,
+                               int sourceHeight, int orientation, int pixelOrder, bool displayP3,
+                               const void* pixels) -> void* {
     m_graphicsController->SetImage(CMTime::Make(0, 60), bufferWidth, bufferHeight, width, height, x, y, sourceWidth,
                                    sourceHeight, false, orientation, displayP3 ? 1 : 0, pixelOrder, pixels);
-    m_currentImageSize = tk::Size(bufferWidth, bufferHeight);
     then();
     return nullptr;
   });
@@ -297,6 +318,27 @@ void* CameraGraphicsView::processImage(const tk::ImagePtr& image, const PixelBlo
   return processPixels(&pixels, block);
 }
 
+int CameraGraphicsView::bytesPerPixel(const sImagePixels& pixels) {
+  using EAlpha = sImagePixels::EAlpha;
+  // The colour components and one for alpha (or the skipped byte); one for an alpha-only image; the
+  // components alone for an image without alpha.
+  return pixels.alpha == EAlpha::Only   ? 1
+         : pixels.alpha == EAlpha::None ? std::max(pixels.componentCount, 1)
+                                        : pixels.componentCount + 1;
+}
+
+std::optional<tk::Size> CameraGraphicsView::processedBufferSize(const sImagePixels* pixels) {
+  if (pixels == nullptr || pixels->data == nullptr || pixels->width < 1 || pixels->height < 1) return tk::Size(2, 2);
+  const int b = bytesPerPixel(*pixels);
+  const int w = pixels->width, h = pixels->height;
+  const std::size_t r = pixels->bytesPerRow;
+  if (std::size_t(b) * std::size_t(w) > r) return std::nullopt;
+  // Only four-byte pixels go over with the rows as they lie (processPixels); every other layout is packed.
+  const bool copied = (pixels->componentCount < 3 && pixels->alpha != sImagePixels::EAlpha::Only) || b == 3;
+  if (!copied && std::size_t(b) * w != r && b == 4 && r % 4 == 0) return tk::Size(double(r / 4), h);
+  return tk::Size(w, h);
+}
+
 void* CameraGraphicsView::processPixels(const sImagePixels* pixels, const PixelBlock& block) {
   using EAlpha = sImagePixels::EAlpha;
   if (pixels == nullptr || pixels->data == nullptr || pixels->width < 1 || pixels->height < 1) {
@@ -309,9 +351,7 @@ void* CameraGraphicsView::processPixels(const sImagePixels* pixels, const PixelB
   const int w = pixels->width, h = pixels->height;
   const std::size_t r = pixels->bytesPerRow;
   const EAlpha alpha = pixels->alpha;
-  // Bytes a pixel: the colour components and one for alpha (or the skipped byte); one for an alpha-only
-  // image; the components alone for an image without alpha.
-  const int b = alpha == EAlpha::Only ? 1 : alpha == EAlpha::None ? std::max(c, 1) : c + 1;
+  const int b = bytesPerPixel(*pixels);
   const int code = alpha == EAlpha::Only ? 2
                    : (alpha == EAlpha::PremultipliedFirst || alpha == EAlpha::First || alpha == EAlpha::NoneSkipFirst)
                        ? 0
@@ -399,7 +439,8 @@ void CameraGraphicsView::preparePainting() {
 }
 
 void CameraGraphicsView::deleteTemporaryTextures() {
-  runOnRenderQueueAndWait([this] {
+  // Posted: the textures go behind every block asked before, and nothing waits here for a painting.
+  runOnRenderQueue([this] {
     if (m_graphicsController != nullptr) m_graphicsController->DeleteTemporaryTextures();
   });
 }
@@ -408,7 +449,8 @@ void CameraGraphicsView::deleteTemporaryTextures() {
 
 void CameraGraphicsView::layoutSubviews() {
   // The render layer follows the view's bounds itself; the device remakes its surface at the next pass.
-  runOnRenderQueueAndWait([this] {
+  // Posted: a layout never waits for a painting under way.
+  runOnRenderQueue([this] {
     if (m_device != nullptr) m_device->RecreatePresentationFramebuffer();
   });
 }
@@ -418,28 +460,26 @@ void CameraGraphicsView::resetContentScaleFactor(float scale) { resetContentScal
 void CameraGraphicsView::resetContentScaleFactor(float scale, bool frameChanged) {
   if (!frameChanged && double(scale) == contentScaleFactor()) return;
   setContentScaleFactor(scale);
-  runOnRenderQueueAndWait([this] {
+  runOnRenderQueue([this] {
     if (m_graphicsController != nullptr) m_graphicsController->RecreatePresentationFramebuffer();
   });
   setCameraViewport(bounds(), float(contentScaleFactor()));
 }
 
 void CameraGraphicsView::setCameraViewport(const tk::Rect& rect, float scale) {
-  const int x = static_cast<int>(rect.origin.x);
-  const int y = static_cast<int>(rect.origin.y);
-  const int width = static_cast<int>(std::floor(rect.size.width * scale));
-  const int height = static_cast<int>(std::floor(rect.size.height * scale));
-  runOnRenderQueueAndWait([=, this] {
-    if (m_graphicsController != nullptr) m_graphicsController->SetViewport(x, y, width, height);
+  const QV::Math::CIVector4<int> viewport = PigmoraGraphicsController::ViewportFor(
+      static_cast<int>(rect.origin.x), static_cast<int>(rect.origin.y),
+      static_cast<int>(std::floor(rect.size.width * scale)), static_cast<int>(std::floor(rect.size.height * scale)));
+  // Kept for cameraViewport, which so answers at once what the controller will have.
+  m_cameraViewport = viewport;
+  runOnRenderQueue([=, this] {
+    if (m_graphicsController != nullptr) m_graphicsController->SetViewport(viewport.x, viewport.y, viewport.z, viewport.w);
   });
 }
 
 tk::Rect CameraGraphicsView::cameraViewport() const {
   if (m_graphicsController == nullptr) return tk::Rect();
-  QV::Math::CIVector4<int> viewport;
-  const_cast<CameraGraphicsView*>(this)->runOnRenderQueueAndWait(
-      [&] { viewport = m_graphicsController->Viewport(); });
-  return tk::Rect(viewport.x, viewport.y, viewport.z, viewport.w);
+  return tk::Rect(m_cameraViewport.x, m_cameraViewport.y, m_cameraViewport.z, m_cameraViewport.w);
 }
 
 tk::Rect CameraGraphicsView::currentDisplayFrame() const {
@@ -461,6 +501,8 @@ void CameraGraphicsView::togglePigmora() {
       m_graphicsController->SetStyleMode(wasOn ? PigmoraGraphicsController::kStyleNone
                                                : PigmoraGraphicsController::kStylePainting);
   });
+  // The style mode is an adjustment of the controller's ("Pigmora Style").
+  noteUnforeseenWrite();
 }
 
 void CameraGraphicsView::setImageScale(double scale) {
@@ -470,7 +512,9 @@ void CameraGraphicsView::setImageScale(double scale) {
 }
 
 void CameraGraphicsView::setHighQualitySignature(bool highQuality) {
-  runOnRenderQueueAndWait([this, highQuality] {
+  // Posted; kept for highQualitySignature (the full-resolution draws that change it put it back).
+  m_highQualitySignature = highQuality;
+  runOnRenderQueue([this, highQuality] {
     if (m_graphicsController != nullptr) m_graphicsController->SetHighQualitySignature(highQuality);
   });
 }

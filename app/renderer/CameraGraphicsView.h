@@ -5,9 +5,10 @@
 // that runs the pipeline.
 //
 // Threading: main thread only, unless a comment says otherwise. Work on the controller and the device
-// runs on the render queue of CommonRenderThreading: synchronously for set-up, image input, clearing and
-// draws into images; asynchronously for render requests. The render queue runs the view's device-set
-// block before each block, so the view's device is current there.
+// runs on the render queue of CommonRenderThreading: synchronously for set-up, clearing and draws into
+// images; asynchronously, in call order, for image input, layout, adjustment sets and render requests, so
+// that the main thread does not wait behind a painting. The render queue runs the view's device-set block
+// before each block, so the view's device is current there.
 //
 // Rendering on the desktop: each render is made into an image of the view's size, read back, and shown
 // in an image view that lies beneath every other subview; without that image view the frame is presented
@@ -19,6 +20,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,6 +35,7 @@
 #include "foundation/CAffineTransform.h"
 #include "foundation/CImage.h"
 #include "graphics/IDevice.h"
+#include "math/CIVector.h"
 #include "platform/toolkit/services/DisplayLink.h"
 #include "platform/toolkit/services/NotificationCenter.h"
 #include "platform/toolkit/values/Color.h"
@@ -117,11 +121,14 @@ public:
   void setStrokeEnabled(bool /*enabled*/) {}
 
   // --- Image input ---
+  // The picture goes to the controller on the render queue, posted and not waited for (its pixels are held
+  // until then, the features copied); currentImageSize answers its buffer size at once.
   void setImageWithImage(const tk::ImagePtr& image);
   void setImageWithImage(const tk::ImagePtr& image, const std::vector<sFaceFeature>* features);
   // The same with faces still being searched: the block is asked for them on the render queue when the
   // first painting of the picture needs them (which may wait there for the search to end).
   void setImageWithImage(const tk::ImagePtr& image, const std::function<const std::vector<sFaceFeature>*()>& features);
+  // Sets the picture and draws it, waited for.
   void restoreImageWithImage(const tk::ImagePtr& image);
   // Makes ahead, on the render queue and not waited for, the input textures of a picture that will be set
   // soon: pixelSize pixels in the given format.
@@ -213,8 +220,10 @@ public:
   tk::ImagePtr drawCurrentImageToImageOfSize(const tk::Size& size, bool useCachedTexture);
 
   // --- Adjustments, defaults and forwarding setters ---
-  // Named adjustments as unit values in [0, 1]. Sets are queued on the render queue in call order; reads
-  // run as synchronous render-queue blocks, so they see every set made before them.
+  // Named adjustments as unit values in [0, 1]. Sets are queued on the render queue in call order; a read
+  // sees every set made before it: on the main thread from the values the view keeps (see the private
+  // part), which the read waits for only after work whose outcome the main thread cannot foresee; on the
+  // render queue from the controller.
   using AdjustmentValues = std::map<std::string, float>;
   using AdjustmentDefaultList = std::vector<std::pair<std::string, float>>;
   // Render queue: records every catalogue adjustment's current value as its default, once per view. Meant
@@ -257,8 +266,9 @@ public:
   // value. Main thread.
   static std::vector<sAdjustmentPanelRow>& adjustmentPanelRows();
 
-  // Forwarding setters. The vignette, transparency, output and signature ones wait for the render queue;
-  // the edge and texture ones are queued.
+  // Forwarding setters. The vignette sharpness, transparency and output ones wait for the render queue;
+  // the vignette, edge, signature and texture ones are queued. The signature's switch and quality are
+  // answered from what the view last asked.
   void setSignatureStrokeEnabled(bool enabled);
   bool signatureStrokeEnabled();
   bool highQualitySignature();
@@ -300,15 +310,75 @@ public:
   void setColorTreatment(const sColorTreatment& treatment, double unitStrength, bool strengthOnly = false);
 
 private:
-  // On the render queue: hands the image to the controller as a still at time zero, records its buffer
-  // size, then runs then while the pixels are still at hand.
-  void setControllerImage(const tk::ImagePtr& image, const Block& then);
-  // The image set on the render queue (waited for), then the block run there.
-  void setImageAndThen(const tk::ImagePtr& image, const Block& then);
+  // A picture's pixels described on the main thread and kept for the render queue.
+  struct sHeldPixels;
+  // Main thread: the picture's pixels held, and its buffer size recorded as the current image size.
+  std::shared_ptr<const sHeldPixels> holdPixels(const tk::ImagePtr& image);
+  // On the render queue: hands the pixels to the controller as a still at time zero, then runs then while
+  // they are still at hand.
+  void setControllerPixels(const sImagePixels* described, const Block& then);
+  // The image set on the render queue (posted, not waited for), then the block run there.
+  void setImageAndThen(const tk::ImagePtr& image, Block then);
+  // Bytes a pixel of the description, and the buffer processPixels hands over for it (none when it
+  // refuses the pixels).
+  static int bytesPerPixel(const sImagePixels& pixels);
+  static std::optional<tk::Size> processedBufferSize(const sImagePixels* pixels);
 
   bool m_adjustmentDefaultsCaptured = false;
   AdjustmentDefaultList m_defaultAdjustmentList;
   AdjustmentValues m_defaultAdjustments;
+
+  // --- The painting's values as the main thread knows them ---
+  // The main thread reads the controller's values without waiting for the render queue: it keeps what the
+  // controller answers for every catalogue adjustment and for the vignette and edge controls. A set of an
+  // adjustment writes at once the value the controller will answer once the set has run
+  // (PigmoraGraphicsController::AdjustmentValueAfterSet). Work whose outcome the main thread cannot foresee
+  // (the vignette and edge setters, a change of style mode, a set whose outcome the name and value do not
+  // tell, a set made on the render queue itself) leaves values unsettled until a snapshot of the
+  // controller's values, taken on the render queue behind that work, comes back to the main thread; a
+  // read of an unsettled value takes the snapshot itself and waits for it, as every read once did.
+  struct sPaintingValues {
+    AdjustmentValues adjustments;
+    double vignette = 0.0;
+    double vignetteSharpness = 0.0;
+    double vignetteTransparent = 0.0;
+    double edge = 0.0;
+    double edgeSigma = 0.0;
+  };
+  // Render queue: the controller's values now.
+  sPaintingValues readPaintingValues() const;
+  // Main thread: takes in a snapshot that covers every write up to the given one and the given count of
+  // sets made on the render queue; values written later keep what their writes gave them.
+  void applyPaintingValues(std::uint64_t write, const sPaintingValues& values, std::uint64_t renderQueueWrites);
+  // Main thread: a snapshot behind everything posted so far, taken on the render queue and handed back
+  // without waiting (coalesced while one is on its way), or taken and waited for.
+  void postPaintingValuesSnapshot();
+  void settlePaintingValues();
+  // Main thread: a write whose outcome the main thread cannot foresee; a snapshot follows it.
+  void noteUnforeseenWrite();
+  // Main thread: whether the kept value is the controller's as of the last write.
+  bool adjustmentSettled(const std::string& name) const;
+  bool vignetteAndEdgeSettled() const;
+  // Main thread: the kept vignette or edge value (settled first when it has to be); on the render queue the
+  // controller's.
+  double keptVignetteOrEdgeValue(double sPaintingValues::*value, float (PigmoraGraphicsController::*read)());
+  sPaintingValues m_values;
+  // Main thread: the writes posted so far that may change the values, numbered; the write that last set
+  // each adjustment; the adjustments whose last set could not be foreseen; the last write that could not be
+  // foreseen; the last write that changed what the vignette and edge controls read; the write the kept
+  // adjustments, and the kept vignette and edge values, were last snapshotted at.
+  std::uint64_t m_valueWrites = 0;
+  std::map<std::string, std::uint64_t> m_adjustmentWrittenAt;
+  std::set<std::string> m_unsettledAdjustments;
+  std::uint64_t m_unforeseenWrite = 0;
+  std::uint64_t m_vignetteAndEdgeWrite = 0;
+  std::uint64_t m_snapshotWrite = 0;
+  std::uint64_t m_vignetteAndEdgeSnapshotWrite = 0;
+  bool m_snapshotOnItsWay = false;
+  bool m_snapshotWanted = false;
+  // Adjustment sets made on the render queue (counted there), and how many of them the kept values cover.
+  std::atomic<std::uint64_t> m_renderQueueWrites{0};
+  std::uint64_t m_renderQueueWritesSeen = 0;
 
 public:
   // --- Full-resolution output ---
@@ -506,6 +576,12 @@ private:
   int m_animationFrameInterval = 4;
   tk::DisplayLinkPtr m_displayLink;
   bool m_pigmoraEnabled = false;
+  // What the view last asked of the stroke renderer and of the controller's signature quality (the
+  // controller's own starting values until then).
+  std::atomic<bool> m_signatureStrokeEnabled{false};
+  std::atomic<bool> m_highQualitySignature{true};
+  // The viewport last handed to the controller (main thread).
+  QV::Math::CIVector4<int> m_cameraViewport;
   bool m_showingActivityIndicator = false;
   bool m_showOriginal = false;
   tk::Size m_currentImageSize{0.0, 0.0};

@@ -2,12 +2,17 @@
 // made and the resets to them, and the thin setters that forward options to the controller.
 //
 // The controller lives on the render queue. Every write reaches it there: adjustment sets and the texture,
-// vignette and edge setters are queued in call order; the other setters, every read and every description run as
-// synchronous render-queue blocks, so a read sees all sets made before it.
+// vignette and edge setters are queued in call order; the other setters run as synchronous render-queue
+// blocks. A read sees all sets made before it: on the main thread the adjustments, the vignette and the
+// edge are answered from the values the view keeps (CameraGraphicsView.h), which follow every set in call
+// order, and a description from the adjustment's coding; the other reads, and every read made on the render
+// queue, run as synchronous render-queue blocks.
 
 #include <QImage>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <unordered_set>
 
 #include "app/renderer/CameraGraphicsView.h"
@@ -17,6 +22,113 @@
 #include "app/signature/EngineNames.h"
 #include "app/signature/StrokeGraphicsController.h"
 #include "foundation/CLog.h"
+#include "graphics/platform/CommonRenderThreading.h"
+
+namespace {
+
+bool OnRenderQueue() { return QV::Graphics::CommonRenderThreading::sharedInstance().isRunningOnRendererQueue(); }
+
+bool ReadByVignetteOrEdge(const std::string& name) {
+  const std::vector<std::string>& names = PigmoraGraphicsController::VignetteAndEdgeAdjustments();
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+}  // namespace
+
+// --- The painting's values as the main thread knows them ---
+
+CameraGraphicsView::sPaintingValues CameraGraphicsView::readPaintingValues() const {
+  sPaintingValues values;
+  if (m_graphicsController == nullptr) return values;
+  PigmoraGraphicsController& controller = *m_graphicsController;
+  for (const auto& [name, value] : m_defaultAdjustmentList) values.adjustments.emplace(name, controller.GetAdjustment(name));
+  values.vignette = controller.GetVignette();
+  values.vignetteSharpness = controller.GetVignetteSharpness();
+  values.vignetteTransparent = controller.TransparentVignette() ? 1.0 : 0.0;
+  values.edge = controller.GetEdge();
+  values.edgeSigma = controller.GetEdgeSigma();
+  return values;
+}
+
+void CameraGraphicsView::applyPaintingValues(std::uint64_t write, const sPaintingValues& values,
+                                             std::uint64_t renderQueueWrites) {
+  // A snapshot older than one taken in already tells nothing new.
+  if (write < m_snapshotWrite) return;
+  for (const auto& [name, value] : values.adjustments) {
+    const auto written = m_adjustmentWrittenAt.find(name);
+    if (written != m_adjustmentWrittenAt.end() && written->second > write) continue;
+    m_values.adjustments[name] = value;
+    m_unsettledAdjustments.erase(name);
+  }
+  if (write >= m_vignetteAndEdgeWrite) {
+    m_values.vignette = values.vignette;
+    m_values.vignetteSharpness = values.vignetteSharpness;
+    m_values.vignetteTransparent = values.vignetteTransparent;
+    m_values.edge = values.edge;
+    m_values.edgeSigma = values.edgeSigma;
+    m_vignetteAndEdgeSnapshotWrite = write;
+  }
+  m_snapshotWrite = write;
+  m_renderQueueWritesSeen = std::max(m_renderQueueWritesSeen, renderQueueWrites);
+}
+
+void CameraGraphicsView::postPaintingValuesSnapshot() {
+  if (m_graphicsController == nullptr) return;
+  if (m_snapshotOnItsWay) {
+    m_snapshotWanted = true;
+    return;
+  }
+  m_snapshotOnItsWay = true;
+  m_snapshotWanted = false;
+  const std::uint64_t write = m_valueWrites;
+  std::weak_ptr<bool> alive = m_alive;
+  runOnRenderQueue([this, write, alive] {
+    const std::uint64_t renderQueueWrites = m_renderQueueWrites.load();
+    sPaintingValues values = readPaintingValues();
+    QV::Graphics::CommonRenderThreading::sharedInstance().executeBlockOnMainThread(
+        [this, write, alive, renderQueueWrites, values = std::move(values)] {
+          const auto flag = alive.lock();
+          if (!flag || !*flag) return;
+          applyPaintingValues(write, values, renderQueueWrites);
+          m_snapshotOnItsWay = false;
+          if (m_snapshotWanted) postPaintingValuesSnapshot();
+        });
+  });
+}
+
+void CameraGraphicsView::settlePaintingValues() {
+  if (m_graphicsController == nullptr) return;
+  sPaintingValues values;
+  std::uint64_t renderQueueWrites = 0;
+  runOnRenderQueueAndWait([&] {
+    renderQueueWrites = m_renderQueueWrites.load();
+    values = readPaintingValues();
+  });
+  applyPaintingValues(m_valueWrites, values, renderQueueWrites);
+}
+
+void CameraGraphicsView::noteUnforeseenWrite() {
+  if (OnRenderQueue()) {
+    ++m_renderQueueWrites;
+    return;
+  }
+  m_unforeseenWrite = ++m_valueWrites;
+  m_vignetteAndEdgeWrite = m_unforeseenWrite;
+  postPaintingValuesSnapshot();
+}
+
+bool CameraGraphicsView::adjustmentSettled(const std::string& name) const {
+  if (m_renderQueueWritesSeen != m_renderQueueWrites.load()) return false;
+  if (!m_values.adjustments.contains(name) || m_unsettledAdjustments.contains(name)) return false;
+  if (m_unforeseenWrite <= m_snapshotWrite) return true;
+  const auto written = m_adjustmentWrittenAt.find(name);
+  return written != m_adjustmentWrittenAt.end() && written->second > m_unforeseenWrite;
+}
+
+bool CameraGraphicsView::vignetteAndEdgeSettled() const {
+  return m_renderQueueWritesSeen == m_renderQueueWrites.load() && m_vignetteAndEdgeWrite <= m_vignetteAndEdgeSnapshotWrite &&
+         m_unforeseenWrite <= m_vignetteAndEdgeSnapshotWrite;
+}
 
 // --- Adjustments and defaults ---
 
@@ -58,9 +170,32 @@ void CameraGraphicsView::setAdjustment(const std::string& name, float value) { s
 
 void CameraGraphicsView::setAdjustment(const std::string& name, float value, bool reconstructOutput) {
   ensureAdjustmentDefaultsAreInitialized();
+  if (OnRenderQueue()) {
+    ++m_renderQueueWrites;
+  } else {
+    // The value the controller will answer once the set has run, worked out from the value it answers now.
+    std::optional<float> after;
+    const bool settled = adjustmentSettled(name);
+    const float current = settled ? m_values.adjustments.at(name) : 0.0f;
+    if (settled) after = PigmoraGraphicsController::AdjustmentValueAfterSet(name, value, current, getAdjustmentDefault(name));
+    const std::uint64_t write = ++m_valueWrites;
+    m_adjustmentWrittenAt[name] = write;
+    if (after) {
+      m_values.adjustments[name] = *after;
+      m_unsettledAdjustments.erase(name);
+    } else {
+      m_unsettledAdjustments.insert(name);
+    }
+    if ((!after || *after != current) && ReadByVignetteOrEdge(name)) m_vignetteAndEdgeWrite = write;
+  }
   controllerQueue().post([name, value, reconstructOutput](PigmoraGraphicsController& controller) {
     controller.SetAdjustment(name, reconstructOutput, value);
   });
+  // A value the set's outcome did not tell, and the vignette and edge values a set changed, come back
+  // with a snapshot behind the set.
+  if (!OnRenderQueue() && ((m_unsettledAdjustments.contains(name) && m_values.adjustments.contains(name)) ||
+                           !vignetteAndEdgeSettled()))
+    postPaintingValuesSnapshot();
   std::vector<sAdjustmentPanelRow>& rows = adjustmentPanelRows();
   if (rows.empty()) return;
   std::string description;
@@ -79,12 +214,17 @@ bool CameraGraphicsView::adjustmentActsOnFinish(const std::string& name) {
 
 float CameraGraphicsView::getAdjustment(const std::string& name) {
   ensureAdjustmentDefaultsAreInitialized();
+  if (!OnRenderQueue() && m_values.adjustments.contains(name)) {
+    if (!adjustmentSettled(name)) settlePaintingValues();
+    if (adjustmentSettled(name)) return m_values.adjustments.at(name);
+  }
   return controllerQueue().read(0.0f, [&](PigmoraGraphicsController& controller) {
     return controller.GetAdjustment(name);
   });
 }
 
 std::string CameraGraphicsView::adjustmentValueDescription(const std::string& name, float value) {
+  if (std::optional<std::string> text = PigmoraGraphicsController::AdjustmentValueText(name, value)) return *text;
   return controllerQueue().read(std::string(), [&](PigmoraGraphicsController& controller) {
     return controller.GetAdjustmentValueDescription(name, value);
   });
@@ -132,24 +272,18 @@ CameraGraphicsView::AdjustmentValues CameraGraphicsView::getAdjustmentDefaultsEx
 // --- Signature ---
 
 void CameraGraphicsView::setSignatureStrokeEnabled(bool enabled) {
-  runOnRenderQueueAndWait([this, enabled] {
+  // Posted; the view keeps what it asked for, which is what the stroke renderer holds once the block has run
+  // (nothing else switches it).
+  m_signatureStrokeEnabled = enabled;
+  runOnRenderQueue([this, enabled] {
     if (m_graphicsController != nullptr && m_graphicsController->StrokeController() != nullptr)
       m_graphicsController->StrokeController()->SetEnabled(enabled);
   });
 }
 
-bool CameraGraphicsView::signatureStrokeEnabled() {
-  bool enabled = false;
-  runOnRenderQueueAndWait([&] {
-    if (m_graphicsController != nullptr && m_graphicsController->StrokeController() != nullptr)
-      enabled = m_graphicsController->StrokeController()->IsEnabled();
-  });
-  return enabled;
-}
+bool CameraGraphicsView::signatureStrokeEnabled() { return m_graphicsController != nullptr && m_signatureStrokeEnabled; }
 
-bool CameraGraphicsView::highQualitySignature() {
-  return controllerQueue().read(false, &PigmoraGraphicsController::HighQualitySignature);
-}
+bool CameraGraphicsView::highQualitySignature() { return m_graphicsController != nullptr && m_highQualitySignature; }
 
 // --- Mask, vignette and edge ---
 
@@ -174,51 +308,64 @@ void CameraGraphicsView::setVignette(double value) {
   controllerQueue().post([value](PigmoraGraphicsController& controller) {
     controller.SetVignette(static_cast<float>(value), false);
   });
+  noteUnforeseenWrite();
+}
+
+double CameraGraphicsView::keptVignetteOrEdgeValue(double sPaintingValues::*value, float (PigmoraGraphicsController::*read)()) {
+  if (OnRenderQueue() || m_graphicsController == nullptr) return controllerQueue().read(0.0f, read);
+  if (!vignetteAndEdgeSettled()) settlePaintingValues();
+  return m_values.*value;
 }
 
 double CameraGraphicsView::getVignette() {
-  return controllerQueue().read(0.0f, &PigmoraGraphicsController::GetVignette);
+  return keptVignetteOrEdgeValue(&sPaintingValues::vignette, &PigmoraGraphicsController::GetVignette);
 }
 
 void CameraGraphicsView::setVignetteSharpness(double value) {
   controllerQueue().runAndWait([value](PigmoraGraphicsController& controller) {
     controller.SetVignetteSharpness(static_cast<float>(value), false);
   });
+  noteUnforeseenWrite();
 }
 
 double CameraGraphicsView::getVignetteSharpness() {
-  return controllerQueue().read(0.0f, &PigmoraGraphicsController::GetVignetteSharpness);
+  return keptVignetteOrEdgeValue(&sPaintingValues::vignetteSharpness, &PigmoraGraphicsController::GetVignetteSharpness);
 }
 
 void CameraGraphicsView::setVignetteTransparent(double value) {
   controllerQueue().runAndWait([value](PigmoraGraphicsController& controller) {
     controller.SetTransparentVignette(value > 0.5);
   });
+  noteUnforeseenWrite();
 }
 
 double CameraGraphicsView::getVignetteTransparent() {
-  const bool transparent = controllerQueue().read(false, &PigmoraGraphicsController::TransparentVignette);
-  return transparent ? 1.0 : 0.0;
+  if (OnRenderQueue() || m_graphicsController == nullptr)
+    return controllerQueue().read(false, &PigmoraGraphicsController::TransparentVignette) ? 1.0 : 0.0;
+  if (!vignetteAndEdgeSettled()) settlePaintingValues();
+  return m_values.vignetteTransparent;
 }
 
 void CameraGraphicsView::setEdge(double value) {
   controllerQueue().post([value](PigmoraGraphicsController& controller) {
     controller.SetEdge(static_cast<float>(value), false);
   });
+  noteUnforeseenWrite();
 }
 
 double CameraGraphicsView::getEdge() {
-  return controllerQueue().read(0.0f, &PigmoraGraphicsController::GetEdge);
+  return keptVignetteOrEdgeValue(&sPaintingValues::edge, &PigmoraGraphicsController::GetEdge);
 }
 
 void CameraGraphicsView::setEdgeSigma(double value) {
   controllerQueue().post([value](PigmoraGraphicsController& controller) {
     controller.SetEdgeSigma(static_cast<float>(value), false);
   });
+  noteUnforeseenWrite();
 }
 
 double CameraGraphicsView::getEdgeSigma() {
-  return controllerQueue().read(0.0f, &PigmoraGraphicsController::GetEdgeSigma);
+  return keptVignetteOrEdgeValue(&sPaintingValues::edgeSigma, &PigmoraGraphicsController::GetEdgeSigma);
 }
 
 // --- Output options ---

@@ -632,6 +632,7 @@ void CameraGraphicsView::setShowOriginal(bool show) {
     }
     beginDrawView();
   });
+  noteUnforeseenWrite();
 }
 
 void CameraGraphicsView::setUseRenderOutputImageView(bool use) {

@@ -175,8 +175,12 @@ void PigmoraGraphicsController::SetStyleModeOnly(int mode) {
   m_uniformsDirty = true;
 }
 
+QV::Math::CIVector4<int> PigmoraGraphicsController::ViewportFor(int x, int y, int width, int height) {
+  return QV::Math::CIVector4<int>(x, y, width < 2 ? 1 : width, height < 2 ? 1 : height);
+}
+
 void PigmoraGraphicsController::SetViewport(int x, int y, int width, int height) {
-  m_viewport = QV::Math::CIVector4<int>(x, y, width < 2 ? 1 : width, height < 2 ? 1 : height);
+  m_viewport = ViewportFor(x, y, width, height);
   m_needsReconfigure = true;
 }
 

@@ -149,6 +149,8 @@ public:
   void SetStyleModeOnly(int mode);
   int StyleMode() const { return m_styleMode; }
   void SetViewport(int x, int y, int width, int height);
+  // The viewport SetViewport keeps for the given one: a width or height below 2 becomes 1.
+  static QV::Math::CIVector4<int> ViewportFor(int x, int y, int width, int height);
   const QV::Math::CIVector4<int>& Viewport() const { return m_viewport; }
   const QV::Math::CIVector4<int>& FittedViewport() const { return m_fittedViewport; }
   int MaxTextureSize() const;
@@ -489,6 +491,16 @@ public:
   // A unit value as text, and text back to a unit value ("%f" and 0 for a name without a rule).
   std::string GetAdjustmentValueDescription(const std::string& name, float value);
   float GetAdjustmentDescriptionValue(const std::string& name, const std::string& text);
+  // Any thread, pure: the unit value GetAdjustment answers right after SetAdjustment(name, value), given the
+  // value it answered before (current) and when the controller was made (initial): SetAdjustment's clamp and
+  // rounding to the text grid, then the adjustment's own coding there and back (and its change test). Empty
+  // for a name whose value after a set is not known from these alone (the structure tensor's, the
+  // transparency mask's and the dry brush colour's adjustments, and names that are none).
+  static std::optional<float> AdjustmentValueAfterSet(const std::string& name, float value, float current,
+                                                      float initial);
+  // Any thread, pure: GetAdjustmentValueDescription's text for the named adjustment; empty for a name it
+  // does not know without a controller (the structure tensor's and the variance stages').
+  static std::optional<std::string> AdjustmentValueText(const std::string& name, float value);
 
   // --- Off-screen output ---
   // Renders the current image off screen at width x height; top row first, RGBA bytes (alpha 255 unless
@@ -698,6 +710,9 @@ public:
   // sharpness stage.
   void SetEdgeSigma(float value, bool reconstruct);
   float GetEdgeSigma();
+  // The adjustments GetVignette, GetVignetteSharpness, GetEdge and GetEdgeSigma read (the transparent
+  // vignette's switch aside): while none of them changes, neither do those values.
+  static const std::vector<std::string>& VignetteAndEdgeAdjustments();
   // Hands the interval to the device current on the calling thread (logged when there is none).
   void SetFlushInterval(int interval);
   void SetTransparentVignette(bool transparent) { m_transparentVignette = transparent; }

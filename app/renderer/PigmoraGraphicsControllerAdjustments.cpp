@@ -338,6 +338,50 @@ struct PigmoraAdjustmentRegistry {
     });
   }
 
+  // The controller's values without a controller: what a set leaves GetAdjustment answering, and the text
+  // of a value, for the rows and for the stages whose rules do not depend on the controller. Built once.
+  using AfterSet = std::function<std::optional<float>(float unitValue, float current, float initial)>;
+  static const std::map<std::string, AfterSet>& AfterSetTable() {
+    static const std::map<std::string, AfterSet> table = [] {
+      std::map<std::string, AfterSet> t;
+      ForEachRule([&](const std::string& name, const sRule& rule, int level) {
+        // A rule that keeps its starting value exactly (StartOf) answers the initial value for its text.
+        const bool keepsStart = rule.test != QV::Shaders::EAdjustmentTest::kNone &&
+                                (rule.kind == QV::Shaders::EAdjustmentKind::kReal ||
+                                 rule.kind == QV::Shaders::EAdjustmentKind::kUnit) &&
+                                rule.member.real != nullptr;
+        t[name] = [&rule, level, keepsStart](float u, float current, float initial) -> std::optional<float> {
+          if (keepsStart && rule.set == nullptr && u == UnitValueOnTextGrid(initial)) return initial;
+          return RuleForm::ValueAfterSet(rule, level, u, current);
+        };
+      });
+      const auto keep = [&t](const std::string& name, const QV::Shaders::ValueAfterSetBlock& block) {
+        t[name] = [block](float u, float current, float) { return block(u, current); };
+      };
+      for (const char* level : C::s_maskLevels) {
+        QV::Shaders::CVariance::AddValueAfterSetAdjustmentBlocks(keep, std::string(level) + " Mask");
+        QV::Shaders::CVariance::AddValueAfterSetAdjustmentBlocks(keep, std::string(level) + " Sharpness");
+      }
+      QV::Shaders::CColorAdjustments::AddValueAfterSetAdjustmentBlocks(keep, "CA 0");
+      QV::Shaders::CColorAdjustments::AddValueAfterSetAdjustmentBlocks(keep, "CA 1");
+      return t;
+    }();
+    return table;
+  }
+
+  static const std::map<std::string, QV::Shaders::ValueDescriptionBlock>& TextTable() {
+    static const std::map<std::string, QV::Shaders::ValueDescriptionBlock> table = [] {
+      std::map<std::string, QV::Shaders::ValueDescriptionBlock> t;
+      ForEachRule([&](const std::string& name, const sRule& rule, int level) {
+        if (RuleForm::HasText(rule)) t[name] = [&rule, level](float u) { return RuleForm::Describe(rule, level, u); };
+      });
+      QV::Shaders::CColorAdjustments::AddValueDescriptionAdjustmentBlocks(KeepIn(t), "CA 0");
+      QV::Shaders::CColorAdjustments::AddValueDescriptionAdjustmentBlocks(KeepIn(t), "CA 1");
+      return t;
+    }();
+    return table;
+  }
+
   static void BuildDescriptionValue(C& c) {
     auto& table = c.m_descriptionValueBlocks.emplace();
     ForEachRule([&](const std::string& name, const sRule& rule, int level) {
@@ -570,13 +614,15 @@ const std::vector<PigmoraAdjustmentRegistry::sRule>& PigmoraAdjustmentRegistry::
        .set = [](C& c, int, float u) {
          c.SetCanvasStrength(CAdjustmentCoding::DecodeFloat(u, C::s_ranges[C::kRange0To2]),
                              c.m_globalSurfaceStrength, c.m_surfaceStrengthMultiplier);
-       }},
+       },
+       .setStoresDecoded = true},
       {.name = "Global Surface Strength", .kind = K::kReal, .range = QV_RANGE(kRange0To1),
        .member = QV_REAL(m_globalSurfaceStrength),
        .set = [](C& c, int, float u) {
          c.SetCanvasStrength(c.m_surfaceStrength, CAdjustmentCoding::DecodeFloat(u, C::s_ranges[C::kRange0To1]),
                              c.m_surfaceStrengthMultiplier);
-       }},
+       },
+       .setStoresDecoded = true},
       {.name = "Surface Use For Normal Map On/Off", .kind = K::kSwitch, .member = QV_FLAG(m_surfaceUseForNormalMap)},
       {.name = "Surface Height Scale", .kind = K::kReal, .range = QV_RANGE(kRange0To2),
        .member = QV_REAL(m_surfaceHeightScale)},
@@ -798,6 +844,23 @@ std::string PigmoraGraphicsController::GetAdjustmentValueDescription(const std::
   if (!m_valueDescriptionBlocks) PigmoraAdjustmentRegistry::BuildValueDescription(*this);
   const auto found = m_valueDescriptionBlocks->find(name);
   return found == m_valueDescriptionBlocks->end() ? PlainNumber(unitValue) : found->second(unitValue);
+}
+
+std::optional<float> PigmoraGraphicsController::AdjustmentValueAfterSet(const std::string& name, float value,
+                                                                       float current, float initial) {
+  // SetAdjustment ignores a value that is not a number.
+  if (!std::isfinite(value)) return current;
+  const auto& table = PigmoraAdjustmentRegistry::AfterSetTable();
+  const auto found = table.find(name);
+  if (found == table.end()) return std::nullopt;
+  return found->second(UnitValueOnTextGrid(CTestAdjustments::ClampAdjustmentValue(value)), current, initial);
+}
+
+std::optional<std::string> PigmoraGraphicsController::AdjustmentValueText(const std::string& name, float value) {
+  const auto& table = PigmoraAdjustmentRegistry::TextTable();
+  const auto found = table.find(name);
+  if (found == table.end()) return std::nullopt;
+  return found->second(CTestAdjustments::ClampAdjustmentValue(value));
 }
 
 float PigmoraGraphicsController::GetAdjustmentDescriptionValue(const std::string& name, const std::string& text) {

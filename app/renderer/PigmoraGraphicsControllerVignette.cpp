@@ -126,6 +126,14 @@ void PigmoraGraphicsController::SetEdgeSigma(float value, bool reconstruct) {
 
 float PigmoraGraphicsController::GetEdgeSigma() { return GetAdjustment("Fine Sharpness Variance Eq Sigma"); }
 
+const std::vector<std::string>& PigmoraGraphicsController::VignetteAndEdgeAdjustments() {
+  static const std::vector<std::string> names = {
+      "CA 1 Vignette Begin",   "CA 1 Vignette Color R",           "CA 1 Vignette Color G",
+      "CA 1 Vignette Color B", "CA 1 Vignette Sharpness",         "Fine Sharpness Variance Strength",
+      "Fine Sharpness Variance Eq Sigma"};
+  return names;
+}
+
 void PigmoraGraphicsController::SetFlushInterval(int interval) {
   QV::Graphics::IDevice* device = QV::Graphics::IDevice::Instance();
   if (device == nullptr) {

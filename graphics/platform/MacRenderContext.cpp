@@ -207,7 +207,10 @@ void MacRenderContext::layerWillGoAway(CommonRenderLayer* layer) {
 }
 
 void MacRenderContext::layerBoundsDidChange() {
-  Threading().executeBlockAndWaitForCompletion([this] { m_frameBufferNeedsUpdate = true; });
+  // Posted behind the blocks already on the queue (a present under way keeps the flag it clears), and not
+  // waited for: the layer's owner may be laying out on the main thread while a painting runs there. The
+  // context goes on the render queue too, so it still exists when the block runs.
+  Threading().executeBlock([this] { m_frameBufferNeedsUpdate = true; });
 }
 
 }  // namespace QV::Graphics

@@ -420,6 +420,8 @@ public:
   // All 55: getters of the current unit value and setters calling DecodeAdjustmentX on this stage.
   void AddGetAdjustmentBlocks(const RegisterGetAdjustmentBlock& registerBlock, const std::string& prefix) const;
   void AddSetAdjustmentBlocks(const RegisterSetAdjustmentBlock& registerBlock, const std::string& prefix);
+  // All 55: what the getter answers after the setter, from the values alone.
+  static void AddValueAfterSetAdjustmentBlocks(const RegisterValueAfterSetBlock& registerBlock, const std::string& prefix);
 
   // Setters, one per adjustment, taking the unit value. A value that does not change the parameter (and a
   // unit value that is not a finite number) does nothing at all; otherwise the value is stored, the

@@ -341,6 +341,11 @@ void CColorAdjustments::AddSetAdjustmentBlocks(const RegisterSetAdjustmentBlock&
   AdjustmentTable().AddSetBlocks(*this, registerBlock, prefix);
 }
 
+void CColorAdjustments::AddValueAfterSetAdjustmentBlocks(const RegisterValueAfterSetBlock& registerBlock,
+                                                         const std::string& prefix) {
+  AdjustmentTable().AddValueAfterSetBlocks(registerBlock, prefix);
+}
+
 // ---- Setters -----------------------------------------------------------------------------------------------------
 
 QV_STAGE_SETTER(CColorAdjustments, VignetteEnable, "%@ Vignette On/Off")

@@ -22,6 +22,7 @@
 // Rules are constant data; everything here reads them and the owner, and is used on the owner's thread.
 
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -179,6 +180,9 @@ struct sAdjustmentRule {
   // reaction) and the getter.
   void (*set)(Owner&, int level, float unitValue) = nullptr;
   float (*get)(Owner&, int level) = nullptr;
+  // An own operation that stores the unit value its coding decodes into the member, as the setter would
+  // (and reacts in its own way): what the getter answers after it follows from the coding.
+  bool setStoresDecoded = false;
   EAdjustmentText text = EAdjustmentText::kByKind;
   const char* setter = nullptr;  // names a refused value in the log (kUnitValue)
   // Whether the owner publishes the rule at all; always without a test.
@@ -244,6 +248,33 @@ public:
         return coding.EncodeWhole(StoredWhole(owner, rule, level));
     }
     return 0.0f;
+  }
+
+  // What Get answers after Set(unitValue), from the rule alone: current is what Get answered before the set
+  // (a value the change test finds unchanged keeps it), start the setter's starting value. Empty for a rule
+  // that stores through an operation of its own (unless it stores the decoded value) or reads through one.
+  static std::optional<float> ValueAfterSet(const Rule& rule, int level, float unitValue, float current,
+                                            const sAdjustmentStart& start = {}) {
+    if (rule.get != nullptr || (rule.set != nullptr && !rule.setStoresDecoded)) return std::nullopt;
+    if (rule.test == EAdjustmentTest::kUnitValue && !CAdjustmentCoding::IsUnitValue(unitValue)) return current;
+    const sAdjustmentCoding coding = CodingOf(rule, level);
+    switch (rule.kind) {
+      case EAdjustmentKind::kReal:
+      case EAdjustmentKind::kUnit:
+        if (rule.test == EAdjustmentTest::kUnitValue) {
+          if (!QV::Foundation::CTestAdjustments::AdjustmentValuesDifferent(current, unitValue)) return current;
+          return coding.Encode(coding.Decode(unitValue));
+        }
+        return coding.Encode(unitValue == start.unitValue ? start.member : coding.Decode(unitValue));
+      case EAdjustmentKind::kSwitch:
+        return CAdjustmentCoding::EncodeSwitch(CAdjustmentCoding::DecodeSwitch(unitValue));
+      case EAdjustmentKind::kWholeFloat:
+      case EAdjustmentKind::kCount:
+      case EAdjustmentKind::kInteger:
+      case EAdjustmentKind::kLabels:
+        return coding.EncodeWhole(coding.DecodeWhole(unitValue));
+    }
+    return std::nullopt;
   }
 
   // The change test, the store and the reaction of the rule, then the owner's Changed; a value that

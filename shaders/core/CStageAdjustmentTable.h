@@ -86,6 +86,11 @@ public:
         registerBlock(AdjustmentName(rule.name, prefix),
                       [coding = Rules::CodingOf(rule)](const std::string& text) { return coding.Value(text); });
   }
+  void AddValueAfterSetBlocks(const RegisterValueAfterSetBlock& registerBlock, const std::string& prefix) const {
+    for (const Rule& rule : rules)
+      registerBlock(AdjustmentName(rule.name, prefix),
+                    [&rule](float unitValue, float current) { return Rules::ValueAfterSet(rule, 0, unitValue, current); });
+  }
   void AddGetBlocks(const Stage& stage, const RegisterGetAdjustmentBlock& registerBlock,
                     const std::string& prefix) const {
     for (const Rule& rule : rules)

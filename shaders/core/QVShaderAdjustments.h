@@ -13,6 +13,7 @@
 // a registration callback copies when it keeps them.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,9 @@ using ValueDescriptionBlock = std::function<std::string(float unitValue)>;
 using DescriptionValueBlock = std::function<float(const std::string& text)>;
 using GetAdjustmentBlock = std::function<float()>;
 using SetAdjustmentBlock = std::function<void(float unitValue)>;
+// What the getter answers after the setter took unitValue, given what it answered before (current); captures
+// nothing. Empty when that is not known from the values alone.
+using ValueAfterSetBlock = std::function<std::optional<float>(float unitValue, float current)>;
 
 // The owner's registration callbacks: the exact adjustment name and the closure, which the registrar
 // creates as a temporary (a callback that keeps it must copy it).
@@ -46,6 +50,7 @@ using RegisterValueDescriptionBlock = std::function<void(const std::string& name
 using RegisterDescriptionValueBlock = std::function<void(const std::string& name, const DescriptionValueBlock&)>;
 using RegisterGetAdjustmentBlock = std::function<void(const std::string& name, const GetAdjustmentBlock&)>;
 using RegisterSetAdjustmentBlock = std::function<void(const std::string& name, const SetAdjustmentBlock&)>;
+using RegisterValueAfterSetBlock = std::function<void(const std::string& name, const ValueAfterSetBlock&)>;
 
 // The name of an adjustment from its format, in which "%@" stands for the owner's prefix ("%@ Source" with
 // "ST" gives "ST Source"). Each "%@" of the format is replaced by the prefix as it stands: the prefix is

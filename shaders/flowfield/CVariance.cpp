@@ -108,6 +108,11 @@ QV_STAGE_SETTING(CVariance, MinDimension, int, kVarianceMinDimension)
 QV_STAGE_SETTING(CVariance, Sigma, float, kVarianceSigma)
 QV_STAGE_REGISTRARS_WITH_RECORD(CVariance)
 
+void CVariance::AddValueAfterSetAdjustmentBlocks(const RegisterValueAfterSetBlock& registerBlock,
+                                                 const std::string& prefix) {
+  AdjustmentTable().AddValueAfterSetBlocks(registerBlock, prefix);
+}
+
 // ---- Program support ----------------------------------------------------------------------------------------
 
 CSource CVariance::Uniforms() const {

@@ -82,6 +82,8 @@ public:
   QV_SHADER_TEST_ADJUSTMENTS_OVERRIDES;
   virtual void AddAdjustments(AdjustmentList& list, const std::string& prefix, const AdjustmentGroup& group,
                               const sAdjustmentsEnable& enable);
+  // Every setting, whether published or not: what the getter answers after the setter, from the values alone.
+  static void AddValueAfterSetAdjustmentBlocks(const RegisterValueAfterSetBlock& registerBlock, const std::string& prefix);
 
   // The uniform declarations of the selected equation; empty for an equation outside 0 ... 2.
   QV::Graphics::CSource Uniforms() const;

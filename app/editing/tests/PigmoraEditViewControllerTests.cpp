@@ -181,7 +181,7 @@ TEST_F(PigmoraEditViewControllerTest, TheIntakeAnnouncesThePictureThenTheAppeara
   m_screen->clearAndSetFullSizeImage(QuadrantImage(64, 48), "photo", {}, {}, false, [&] { completed = true; });
   tk::NotificationCenter::defaultCenter().removeObserver(changedToken);
   EXPECT_TRUE(completed);
-  EXPECT_TRUE(pausedWhenSet) << "render threading is paused while the picture is set";
+  EXPECT_FALSE(pausedWhenSet) << "the intake posts its render-queue steps in order; it never pauses render threading";
   EXPECT_FALSE(QV::Graphics::CommonRenderThreading::sharedInstance().pauseThreading());
   EXPECT_FALSE(m_screen->hasImageChanged());
   EXPECT_FALSE(m_screen->shouldPromptToDiscard());
@@ -232,6 +232,44 @@ TEST_F(PigmoraEditViewControllerTest, TheMainThreadAnswersWhileTheFirstPaintingR
   EXPECT_EQ(painting.currentImageSize(), tk::Size(1280, 960));
 
   tk::NotificationCenter::defaultCenter().removeObserver(shownToken);
+  SettleRendering();
+  gate.restoreHook();
+}
+
+// A photo opened while the render queue is busy painting the last one: the intake, a layout of the
+// painting view at a new size and reads of the painting's adjustments (as the side bar and the undo record
+// make them) all go on without waiting for the render queue; the new picture is painted once it is free.
+TEST_F(PigmoraEditViewControllerTest, APhotoOpenedWhileAPaintingRendersIsTakenInWithoutWaitingForIt) {
+  Show();
+  CameraGraphicsView& painting = *m_screen->graphicsView();
+  m_screen->clearAndSetFullSizeImage(QuadrantImage(64, 48), "first", {}, {}, false);
+  ASSERT_TRUE(RunUntil([&] { return painting.renderOutputImage() != nullptr; }));
+  painting.applyRenderBlock([] {});
+  SettleRendering();
+  RenderBeginGate gate(painting);
+  painting.drawView();
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return gate.entered(); }, std::chrono::seconds(20)));
+
+  bool completed = false;
+  m_screen->clearAndSetFullSizeImage(QuadrantImage(48, 64), "second", {}, {}, false, [&] { completed = true; });
+  painting.setFrame(tk::Rect(0, 0, 300, 400));
+  painting.layoutSubviews();
+  const tk::Rect viewport = painting.cameraViewport();
+  for (const char* name : {"Global Strength", "CA 1 Exposure", "Unsharp Mask Strength"}) painting.getAdjustment(name);
+  painting.getVignette();
+  painting.getEdge();
+  painting.signatureStrokeEnabled();
+  bool turned = false;
+  tk::MainQueue::async([&] { turned = true; });
+  EXPECT_TRUE(tk::MainQueue::spinUntil([&] { return turned; }, std::chrono::seconds(20)));
+  EXPECT_TRUE(completed);
+  EXPECT_FALSE(gate.open()) << "the main thread waited for the render under way";
+  EXPECT_EQ(painting.currentImageSize(), tk::Size(960, 1280));
+  EXPECT_GT(viewport.size.width, 0.0);
+
+  // Once the render queue is free the new picture is painted.
+  const tk::ImagePtr before = painting.renderOutputImage();
+  EXPECT_TRUE(RunUntil([&] { return painting.renderOutputImage() != before; }));
   SettleRendering();
   gate.restoreHook();
 }

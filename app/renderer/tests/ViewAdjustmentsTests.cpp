@@ -2,10 +2,16 @@
 
 #include <QImage>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <limits>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/editing/tests/RenderBeginGate.h"
 #include "app/renderer/CameraGraphicsView.h"
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "app/renderer/tests/RendererTest.h"
@@ -381,6 +387,160 @@ TEST_F(ViewAdjustmentsTest, EveryCatalogueNameCanBeSetReadAndDescribedThroughThe
   }
   m_view->setAdjustmentDefaults();
   for (const auto& [name, value] : defaults) EXPECT_NEAR(m_view->getAdjustment(name), value, 1e-6f) << name;
+}
+
+
+// --- The values the view keeps on the main thread ---
+
+// The view with a picture, and a render of it held at its start: the render queue is busy until the gate
+// opens, so that a read on the main thread that waited for the render queue would be held too.
+class KeptValuesTest : public ViewAdjustmentsTest {
+protected:
+  void MakeViewWithPicture() {
+    MakeView();
+    QImage picture(16, 12, QImage::Format_RGBA8888);
+    picture.fill(QColor(120, 80, 40));
+    m_view->setImageWithImage(tk::Image::make(picture));
+    // The render hooks are taken over by the coalescing of render blocks on its first use.
+    m_view->applyRenderBlock([] {});
+    Settle();
+  }
+  std::unique_ptr<RenderBeginGate> HoldARender() {
+    auto gate = std::make_unique<RenderBeginGate>(*m_view);
+    m_view->drawView();
+    EXPECT_TRUE(tk::MainQueue::spinUntil([&] { return gate->entered(); }, std::chrono::seconds(20)));
+    return gate;
+  }
+  // Every block posted so far has run, and what it handed back to the main thread has been taken in (a
+  // snapshot of the values asked for while another was on its way is asked for when that one is back: two
+  // turns).
+  static void Settle() {
+    for (int turn = 0; turn < 2; ++turn) {
+      CommonRenderThreading::sharedInstance().executeBlockAndWaitForCompletion([] {});
+      tk::MainQueue::drain();
+    }
+  }
+  std::map<std::string, float> ControllerValues() {
+    std::map<std::string, float> values;
+    OnRenderQueue([&](C& controller) {
+      for (const auto& [name, value] : m_view->defaultAdjustmentsList()) values[name] = controller.GetAdjustment(name);
+    });
+    return values;
+  }
+};
+
+// Every adjustment whose outcome the name and value tell, through rounds of sets while a render holds the
+// render queue: each read is answered at once with what the controller answers once the sets have run.
+TEST_F(KeptValuesTest, AfterEverySetTheKeptValueIsTheControllersAndIsReadWithoutWaiting) {
+  MakeViewWithPicture();
+  std::vector<std::string> names;
+  for (const auto& [name, value] : m_view->defaultAdjustmentsList())
+    if (C::AdjustmentValueAfterSet(name, 0.5f, value, value)) names.push_back(name);
+  // The values the side bar's sliders and the undo record read are among them.
+  for (const char* shown : {"Global Strength", "Global Surface Strength", "Global Original Strength",
+                            "CA 1 Exponential Brightness Strength", "CA 1 Exponential Saturation Strength",
+                            "Color Density", "CA 1 HSV Hue Offset", "Features Strength", "Paint Height Scale",
+                            "Paint Shininess Material", "Dispersion Strength", "Turbulence Strength",
+                            "Unsharp Mask Strength", "Pigmora Style", "Fine Sharpness Variance Strength"})
+    EXPECT_NE(std::find(names.begin(), names.end(), shown), names.end()) << shown;
+  ASSERT_GT(names.size(), 400u);
+
+  // Each round sets every name to a value derived from the one before: the ends, a value inside, one a
+  // hair from the value held (a change some setters ignore), the starting value, values outside [0, 1] and
+  // one that is no number.
+  using Next = float (*)(float previous, float initial);
+  const std::vector<std::pair<const char*, Next>> rounds = {
+      {"0", [](float, float) { return 0.0f; }},
+      {"0.3", [](float, float) { return 0.3f; }},
+      {"a hair above", [](float previous, float) { return previous + 4e-7f; }},
+      {"1", [](float, float) { return 1.0f; }},
+      {"0.615385", [](float, float) { return 0.615385f; }},
+      {"the starting value", [](float, float initial) { return initial; }},
+      {"1.5", [](float, float) { return 1.5f; }},
+      {"not a number", [](float, float) { return std::numeric_limits<float>::quiet_NaN(); }},
+      {"-0.25", [](float, float) { return -0.25f; }},
+  };
+  std::map<std::string, float> kept;
+  for (const auto& [name, value] : m_view->defaultAdjustmentsList()) kept[name] = value;
+  for (const auto& [round, next] : rounds) {
+    {
+      const auto gate = HoldARender();
+      for (const std::string& name : names) {
+        m_view->setAdjustment(name, next(kept[name], m_view->getAdjustmentDefault(name)));
+        kept[name] = m_view->getAdjustment(name);
+      }
+      EXPECT_FALSE(gate->open()) << round << ": a read waited for the render queue";
+      Settle();
+      gate->restoreHook();
+    }
+    const std::map<std::string, float> controller = ControllerValues();
+    for (const std::string& name : names) EXPECT_EQ(kept[name], controller.at(name)) << round << ": " << name;
+  }
+}
+
+// Work whose outcome the main thread cannot foresee (the vignette and edge controls, a set of an
+// adjustment whose coding the view does not know): once the snapshot taken behind it is back, every value
+// is the controller's again and is read without waiting.
+TEST_F(KeptValuesTest, AfterUnforeseenWorkTheValuesComeBackFromTheRenderQueue) {
+  MakeViewWithPicture();
+  ASSERT_FALSE(C::AdjustmentValueAfterSet("ST TauR", 0.3f, 0.0f, 0.0f).has_value());
+  m_view->setVignette(0.85);
+  m_view->setEdge(0.1);
+  m_view->setAdjustment("ST TauR", 0.3f);
+  m_view->setAdjustment("Transparency Mask Input On/Off", 1.0f);
+  m_view->setAdjustment("Dry Dabwork Constant Color G", 0.4f);
+  Settle();  // the render queue has taken the snapshots; the main queue has taken them in
+  const auto gate = HoldARender();
+  std::map<std::string, float> kept;
+  for (const auto& [name, value] : m_view->defaultAdjustmentsList()) kept[name] = m_view->getAdjustment(name);
+  const double vignette = m_view->getVignette(), edge = m_view->getEdge(), edgeSigma = m_view->getEdgeSigma();
+  const double sharpness = m_view->getVignetteSharpness(), transparent = m_view->getVignetteTransparent();
+  EXPECT_FALSE(gate->open()) << "a read waited for the render queue";
+  Settle();
+  gate->restoreHook();
+  EXPECT_EQ(kept, ControllerValues());
+  OnRenderQueue([&](C& controller) {
+    EXPECT_EQ(vignette, controller.GetVignette());
+    EXPECT_EQ(edge, controller.GetEdge());
+    EXPECT_EQ(edgeSigma, controller.GetEdgeSigma());
+    EXPECT_EQ(sharpness, controller.GetVignetteSharpness());
+    EXPECT_EQ(transparent, controller.TransparentVignette() ? 1.0 : 0.0);
+  });
+  EXPECT_NEAR(m_view->getVignette(), 0.85, 1e-5);
+}
+
+// Before the snapshot is back a read of what the unforeseen work changed waits for the render queue, and
+// so still sees every set made before it.
+TEST_F(KeptValuesTest, BeforeTheSnapshotIsBackAReadSeesTheUnforeseenWork) {
+  MakeViewWithPicture();
+  m_view->setEdge(0.1);
+  m_view->setAdjustment("Fine Sharpness Variance Strength", 0.25f);
+  m_view->setAdjustment("ST TauR", 0.3f);
+  float tauR = 0.0f, strength = 0.0f;
+  OnRenderQueue([&](C& controller) {
+    tauR = controller.GetAdjustment("ST TauR");
+    strength = controller.GetAdjustment("Fine Sharpness Variance Strength");
+  });
+  EXPECT_EQ(m_view->getAdjustment("ST TauR"), tauR);
+  EXPECT_EQ(m_view->getAdjustment("Fine Sharpness Variance Strength"), strength);
+  EXPECT_NEAR(strength, 0.25f, 1e-6f);
+  m_view->setVignette(0.2);
+  EXPECT_NEAR(m_view->getVignette(), 0.2, 1e-5);
+}
+
+// Descriptions are the controller's own, without the render queue, for the names the side bar shows.
+TEST_F(KeptValuesTest, DescriptionsAreTheControllersWithoutTheRenderQueue) {
+  MakeView();
+  for (const auto& [name, value] : m_view->defaultAdjustmentsList()) {
+    const std::optional<std::string> text = C::AdjustmentValueText(name, 0.37f);
+    if (!text) continue;
+    std::string controllerText;
+    OnRenderQueue([&](C& controller) { controllerText = controller.GetAdjustmentValueDescription(name, 0.37f); });
+    EXPECT_EQ(*text, controllerText) << name;
+    EXPECT_EQ(m_view->adjustmentValueDescription(name, 1.4f), C::AdjustmentValueText(name, 1.0f).value()) << name;
+  }
+  EXPECT_TRUE(C::AdjustmentValueText("CA 1 Exposure", 0.5f).has_value());
+  EXPECT_TRUE(C::AdjustmentValueText("Global Strength", 0.5f).has_value());
 }
 
 }  // namespace
