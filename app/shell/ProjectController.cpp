@@ -591,7 +591,7 @@ void ProjectController::applyProject(const DocumentProject& project, Block appli
   const std::optional<DocumentColor> signatureColor = project.signatureColor;
 
   std::optional<State> state = StateDocumentSchema::stateOf(project.state);
-  if (state && m_states.host()) state->restore(m_states.host(), false, false, {});
+  if (state) restoreWithoutWaiting(*state, false);
 
   const QVariantMap metadata = project.metadata ? project.metadata->toVariantMap() : QVariantMap();
   std::weak_ptr<bool> alive = m_alive;
@@ -618,7 +618,7 @@ void ProjectController::applyProject(const DocumentProject& project, Block appli
         }
         // Taking the picture may have moved the state; the project's state wins.
         EditStateHost* host = m_states.host();
-        if (state && host && !state->isEqualToState(State::currentState(host), host)) state->restore(host, true, false, {});
+        if (state && host && !state->isEqualToState(State::currentState(host), host)) restoreWithoutWaiting(*state, true);
         m_states.clear();
         m_states.pushState();
         updateTitle();
@@ -629,9 +629,19 @@ void ProjectController::applyProject(const DocumentProject& project, Block appli
 
 // --- A new picture ---
 
+void ProjectController::restoreWithoutWaiting(const State& state, bool render) {
+  EditStateHost* const host = m_states.host();
+  if (host == nullptr) return;
+  std::weak_ptr<bool> alive = m_alive;
+  state.restoreWithoutWaiting(*host, false, render, [this, alive, host, render](unsigned flags, bool screenRenders) {
+    if (alive.expired() || m_states.host() != host) return;
+    if (render && !screenRenders) State::queueRedraw(*host, flags);
+  });
+}
+
 void ProjectController::dropDocumentForNewPicture() {
   const State defaults = m_states.defaultState();
-  if (m_states.host()) defaults.restore(m_states.host(), false, false, {});
+  restoreWithoutWaiting(defaults, false);
   m_states.clear();
   setCurrentDocument(nullptr);
   restoreUserSignature();
@@ -727,7 +737,7 @@ void ProjectController::closeProject(bool closingApplication, Block closed) {
       if (!closingApplication) {
         if (m_host.editingScreen().hasImage()) {
           const State defaults = m_states.defaultState();
-          if (m_states.host()) defaults.restore(m_states.host(), false, false, {});
+          restoreWithoutWaiting(defaults, false);
           m_states.clear();
           m_host.showNoPicture();
         }

@@ -202,6 +202,9 @@ private:
   void setBusy(bool busy);
   // Lets the open project go for a new picture: back to the default state with an empty undo history.
   void dropDocumentForNewPicture();
+  // Puts a state back without the main thread waiting for the render queue (where a painting may be under
+  // way); with render, the redraw the change needs is asked once the painting's part of it is known.
+  void restoreWithoutWaiting(const State& state, bool render);
   void changed();
 
   ProjectHost& m_host;

@@ -101,6 +101,20 @@ void SignatureGraphicsView::onPadDevice(const std::function<void()>& block) cons
   });
 }
 
+void SignatureGraphicsView::postOnPadDevice(std::function<void()> block) const {
+  if (m_device == nullptr || !m_controller) return;
+  // The view's end waits on the render queue before it lets the device go, so a block that found the view
+  // alive finishes first.
+  std::weak_ptr<bool> alive = m_alive;
+  CommonRenderThreading::sharedInstance().executeBlock([this, alive, block = std::move(block)] {
+    if (auto flag = alive.lock(); !flag || !*flag) return;
+    IDevice* previous = IDevice::Instance();
+    m_device->Set();
+    block();
+    if (previous != nullptr && previous != m_device) previous->Set();
+  });
+}
+
 void SignatureGraphicsView::initialize() {
   if (m_initialized) return;
   m_initialized = true;
@@ -185,7 +199,8 @@ void SignatureGraphicsView::tellFinish(const tk::Point& point) {
 }
 
 void SignatureGraphicsView::redraw() {
-  onPadDevice([this] { m_controller->Render(true); });
+  // Queued: the frame reaches the pad's layer from the render queue, and the caller reads nothing back.
+  postOnPadDevice([this] { m_controller->Render(true); });
 }
 
 void SignatureGraphicsView::handleStrokeGesture(QVUIStrokeGestureRecognizer& g) {
@@ -296,7 +311,9 @@ void SignatureGraphicsView::handleTrackingGesture(const tk::Point& normalizedPoi
 void SignatureGraphicsView::setSignatureColor(const tk::Color& color) {
   m_signatureColor = color;
   const QV::Math::CVector4<float> rgba = Components(color);
-  onPadDevice([this, rgba] { strokeController()->SetColor(rgba); });
+  // Queued: the colour is read back from the view (m_signatureColor), and the pad's next drawing, queued
+  // behind, takes it.
+  postOnPadDevice([this, rgba] { strokeController()->SetColor(rgba); });
 }
 
 void SignatureGraphicsView::setSignaturePoints(const StoredSignature& signature) {

@@ -158,6 +158,9 @@ private:
   void initialize();
   // On the render queue with the pad's device current; nothing without a device.
   void onPadDevice(const std::function<void()>& block) const;
+  // Runs the block with the pad's device on the render queue after what is queued there, without waiting:
+  // for setters whose effect the caller does not read back at once. Nothing runs once the view is gone.
+  void postOnPadDevice(std::function<void()> block) const;
   void redraw();
   void tellBegin(const tk::Point& point);
   void tellFinish(const tk::Point& point);

@@ -516,6 +516,51 @@ TEST_F(WindowProjectTest, OpeningAPhotoEndsWithoutWaitingOnTheMainThreadForItsFi
   EXPECT_TRUE(m_commands->projects().hasUnsavedWork());
 }
 
+// Opening a saved project puts its state back on the main thread's side at once: the main thread does not
+// wait for the render queue, where the picture's first painting is under way.
+TEST_F(WindowProjectTest, OpeningASavedProjectEndsWithoutWaitingOnTheMainThreadForItsFirstPainting) {
+  ShowPicture();
+  // A state of its own, so that opening the project has something to put back.
+  const double brightness = m_adapter->screen().adjustmentValue(StateAdjustment::Brightness);
+  const double chosen = brightness > 0.5 ? 0.2 : 0.8;
+  m_adapter->screen().setAdjustmentValue(StateAdjustment::Brightness, chosen);
+  Settle();
+  const QString path = m_folder.filePath("Quay.dabwork");
+  Trigger(Command::SaveProjectAs);
+  AnswerDialog(path);
+  ASSERT_TRUE(RunUntil([&] { return m_commands->projects().currentDocument() != nullptr; }));
+  Settle();
+  Trigger(Command::CloseProject);
+  Settle();
+  ASSERT_FALSE(m_adapter->hasImage());
+
+  CameraGraphicsView& painting = *m_adapter->screen().graphicsView();
+  // The render hooks are taken over by the coalescing of render blocks on its first use: that is done now,
+  // while nothing renders, so that the hook below stays in place.
+  painting.applyRenderBlock([] {});
+  Settle();
+  RenderBeginGate gate(painting);
+  bool opened = false;
+  m_commands->projects().openProjectAtPath(path.toStdString(), false, [&](bool ok) { opened = ok; });
+  const auto done = [&] {
+    return opened && gate.entered() && !m_commands->projects().loadingDocumentImage();
+  };
+  for (int turn = 0; turn < 400 && !done(); ++turn) {
+    advance(0.1);
+    tk::MainQueue::spinUntil(done, std::chrono::milliseconds(25));
+  }
+  EXPECT_TRUE(gate.entered()) << "the first painting never began";
+  EXPECT_TRUE(opened) << "the project did not open while its first painting rendered";
+  EXPECT_FALSE(m_commands->projects().loadingDocumentImage());
+  EXPECT_FALSE(gate.open()) << "the opening waited on the main thread for its first painting";
+  Settle();
+  gate.restoreHook();
+
+  // The project's own state is back, and it counts as unchanged.
+  EXPECT_NEAR(m_adapter->screen().adjustmentValue(StateAdjustment::Brightness), chosen, 1e-6);
+  EXPECT_FALSE(m_commands->projects().currentProjectHasChanges());
+}
+
 TEST_F(WindowProjectTest, ABrokenProjectOrClipboardPictureSaysSoAndTheScreenKeepsItsPicture) {
   ShowPicture();
   const QImage before = FullSizePainting();
