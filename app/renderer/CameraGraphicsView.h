@@ -351,7 +351,9 @@ private:
   // sets made on the render queue; values written later keep what their writes gave them.
   void applyPaintingValues(std::uint64_t write, const sPaintingValues& values, std::uint64_t renderQueueWrites);
   // Main thread: a snapshot behind everything posted so far, taken on the render queue and handed back
-  // without waiting (coalesced while one is on its way), or taken and waited for.
+  // without waiting, or taken and waited for. Each is posted right behind the write it follows, so that
+  // work queued later (a painting) never stands between a write and its snapshot; on the render queue a
+  // snapshot that a later one follows is skipped.
   void postPaintingValuesSnapshot();
   void settlePaintingValues();
   // Main thread: a write whose outcome the main thread cannot foresee; a snapshot follows it.
@@ -374,8 +376,8 @@ private:
   std::uint64_t m_vignetteAndEdgeWrite = 0;
   std::uint64_t m_snapshotWrite = 0;
   std::uint64_t m_vignetteAndEdgeSnapshotWrite = 0;
-  bool m_snapshotOnItsWay = false;
-  bool m_snapshotWanted = false;
+  // The write of the latest snapshot posted (read on the render queue to skip the ones it makes stale).
+  std::shared_ptr<std::atomic<std::uint64_t>> m_latestSnapshotPosted = std::make_shared<std::atomic<std::uint64_t>>(0);
   // Adjustment sets made on the render queue (counted there), and how many of them the kept values cover.
   std::atomic<std::uint64_t> m_renderQueueWrites{0};
   std::uint64_t m_renderQueueWritesSeen = 0;

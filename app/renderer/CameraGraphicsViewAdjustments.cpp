@@ -74,15 +74,12 @@ void CameraGraphicsView::applyPaintingValues(std::uint64_t write, const sPaintin
 
 void CameraGraphicsView::postPaintingValuesSnapshot() {
   if (m_graphicsController == nullptr) return;
-  if (m_snapshotOnItsWay) {
-    m_snapshotWanted = true;
-    return;
-  }
-  m_snapshotOnItsWay = true;
-  m_snapshotWanted = false;
   const std::uint64_t write = m_valueWrites;
+  m_latestSnapshotPosted->store(write);
   std::weak_ptr<bool> alive = m_alive;
-  runOnRenderQueue([this, write, alive] {
+  runOnRenderQueue([this, write, alive, latest = m_latestSnapshotPosted] {
+    // A later snapshot is queued behind this one and covers its write as well.
+    if (latest->load() > write) return;
     const std::uint64_t renderQueueWrites = m_renderQueueWrites.load();
     sPaintingValues values = readPaintingValues();
     QV::Graphics::CommonRenderThreading::sharedInstance().executeBlockOnMainThread(
@@ -90,8 +87,6 @@ void CameraGraphicsView::postPaintingValuesSnapshot() {
           const auto flag = alive.lock();
           if (!flag || !*flag) return;
           applyPaintingValues(write, values, renderQueueWrites);
-          m_snapshotOnItsWay = false;
-          if (m_snapshotWanted) postPaintingValuesSnapshot();
         });
   });
 }
@@ -322,7 +317,7 @@ double CameraGraphicsView::getVignette() {
 }
 
 void CameraGraphicsView::setVignetteSharpness(double value) {
-  controllerQueue().runAndWait([value](PigmoraGraphicsController& controller) {
+  controllerQueue().post([value](PigmoraGraphicsController& controller) {
     controller.SetVignetteSharpness(static_cast<float>(value), false);
   });
   noteUnforeseenWrite();
@@ -333,7 +328,7 @@ double CameraGraphicsView::getVignetteSharpness() {
 }
 
 void CameraGraphicsView::setVignetteTransparent(double value) {
-  controllerQueue().runAndWait([value](PigmoraGraphicsController& controller) {
+  controllerQueue().post([value](PigmoraGraphicsController& controller) {
     controller.SetTransparentVignette(value > 0.5);
   });
   noteUnforeseenWrite();

@@ -109,8 +109,13 @@ void AppStateKeeper::continueRestoreAndDrawView() {
     return;
   }
   if (record.state) {
-    record.state->restore(session, false, m_controller.ignoreRestoreOfDetailLevel(),
-                          [this] { m_controller.stateWasRestored(); });
+    // Put back without the main thread waiting for the render queue; the painting asked below comes
+    // after the restored values.
+    StateController& controller = m_controller;
+    record.state->restoreWithoutWaiting(*session, controller.ignoreRestoreOfDetailLevel(), false,
+                                        [&controller, session](unsigned, bool) {
+                                          if (controller.host() == session) controller.stateWasRestored();
+                                        });
     m_host->setEditType(record.editType);
     if (record.signatureColor) m_host->setSignatureColor(*record.signatureColor);
     session->drawView(false, false);

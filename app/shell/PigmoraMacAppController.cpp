@@ -530,9 +530,7 @@ void PigmoraMacAppController::editReset() {
         StateController& states = *m_states;
         // The state of a new project, taken when the question is answered.
         const State target = states.defaultState();
-        states.pushStateWithStateBlock([&states, &target] {
-          target.restore(states.host(), true, states.ignoreRestoreOfDetailLevel(), [&states] { states.stateWasRestored(); });
-        });
+        states.pushStateWithStateBlock([&states, target] { states.restoreState(target); });
       });
   alert->addAction(reset);
   alert->addAction(tk::AlertAction::make(kCancelTitle, tk::AlertActionStyle::Cancel, [](tk::AlertAction&) {}));

@@ -50,6 +50,9 @@ public:
   bool ignoreRestoreOfDetailLevel() const { return m_ignoreRestoreOfDetailLevel; }
   void setIgnoreRestoreOfDetailLevel(bool ignore) { m_ignoreRestoreOfDetailLevel = ignore; }
 
+  // Puts a state back without the main thread waiting for the render queue, as an undo does: the redraw
+  // is asked once the painting's part of the change is known, then stateRestored is called.
+  void restoreState(const State& state);
   // Records the present state. While recordings or a redo are under way (see pushStateAfterRenderQueue)
   // it is recorded after them, as pushStateAfterRenderQueue records.
   void pushState();
@@ -136,7 +139,6 @@ private:
   // painting's values are those of the newest recording (every change of them is recorded or restored
   // from one), the rest is read from the session.
   State presentStateForDescription() const;
-  void restoreState(const State& state);
 
   EditStateHost* m_host = nullptr;
   std::vector<State> m_states;

@@ -411,14 +411,10 @@ protected:
     EXPECT_TRUE(tk::MainQueue::spinUntil([&] { return gate->entered(); }, std::chrono::seconds(20)));
     return gate;
   }
-  // Every block posted so far has run, and what it handed back to the main thread has been taken in (a
-  // snapshot of the values asked for while another was on its way is asked for when that one is back: two
-  // turns).
+  // Every block posted so far has run, and what it handed back to the main thread has been taken in.
   static void Settle() {
-    for (int turn = 0; turn < 2; ++turn) {
-      CommonRenderThreading::sharedInstance().executeBlockAndWaitForCompletion([] {});
-      tk::MainQueue::drain();
-    }
+    CommonRenderThreading::sharedInstance().executeBlockAndWaitForCompletion([] {});
+    tk::MainQueue::drain();
   }
   std::map<std::string, float> ControllerValues() {
     std::map<std::string, float> values;
@@ -507,6 +503,22 @@ TEST_F(KeptValuesTest, AfterUnforeseenWorkTheValuesComeBackFromTheRenderQueue) {
     EXPECT_EQ(transparent, controller.TransparentVignette() ? 1.0 : 0.0);
   });
   EXPECT_NEAR(m_view->getVignette(), 0.85, 1e-5);
+}
+
+// Two unforeseen writes in a row, then a painting: the second write's snapshot is taken before the
+// painting, as the first one's is, so that once both are back the reads do not wait behind the painting.
+TEST_F(KeptValuesTest, APaintingQueuedAfterUnforeseenWritesDoesNotHoldTheirSnapshots) {
+  MakeViewWithPicture();
+  m_view->setVignette(0.85);
+  m_view->setEdge(0.1);  // while the vignette's snapshot is on its way
+  const auto gate = HoldARender();
+  tk::MainQueue::drain();  // what the render queue handed back before the painting began
+  const double vignette = m_view->getVignette(), edge = m_view->getEdge();
+  EXPECT_FALSE(gate->open()) << "a read waited for the painting";
+  Settle();
+  gate->restoreHook();
+  EXPECT_NEAR(vignette, 0.85, 1e-5);
+  EXPECT_NEAR(edge, 0.1, 1e-5);
 }
 
 // Before the snapshot is back a read of what the unforeseen work changed waits for the render queue, and

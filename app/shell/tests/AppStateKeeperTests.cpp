@@ -198,6 +198,7 @@ TEST_F(AppStateKeeperTest, RestoringFromAPictureAndAStatePresentsThenAppliesOnce
   keeper.continueRestoreAndDrawView();
   EXPECT_FALSE(keeper.restorePending());
   EXPECT_FLOAT_EQ(brightness(), 0.3f);
+  EXPECT_EQ(session.renderQueueRuns, 0) << "the restore waited for the render queue";
   EXPECT_EQ(host.editTypesSet, std::vector<EditType>{EditType::Brush});
   ASSERT_FALSE(session.draws.empty());
   EXPECT_EQ(session.draws.back(), std::make_pair(false, false));  // redrawn without the cached texture

@@ -252,8 +252,10 @@ TEST_F(MenuCommandForwardingTest, ResetAsksFirstAndGoesBackToTheNewProjectAsOneU
     EXPECT_FALSE(m_controller->canPerformMenuCommand(MenuCommand::EditReset));
     EXPECT_FALSE(m_controller->canPerformMenuCommand(MenuCommand::EditUndo));
 
+    const int renderQueueWaits = m_session.renderQueueRuns;
     ASSERT_TRUE(tap(c.answer));
     EXPECT_DOUBLE_EQ(brightness(), c.brightnessAfter);
+    EXPECT_EQ(m_session.renderQueueRuns, renderQueueWaits) << "the reset waited for the render queue";
     EXPECT_TRUE(m_controller->canPerformMenuCommand(MenuCommand::EditReset));
     if (c.brightnessAfter == kDefaultBrightness) {
       EXPECT_EQ(m_states.states().size(), recorded + 1);
