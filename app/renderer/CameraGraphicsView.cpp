@@ -506,7 +506,8 @@ void CameraGraphicsView::togglePigmora() {
 }
 
 void CameraGraphicsView::setImageScale(double scale) {
-  runOnRenderQueueAndWait([this, scale] {
+  // Posted: a change of detail does not wait here behind a painting under way (nothing reads it back).
+  runOnRenderQueue([this, scale] {
     if (m_graphicsController != nullptr) m_graphicsController->SetImageScale(scale);
   });
 }

@@ -521,6 +521,25 @@ TEST_F(KeptValuesTest, APaintingQueuedAfterUnforeseenWritesDoesNotHoldTheirSnaps
   EXPECT_NEAR(edge, 0.1, 1e-5);
 }
 
+// The setters of the detail and of the vignette's sharpness and transparency are queued: made while a
+// painting renders, they return at once and reach the controller in order.
+TEST_F(KeptValuesTest, DetailAndVignetteSettersDoNotWaitForAPainting) {
+  MakeViewWithPicture();
+  const auto gate = HoldARender();
+  m_view->setImageScale(0.75);
+  m_view->setVignetteSharpness(0.3);
+  m_view->setVignetteTransparent(1.0);
+  EXPECT_FALSE(gate->open()) << "a setter waited for the painting";
+  Settle();
+  gate->restoreHook();
+  OnRenderQueue([&](C& controller) {
+    EXPECT_FLOAT_EQ(controller.ImageScale(), 0.75f);
+    EXPECT_TRUE(controller.TransparentVignette());
+  });
+  EXPECT_NEAR(m_view->getVignetteSharpness(), 0.3, 1e-5);
+  EXPECT_EQ(m_view->getVignetteTransparent(), 1.0);
+}
+
 // Before the snapshot is back a read of what the unforeseen work changed waits for the render queue, and
 // so still sees every set made before it.
 TEST_F(KeptValuesTest, BeforeTheSnapshotIsBackAReadSeesTheUnforeseenWork) {
