@@ -7,9 +7,9 @@
 #include "shaders/core/CShaderProgramsColorDifference.h"
 #include "shaders/core/GeneratorNames.h"
 #include "shaders/core/OneCoordinatePass.h"
+#include "shaders/core/ProgramTextPieces.h"
 #include "shaders/core/QuadVertexOpening.h"
 #include "shaders/flowfield/CShaderProgramsXDoGThresholding.h"
-#include "shaders/flowfield/FlowFieldProgramText.h"
 
 namespace QV::Shaders {
 
@@ -125,7 +125,7 @@ void CShaderProgramsIsotropicSmoothing::CreateIsotropicSmoothingShader(IShaderPr
   if (settings.edge) main << "    float edge = " << R::TextureCall(1) << "vTexture0).a;\n";
 
   main << "    " << processType << " v = ";
-  FlowFieldText::FoldedKernelSum(main, w,
+  FoldedKernelSum(main, w,
                                  odd ? "c0" + (settings.keep.empty() ? std::string() : processInData) : std::string());
   main << ";\n";
   if (settings.edge) main << "    v *= edge;\n";

@@ -305,7 +305,7 @@ void CShaderProgramsMultigridFlowField::CreateGPU4StructureTensorAnisotropicHori
        << (framebufferFetch ? T::FragmentShaderInputOutput() : R::TextureCall(1) + "vTexture0)") << ";\n"
        << R::FragmentShaderTextureReading(count, o, 0, "c", false, "vec4", "", maxTextureVaryings, "vTexture")
        << "    vec4 v = ";
-  FlowFieldText::FoldedKernelSum(main, w, centreTap ? "c0" : "");
+  FoldedKernelSum(main, w, centreTap ? "c0" : "");
   main << ";\n    float anisotropy = structureTensorAnisotropy(egf.xyz);\n"
        << "    v = mix(v, egf, smoothstep(uEdges.x, uEdges.y, anisotropy));\n"
        << "    " << T::FragmentShaderOutput() << " = v;\n}\n";

@@ -11,7 +11,6 @@
 #include "shaders/flowfield/CShaderProgramsFlowFieldPerturbation.h"
 #include "shaders/flowfield/CShaderProgramsIsotropicSmoothing.h"
 #include "shaders/flowfield/FlowFieldGeneratorNames.h"
-#include "shaders/flowfield/FlowFieldProgramText.h"
 
 namespace QV::Shaders {
 
@@ -84,7 +83,7 @@ void CreateFloatHorizontalFlowFieldShader(IShaderProgram*& slot, double standard
   if (centreTap) main << "    vec3 c0 = " << R::TextureCall(0) << "vTexture0).rgb;\n";
   main << R::FragmentShaderTextureReading(count, o, 0, "c", false, "vec3", ".rgb", maxTextureVaryings, "vTexture")
        << "    vec3 egf = ";
-  FlowFieldText::FoldedKernelSum(main, w, centreTap ? "c0" : "");
+  FoldedKernelSum(main, w, centreTap ? "c0" : "");
   main << ";\n    " << T::FragmentShaderOutput() << " = vec4(structureTensorToMinorEigenvector(egf), 0.0, 1.0);\n}\n";
 
   if (!CShaderProgramsGenerators::StoreShaderProgram(slot, vertex, fragment, kName)) return;
