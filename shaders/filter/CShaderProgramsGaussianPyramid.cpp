@@ -112,11 +112,7 @@ void CShaderProgramsGaussianPyramid::CreateGaussianPyramidReduceShader(
     CLog::Format("%s: no folded Gaussian of %d taps; no program", kName, dimension);
     return;
   }
-  const int m = static_cast<int>(weights.size());
-  const bool centreRead = m % 2 == 1;
-  const int n = centreRead ? m : m + 1;
-  const bool centreVarying = centreRead || n > maxTextureVaryings;
-  const std::string centre = centreVarying ? "vTexture0" : "textureCenter";
+  const auto [centreRead, n, centreVarying, centre] = FoldedTaps(weights.size(), maxTextureVaryings);
 
   CShaderSource vertex;
   CShaderSource fragment;

@@ -33,13 +33,9 @@ void CShaderProgramsUnsharpMask::CreateUnsharpMaskShader(IShaderProgram*& progra
     return;
   }
 
-  const int n = static_cast<int>(weights.size());
-  const bool centreRead = n % 2 == 1;
-  const int N = centreRead ? n : n + 1;
   const bool sharpen = !vertical;
   const bool fetch = framebufferFetch && sharpen;
-  const bool centreVarying = centreRead || (sharpen && !fetch) || N > maxTextureVaryings;
-  const std::string centre = centreVarying ? "vTexture0" : "textureCenter";
+  const auto [centreRead, N, centreVarying, centre] = FoldedTaps(weights.size(), maxTextureVaryings, sharpen && !fetch);
 
   CShaderSource vertex;
   CShaderSource fragment;

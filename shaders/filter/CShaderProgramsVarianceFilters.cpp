@@ -99,11 +99,7 @@ void CShaderProgramsVarianceFilters::CreateVarianceOptimizedVerticalShader(IShad
     CLog::Format("%s: no box of %d taps; no program", kName, taps);
     return;
   }
-  const int s = static_cast<int>(weights.size());
-  const bool hasCentre = s % 2 == 1;
-  const int m = hasCentre ? s : s + 1;
-  const bool varyingCentre = hasCentre || m > maxTextureVaryings;
-  const std::string centre = varyingCentre ? "vTexture0" : "textureCenter";
+  const auto [hasCentre, m, varyingCentre, centre] = FoldedTaps(weights.size(), maxTextureVaryings);
 
   CShaderSource vertex;
   CShaderSource fragment;

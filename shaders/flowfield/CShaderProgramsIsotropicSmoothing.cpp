@@ -84,11 +84,8 @@ void CShaderProgramsIsotropicSmoothing::CreateIsotropicSmoothingShader(IShaderPr
     return;
   }
 
-  const int count = static_cast<int>(w.size());
-  const bool odd = count % 2 == 1;
-  const int taps = odd ? count : count + 1;
-  const bool centreVarying = odd || !settings.keep.empty() || settings.edge || taps > settings.maxTextureVaryings;
-  const std::string centre = centreVarying ? "vTexture0" : "textureCenter";
+  const auto [odd, taps, centreVarying, centre] =
+      FoldedTaps(w.size(), settings.maxTextureVaryings, !settings.keep.empty() || settings.edge);
 
   CShaderSource vertex;
   CShaderSource fragment;

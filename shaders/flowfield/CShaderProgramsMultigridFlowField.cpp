@@ -274,11 +274,7 @@ void CShaderProgramsMultigridFlowField::CreateGPU4StructureTensorAnisotropicHori
     CLog::Format("%s: the kernel came out with fewer than two weights; the slot stays empty", kName);
     return;
   }
-  const int n = static_cast<int>(w.size());
-  const bool centreTap = n % 2 == 1;
-  const int count = centreTap ? n : n + 1;
-  const bool centreVarying = centreTap || !framebufferFetch || count > maxTextureVaryings;
-  const std::string centre = centreVarying ? "vTexture0" : "textureCenter";
+  const auto [centreTap, count, centreVarying, centre] = FoldedTaps(w.size(), maxTextureVaryings, !framebufferFetch);
 
   CShaderSource vertex;
   CShaderSource fragment;
