@@ -534,9 +534,7 @@ void MacSignatureViewController::cameraPhotoTaken(const tk::ImagePtr& photo) {
     const PigmoraCameraViewControllerPtr screen = std::move(m_cameraScreen);
     m_cameraScreen = nullptr;
     screen->setDelegate(nullptr);
-    screen->willMoveToParentViewController(nullptr);
-    screen->view()->removeFromSuperview();
-    screen->removeFromParentViewController();
+    screen->detachFromParent();
   }
   m_cameraDelegate.reset();
   // Taken while another way was taken up: the photo is not wanted any more.
