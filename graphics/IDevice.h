@@ -48,6 +48,17 @@ struct sRenderPassDescriptor {
   float clearDepth = 1.0f;
   bool clearDepthAttachment = false;
   const ITexture2D* depthTexture = nullptr;  // null: none
+
+  // A pass into one colour texture and no depth: cleared to clearColor first with clear, else keeping what
+  // the texture holds.
+  static sRenderPassDescriptor Color(const ITexture2D* texture, bool clear,
+                                     const QV::Math::CVector4<float>& clearColor = {0.0f, 0.0f, 0.0f, 0.0f}) {
+    sRenderPassDescriptor descriptor;
+    descriptor.clearColor = clearColor;
+    descriptor.clearColorAttachment = clear;
+    descriptor.colorTexture = texture;
+    return descriptor;
+  }
 };
 
 // Depth state of the next draws.

@@ -33,10 +33,16 @@ void ellipse(QPainter& p, const QColor& colour, const QPointF& centre, double rx
   p.drawEllipse(centre, rx, ry);
 }
 
-QImage vase() {
+// A scene of the examples' size, drawn antialiased by draw.
+QImage drawn(void (*draw)(QPainter&)) {
   QImage image(kSceneWidth, kSceneHeight, QImage::Format_RGB32);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
+  draw(p);
+  return image;
+}
+
+void vase(QPainter& p) {
   // A warm wall and a wooden table.
   sky(p, QColor(214, 190, 150), QColor(180, 150, 112), 620.0);
   band(p, QColor(120, 72, 40), QColor(70, 40, 22), 620.0, kSceneHeight);
@@ -68,13 +74,9 @@ QImage vase() {
   }
   // Its shadow on the table.
   ellipse(p, QColor(40, 22, 12, 150), QPointF(640.0, 690.0), 190.0, 26.0);
-  return image;
 }
 
-QImage owl() {
-  QImage image(kSceneWidth, kSceneHeight, QImage::Format_RGB32);
-  QPainter p(&image);
-  p.setRenderHint(QPainter::Antialiasing);
+void owl(QPainter& p) {
   // Dusk in a forest: a dark blue-green ground with soft trunks behind.
   sky(p, QColor(40, 60, 80), QColor(90, 110, 100), kSceneHeight);
   for (int trunk = 0; trunk < 5; ++trunk)
@@ -110,13 +112,9 @@ QImage owl() {
   beak.closeSubpath();
   p.setBrush(QColor(70, 60, 50));
   p.drawPath(beak);
-  return image;
 }
 
-QImage flowers() {
-  QImage image(kSceneWidth, kSceneHeight, QImage::Format_RGB32);
-  QPainter p(&image);
-  p.setRenderHint(QPainter::Antialiasing);
+void flowers(QPainter& p) {
   // A meadow under a summer sky, full of flowers.
   sky(p, QColor(110, 170, 230), QColor(200, 225, 240), 330.0);
   band(p, QColor(120, 170, 80), QColor(50, 110, 40), 330.0, kSceneHeight);
@@ -138,13 +136,9 @@ QImage flowers() {
     }
     ellipse(p, QColor(240, 180, 30), centre, size * 0.35, size * 0.35);
   }
-  return image;
 }
 
-QImage boats() {
-  QImage image(kSceneWidth, kSceneHeight, QImage::Format_RGB32);
-  QPainter p(&image);
-  p.setRenderHint(QPainter::Antialiasing);
+void boats(QPainter& p) {
   // A harbour at sunset: a glowing sky, far hills, water with reflections, three sailing boats.
   sky(p, QColor(250, 160, 90), QColor(255, 220, 150), 470.0);
   ellipse(p, QColor(255, 240, 200), QPointF(860.0, 380.0), 70.0, 70.0);
@@ -197,7 +191,6 @@ QImage boats() {
     p.setBrush(reflection);
     p.drawRect(QRectF(boat.x - 80.0 * boat.scale, boat.y + 44.0 * boat.scale, 160.0 * boat.scale, 30.0 * boat.scale));
   }
-  return image;
 }
 
 // The brightness of a pixel (0 to 255).
@@ -207,10 +200,10 @@ double luminance(QRgb pixel) { return 0.299 * qRed(pixel) + 0.587 * qGreen(pixel
 
 QImage scene(int example) {
   switch (example) {
-    case 0: return vase();
-    case 1: return owl();
-    case 2: return flowers();
-    case 3: return boats();
+    case 0: return drawn(vase);
+    case 1: return drawn(owl);
+    case 2: return drawn(flowers);
+    case 3: return drawn(boats);
     default: return {};
   }
 }

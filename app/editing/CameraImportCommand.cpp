@@ -55,9 +55,7 @@ bool CameraImportCommand::run() {
 void CameraImportCommand::remove() {
   if (!m_showing || !m_screen) return;
   m_showing = false;
-  m_screen->willMoveToParentViewController(nullptr);
-  m_screen->view()->removeFromSuperview();
-  m_screen->removeFromParentViewController();
+  m_screen->detachFromParent();
   m_window.setEditingCovered(false);
 }
 

@@ -120,12 +120,26 @@ MacButtonPtr MacSignatureViewController::makeButton(const std::string& title,
                                                     void (MacSignatureViewController::*method)()) {
   auto button = MacButton::make(tk::Rect(0.0, 0.0, kButtonWidth, kButtonHeight));
   button->setTitle(title, tk::ControlState::Normal);
-  std::weak_ptr<bool> alive = m_alive;
-  button->addAction(tk::ControlEvents::TouchUpInside, [this, alive, method](tk::Control&, const tk::Event*) {
-    if (!alive.expired()) (this->*method)();
-  });
+  callOn(*button, tk::ControlEvents::TouchUpInside, method);
   m_content->addSubview(button);
   return button;
+}
+
+MacButtonPtr MacSignatureViewController::makeBackgroundButton(unsigned events,
+                                                              void (MacSignatureViewController::*method)()) {
+  auto button = MacButton::make(m_background->bounds());
+  button->setBackgroundColor(tk::Color::clear());
+  callOn(*button, events, method);
+  m_background->addSubview(button);
+  return button;
+}
+
+void MacSignatureViewController::callOn(tk::Control& control, unsigned events,
+                                        void (MacSignatureViewController::*method)()) {
+  std::weak_ptr<bool> alive = m_alive;
+  control.addAction(events, [this, alive, method](tk::Control&, const tk::Event*) {
+    if (!alive.expired()) (this->*method)();
+  });
 }
 
 void MacSignatureViewController::viewDidLoad() {
@@ -148,11 +162,8 @@ void MacSignatureViewController::viewDidLoad() {
   m_options = MacButton::make(tk::Rect(0.0, 0.0, kButtonWidth, kButtonHeight));
   m_options->setTitle(localized(kOptionsTitle), tk::ControlState::Normal);
   m_options->setShowsMenuAsPrimaryAction(true);
-  std::weak_ptr<bool> alive = m_alive;
   // The menu is built afresh as it opens, so that its marks show the pad as it is.
-  m_options->addAction(tk::ControlEvents::MenuActionTriggered, [this, alive](tk::Control&, const tk::Event*) {
-    if (!alive.expired()) updateOptionsMenu();
-  });
+  callOn(*m_options, tk::ControlEvents::MenuActionTriggered, &MacSignatureViewController::updateOptionsMenu);
   m_content->addSubview(m_options);
 
   std::vector<std::string> titles;
@@ -167,9 +178,7 @@ void MacSignatureViewController::viewDidLoad() {
   tk::TextAttributes attributes;
   attributes.font = tk::Font::systemFont(kSegmentFontSize);
   m_typeSwitch->setTitleTextAttributes(attributes, tk::ControlState::Normal);
-  m_typeSwitch->addAction(tk::ControlEvents::ValueChanged, [this, alive](tk::Control&, const tk::Event*) {
-    if (!alive.expired()) typeSwitchViewTouched();
-  });
+  callOn(*m_typeSwitch, tk::ControlEvents::ValueChanged, &MacSignatureViewController::typeSwitchViewTouched);
   m_content->addSubview(m_typeSwitch);
 
   m_description = tk::Label::make();
@@ -189,6 +198,7 @@ void MacSignatureViewController::viewDidLoad() {
   m_line->setUserInteractionEnabled(false);
   m_background->addSubview(m_line);
 
+  std::weak_ptr<bool> alive = m_alive;
   m_signObserver = tk::NotificationCenter::defaultCenter().addObserver(
       PigmoraEditSignatureModeController::kSignatureDidSignNotification, nullptr,
       [this, alive](const tk::Notification&) {
@@ -390,13 +400,8 @@ void MacSignatureViewController::clear() {
 
 void MacSignatureViewController::beginTrackpadSignature() {
   if (!m_background) return;
-  m_trackpadButton = MacButton::make(m_background->bounds());
-  m_trackpadButton->setBackgroundColor(tk::Color::clear());
-  std::weak_ptr<bool> alive = m_alive;
-  m_trackpadButton->addAction(tk::ControlEvents::TouchUpInside, [this, alive](tk::Control&, const tk::Event*) {
-    if (!alive.expired()) continueTrackpadSignature();
-  });
-  m_background->addSubview(m_trackpadButton);
+  m_trackpadButton =
+      makeBackgroundButton(tk::ControlEvents::TouchUpInside, &MacSignatureViewController::continueTrackpadSignature);
 }
 
 void MacSignatureViewController::continueTrackpadSignature() {
@@ -472,13 +477,8 @@ void MacSignatureViewController::finishTrackpadSignature() {
 
 void MacSignatureViewController::beginPhotoSignature() {
   if (!m_background) return;
-  m_photoButton = MacButton::make(m_background->bounds());
-  m_photoButton->setBackgroundColor(tk::Color::clear());
-  std::weak_ptr<bool> alive = m_alive;
-  m_photoButton->addAction(tk::ControlEvents::TouchDown, [this, alive](tk::Control&, const tk::Event*) {
-    if (!alive.expired()) continuePhotoSignature();
-  });
-  m_background->addSubview(m_photoButton);
+  m_photoButton =
+      makeBackgroundButton(tk::ControlEvents::TouchDown, &MacSignatureViewController::continuePhotoSignature);
 }
 
 void MacSignatureViewController::continuePhotoSignature() {
@@ -503,13 +503,8 @@ void MacSignatureViewController::finishPhotoSignature() {
 
 void MacSignatureViewController::beginCameraSignature() {
   if (!m_background) return;
-  m_cameraButton = MacButton::make(m_background->bounds());
-  m_cameraButton->setBackgroundColor(tk::Color::clear());
-  std::weak_ptr<bool> alive = m_alive;
-  m_cameraButton->addAction(tk::ControlEvents::TouchDown, [this, alive](tk::Control&, const tk::Event*) {
-    if (!alive.expired()) continueCameraSignature();
-  });
-  m_background->addSubview(m_cameraButton);
+  m_cameraButton =
+      makeBackgroundButton(tk::ControlEvents::TouchDown, &MacSignatureViewController::continueCameraSignature);
 }
 
 void MacSignatureViewController::continueCameraSignature() {
@@ -539,9 +534,7 @@ void MacSignatureViewController::cameraPhotoTaken(const tk::ImagePtr& photo) {
     const PigmoraCameraViewControllerPtr screen = std::move(m_cameraScreen);
     m_cameraScreen = nullptr;
     screen->setDelegate(nullptr);
-    screen->willMoveToParentViewController(nullptr);
-    screen->view()->removeFromSuperview();
-    screen->removeFromParentViewController();
+    screen->detachFromParent();
   }
   m_cameraDelegate.reset();
   // Taken while another way was taken up: the photo is not wanted any more.

@@ -224,6 +224,11 @@ private:
                       bool finished);
   void updateOptionsMenu();
   MacButtonPtr makeButton(const std::string& title, void (MacSignatureViewController::*method)());
+  // A clear button over the whole background that calls method on the events: how each kind of signature
+  // waits for its first click.
+  MacButtonPtr makeBackgroundButton(unsigned events, void (MacSignatureViewController::*method)());
+  // The control calls method on the events while this controller lives.
+  void callOn(tk::Control& control, unsigned events, void (MacSignatureViewController::*method)());
 
   std::weak_ptr<PigmoraSignatureView> m_editor;
   std::weak_ptr<tk::View> m_editorHome;

@@ -240,9 +240,7 @@ void PigmoraViewController::dismissPanel(tk::ViewControllerPtr panel) {
   }
   std::weak_ptr<bool> alive = m_alive;
   AnimationUtility::animateView(panel->view(), AnimationUtility::fadeOut(), [this, alive, panel](bool) {
-    panel->willMoveToParentViewController(nullptr);
-    panel->view()->removeFromSuperview();
-    panel->removeFromParentViewController();
+    panel->detachFromParent();
     if (alive.expired() || m_shownPanel) return;
     AnimationUtility::animateView(m_contentView, AnimationUtility::fadeIn());
   });

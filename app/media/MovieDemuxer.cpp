@@ -1,6 +1,7 @@
 #include "app/media/MovieDemuxer.h"
 
 extern "C" {
+#include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/display.h>
 }
@@ -167,4 +168,20 @@ std::string MovieDemuxer::checkIndexedSamples(AVFormatContext* format) {
   }
   if (end <= fileSize) return {};
   return "the file is cut short (" + std::to_string(fileSize) + " bytes of " + std::to_string(end) + ")";
+}
+
+std::string MovieDemuxer::openDecoder(const AVStream* stream, std::uint64_t cap, int threads,
+                                      AVCodecContext** decoder) {
+  const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+  if (codec == nullptr) return std::string("no decoder for the format ") + avcodec_get_name(stream->codecpar->codec_id);
+  *decoder = avcodec_alloc_context3(codec);
+  if (*decoder == nullptr) return "out of memory";
+  int result = avcodec_parameters_to_context(*decoder, stream->codecpar);
+  (*decoder)->pkt_timebase = stream->time_base;
+  if (threads > 0) (*decoder)->thread_count = threads;
+  // With room for the padding to whole blocks that decoders add to small frames.
+  if (cap > 0) (*decoder)->max_pixels = std::int64_t(cap) * 2 + 65536;
+  if (result >= 0) result = avcodec_open2(*decoder, codec, nullptr);
+  if (result < 0) return "the decoder does not open (" + libraryError(result) + ")";
+  return {};
 }

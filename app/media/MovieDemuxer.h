@@ -4,7 +4,8 @@
 // facts and first frame of VideoFileReader, the frame-by-frame reading of VideoAssetReader): only the
 // movie containers read here (QuickTime and MPEG-4, Matroska and WebM, AVI), only local files, or bytes in
 // memory seen as a seekable file; plus the checks every reader makes of outside bytes (a frame size
-// within the cap, every indexed sample inside the file) and the track facts read the same way by all.
+// within the cap, every indexed sample inside the file), the track facts read the same way by all, and the
+// opening of a track's decoder.
 //
 // Rules: open answers an empty text when the movie is open, else the reason (no log line: the reader that
 // opened it reports it once). Any thread; one demuxer is used by one thread at a time. Needs FFmpeg and
@@ -16,6 +17,7 @@
 
 #include "foundation/CAffineTransform.h"
 
+struct AVCodecContext;
 struct AVFormatContext;
 struct AVIOContext;
 struct AVStream;
@@ -49,6 +51,10 @@ public:
   // Empty text when every sample the container's index names lies inside the file; a movie cut short (a
   // copy or a download that stopped) still has its whole index at the start but not its samples.
   static std::string checkIndexedSamples(AVFormatContext* format);
+  // Empty text when *decoder holds an open decoder of the stream, else the reason (a decoder made but not
+  // opened is still the caller's to free). Pictures far beyond the pixel cap (0: none) are refused by the
+  // decoder itself, whatever sizes the packets claim. threads: 0 leaves the count to the decoder.
+  static std::string openDecoder(const AVStream* stream, std::uint64_t cap, int threads, AVCodecContext** decoder);
 
 private:
   struct MemorySource {

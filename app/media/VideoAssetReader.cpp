@@ -21,25 +21,6 @@ using QV::Foundation::CLog;
 using QV::Foundation::QVAudioSample;
 using QV::Foundation::QVRecorderTime;
 
-namespace {
-
-// Empty text when the decoder of the stream is open.
-std::string OpenDecoder(const AVStream* stream, std::uint64_t cap, AVCodecContext** decoder) {
-  const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
-  if (codec == nullptr) return std::string("no decoder for the format ") + avcodec_get_name(stream->codecpar->codec_id);
-  *decoder = avcodec_alloc_context3(codec);
-  if (*decoder == nullptr) return "out of memory";
-  int result = avcodec_parameters_to_context(*decoder, stream->codecpar);
-  (*decoder)->pkt_timebase = stream->time_base;
-  // Pictures far beyond the cap are refused by the decoder itself (with room for block padding).
-  if (cap > 0) (*decoder)->max_pixels = std::int64_t(cap) * 2 + 65536;
-  if (result >= 0) result = avcodec_open2(*decoder, codec, nullptr);
-  if (result < 0) return "the decoder does not open (" + MovieDemuxer::libraryError(result) + ")";
-  return {};
-}
-
-}  // namespace
-
 struct VideoAssetReader::sState {
   // One decoded track: its stream, its decoder and the packets read for it and not yet decoded.
   struct Track {
@@ -258,7 +239,8 @@ std::string Prepare(State& s, bool readSound, std::uint64_t cap) {
   s.height = stream->codecpar->height;
   if (std::string problem = MovieDemuxer::checkFrameSize(s.width, s.height, cap); !problem.empty()) return problem;
   if (stream->time_base.num <= 0 || stream->time_base.den <= 0) return "the video track has no time base";
-  if (std::string problem = OpenDecoder(stream, cap, &s.video.decoder); !problem.empty()) return "video: " + problem;
+  if (std::string problem = MovieDemuxer::openDecoder(stream, cap, 0, &s.video.decoder); !problem.empty())
+    return "video: " + problem;
   s.video.index = videoIndex;
   s.videoTimeBase = stream->time_base;
   s.transform = MovieDemuxer::displayTransform(stream);
@@ -270,7 +252,7 @@ std::string Prepare(State& s, bool readSound, std::uint64_t cap) {
     if (audioIndex >= 0) {
       const AVStream* sound = format->streams[audioIndex];
       AVCodecContext* decoder = nullptr;
-      const std::string problem = OpenDecoder(sound, 0, &decoder);
+      const std::string problem = MovieDemuxer::openDecoder(sound, 0, 0, &decoder);
       const int channels = decoder != nullptr ? decoder->ch_layout.nb_channels : 0;
       if (problem.empty() && channels > 0 && decoder->sample_rate > 0) {
         s.audio.index = audioIndex;

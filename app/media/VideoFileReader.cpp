@@ -85,11 +85,6 @@ CImage DecodeFirstFrame(MovieDemuxer& movie, std::string* reason, std::uint64_t 
     *reason = problem;
     return {};
   }
-  const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
-  if (codec == nullptr) {
-    *reason = std::string("no decoder for the video format ") + avcodec_get_name(stream->codecpar->codec_id);
-    return {};
-  }
 
   struct Decoding {
     AVCodecContext* context = nullptr;
@@ -103,23 +98,16 @@ CImage DecodeFirstFrame(MovieDemuxer& movie, std::string* reason, std::uint64_t 
       avcodec_free_context(&context);
     }
   } d;
-  d.context = avcodec_alloc_context3(codec);
   d.packet = av_packet_alloc();
   d.frame = av_frame_alloc();
-  if (d.context == nullptr || d.packet == nullptr || d.frame == nullptr) {
+  if (d.packet == nullptr || d.frame == nullptr) {
     *reason = "out of memory";
     return {};
   }
-  int result = avcodec_parameters_to_context(d.context, stream->codecpar);
-  // One thread: the first frame comes out of the first packets, without frame-threading delay.
-  d.context->thread_count = 1;
-  // The decoder refuses pictures far beyond the cap itself, whatever sizes the packets claim (with room
-  // for the padding to whole blocks that decoders add to small frames); the frame is checked exactly
-  // below.
-  d.context->max_pixels = std::int64_t(cap) * 2 + 65536;
-  if (result >= 0) result = avcodec_open2(d.context, codec, nullptr);
-  if (result < 0) {
-    *reason = "the video decoder does not open (" + MovieDemuxer::libraryError(result) + ")";
+  // One thread: the first frame comes out of the first packets, without frame-threading delay. The frame
+  // is checked against the cap exactly below.
+  if (std::string problem = MovieDemuxer::openDecoder(stream, cap, 1, &d.context); !problem.empty()) {
+    *reason = problem;
     return {};
   }
 
@@ -127,7 +115,7 @@ CImage DecodeFirstFrame(MovieDemuxer& movie, std::string* reason, std::uint64_t 
   bool flushing = false;
   int packets = 0;
   while (!decoded) {
-    result = avcodec_receive_frame(d.context, d.frame);
+    int result = avcodec_receive_frame(d.context, d.frame);
     if (result == 0) {
       decoded = true;
       break;

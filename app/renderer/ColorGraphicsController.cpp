@@ -532,13 +532,7 @@ bool ColorGraphicsController::Render(IDevice* device, const QV::Math::CVector4<f
     CLog::Line("ColorGraphicsController::Render: the colour texture was not made; nothing drawn");
     return false;
   }
-  sRenderPassDescriptor descriptor;
-  descriptor.clearColor = clearColor;
-  descriptor.clearColorAttachment = true;
-  descriptor.colorTexture = target;
-  descriptor.clearDepth = 1.0f;
-  descriptor.depthTexture = nullptr;
-  device->BeginRenderPass(descriptor);
+  device->BeginRenderPass(sRenderPassDescriptor::Color(target, true, clearColor));
   device->Bind(0, source, ClampedTemplate(ETextureMinMagFilter::Nearest), ETextureUnitType::Fragment);
   if (readsColorTexture) device->Bind(3, m_colorTexture, m_colorTextureTemplate, ETextureUnitType::Fragment);
   device->Draw(m_program, m_vertexArray, EMode::TriangleStrip);

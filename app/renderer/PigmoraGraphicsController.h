@@ -114,6 +114,13 @@ public:
     bool isotropicGaussian = false;
     bool relaxPerturbFlowField = false;
     bool perturbFlowField = false;
+
+    // Whether the level's flow field is the one other's would be: from the same scaled image, relaxed and
+    // perturbed alike.
+    bool SameFlowField(const sMaskLevel& other) const {
+      return flowFieldIndex == other.flowFieldIndex && relaxPerturbFlowField == other.relaxPerturbFlowField &&
+             perturbFlowField == other.perturbFlowField;
+    }
   };
 
   // One of the three rotating input frames.
@@ -414,6 +421,10 @@ public:
   // that the flow-field passes do not use as scratch).
   void ComputeFlowField(QV::Graphics::ITexture2D* source, int sourceIndex, int targetIndex, bool smooth, bool relax,
                         bool perturb, QV::Graphics::ITexture2D* target = nullptr);
+  // A mask level's flow field, relaxed and perturbed as the level says, from the scaled image sourceIndex
+  // (clamped to the levels) into flow-field texture targetIndex, or into target when one is given.
+  void ComputeLevelFlowField(const sMaskLevel& level, int sourceIndex, int targetIndex = 0,
+                             QV::Graphics::ITexture2D* target = nullptr);
   // The noise scale of a flow field's perturbation (1 when it is neither relaxed nor perturbed with noise).
   QV::Math::CVector2<float> FlowFieldNoiseScale(bool relax, bool perturb) const;
   // Whether ComputeFlowField with these arguments (no source, no target of its own) would find its field

@@ -53,11 +53,7 @@ bool PigmoraGraphicsController::DrawPassWith(IDevice* device, IShaderProgram* pr
     return false;
   }
   if (m_passLog != nullptr) m_passLog->push_back({what, target});
-  sRenderPassDescriptor descriptor;
-  descriptor.clearColor = QV::Shaders::gBlack;
-  descriptor.clearColorAttachment = clear;
-  descriptor.colorTexture = target;
-  device->BeginRenderPass(descriptor);
+  device->BeginRenderPass(sRenderPassDescriptor::Color(target, clear, QV::Shaders::gBlack));
   unsigned unit = 0;
   for (const sPassInput& input : inputs) {
     if (input.texture != nullptr) device->Bind(unit, input.texture, *input.sampling, ETextureUnitType::Fragment);
@@ -88,11 +84,7 @@ void PigmoraGraphicsController::ConvertInput(IDevice* device, ITexture2D* target
     DrawPass(device, Program(slot), "input conversion", target, {input}, Linear());
   } else {
     // An unknown colour space converts nothing: the target is only cleared.
-    sRenderPassDescriptor descriptor;
-    descriptor.clearColor = QV::Shaders::gBlack;
-    descriptor.clearColorAttachment = true;
-    descriptor.colorTexture = target;
-    device->BeginRenderPass(descriptor);
+    device->BeginRenderPass(sRenderPassDescriptor::Color(target, true, QV::Shaders::gBlack));
   }
   m_outputTexture = target;
 }

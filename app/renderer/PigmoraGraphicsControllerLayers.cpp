@@ -684,6 +684,12 @@ void PigmoraGraphicsController::ComputeFlowField(ITexture2D* source, int sourceI
                   m_stRelaxNoiseScale, source, target);
 }
 
+void PigmoraGraphicsController::ComputeLevelFlowField(const sMaskLevel& level, int sourceIndex, int targetIndex,
+                                                      ITexture2D* target) {
+  ComputeFlowField(nullptr, ScaledLevel(sourceIndex), targetIndex, m_stSmooth, level.relaxPerturbFlowField,
+                   level.perturbFlowField, target);
+}
+
 CVector2<float> PigmoraGraphicsController::FlowFieldNoiseScale(bool relax, bool perturb) const {
   return relax || perturb ? TextureScale(TextureDensity(m_noiseTexture), 1.0f) : CVector2<float>(1.0f, 1.0f);
 }

@@ -20,11 +20,7 @@ void PigmoraGraphicsController::ClearTexture(IDevice* device, ITexture2D* textur
                   double(color.w));
     m_passLog->push_back({name, texture});
   }
-  QV::Graphics::sRenderPassDescriptor descriptor;
-  descriptor.clearColor = color;
-  descriptor.clearColorAttachment = true;
-  descriptor.colorTexture = texture;
-  device->BeginRenderPass(descriptor);
+  device->BeginRenderPass(QV::Graphics::sRenderPassDescriptor::Color(texture, true, color));
 }
 
 bool PigmoraGraphicsController::CopyTexture(IDevice* device, ITexture2D* source, ITexture2D* target) {

@@ -83,8 +83,7 @@ void C::PyramidStage::Run(sPaintingRun& run) {
   c.PrepareFineFlowField(fine.relaxPerturbFlowField, fine.perturbFlowField, c.m_levelTextures[0],
                          m_results.fineFlowField);
   const int coarseFlowIndex = std::min(coarse.flowFieldIndex, c.m_coarseScaledImageIndex + 1);
-  c.ComputeFlowField(nullptr, ScaledLevel(coarse.flowFieldIndex), ScaledLevel(coarseFlowIndex), c.m_stSmooth,
-                     coarse.relaxPerturbFlowField, coarse.perturbFlowField);
+  c.ComputeLevelFlowField(coarse, coarse.flowFieldIndex, ScaledLevel(coarseFlowIndex));
 }
 
 // --- Layers ---
@@ -228,8 +227,7 @@ void C::LayersStage::Paint(sPaintingRun& run) {
   bool flow0Written = false;
   if (strength[kMedium] > 0.0f) {
     Mask(kMedium);
-    c.ComputeFlowField(nullptr, ScaledLevel(medium.flowFieldIndex), 0, c.m_stSmooth, medium.relaxPerturbFlowField,
-                       medium.perturbFlowField);
+    c.ComputeLevelFlowField(medium, medium.flowFieldIndex);
     flow0Written = true;
     if (run.surfaceTransparent && !(strength[kCoarse] > 0.0f))
       Coverage(run, c.m_mediumScaledImageIndex, kMedium, flow0);
@@ -243,12 +241,8 @@ void C::LayersStage::Paint(sPaintingRun& run) {
   // painting without coarse and medium layers would otherwise read whatever it last held).
   if (strength[kFine] > 0.0f || run.kind == kOutputFull) {
     Mask(kFine);
-    const bool reuse = strength[kMedium] != 0.0f && fine.flowFieldIndex == medium.flowFieldIndex &&
-                       fine.relaxPerturbFlowField == medium.relaxPerturbFlowField &&
-                       fine.perturbFlowField == medium.perturbFlowField && flow0Written;
-    if (!reuse)
-      c.ComputeFlowField(nullptr, ScaledLevel(fine.flowFieldIndex), 0, c.m_stSmooth, fine.relaxPerturbFlowField,
-                         fine.perturbFlowField);
+    const bool reuse = strength[kMedium] != 0.0f && fine.SameFlowField(medium) && flow0Written;
+    if (!reuse) c.ComputeLevelFlowField(fine, fine.flowFieldIndex);
     if (run.surfaceTransparent && !(strength[kCoarse] > 0.0f) && !(strength[kMedium] > 0.0f))
       Coverage(run, 0, kFine, flow0);
     Layer(0, kFine, flow0, work, color, layers, true, false, fullScreen, false);
@@ -258,13 +252,8 @@ void C::LayersStage::Paint(sPaintingRun& run) {
   const std::vector<CMatrix4<float>>& faces = c.FaceTransforms();
   if (!faces.empty() && (strength[kFeatures] > 0.0f || run.kind == kOutputFull)) {
     Mask(kFeatures);
-    const bool reuse = strength[kFine] != 0.0f && run.kind == kOutputFull &&
-                       features.flowFieldIndex == fine.flowFieldIndex &&
-                       features.relaxPerturbFlowField == fine.relaxPerturbFlowField &&
-                       features.perturbFlowField == fine.perturbFlowField;
-    if (!reuse)
-      c.ComputeFlowField(nullptr, ScaledLevel(features.flowFieldIndex), 0, c.m_stSmooth,
-                         features.relaxPerturbFlowField, features.perturbFlowField);
+    const bool reuse = strength[kFine] != 0.0f && run.kind == kOutputFull && features.SameFlowField(fine);
+    if (!reuse) c.ComputeLevelFlowField(features, features.flowFieldIndex);
     bool first = true;
     for (const CMatrix4<float>& face : faces) {
       Layer(0, kFeatures, flow0, work, color, nullptr, first, c.m_featureOriginal, face, false);
@@ -333,13 +322,11 @@ void C::ReliefStage::PaintHeights(const sPaintingRun& run, bool strokes) {
           c.FlowFieldMade(ScaledLevel(c.m_mediumNormalMapFlowFieldIndex), 0, c.m_stSmooth,
                           medium.relaxPerturbFlowField, medium.perturbFlowField);
       ITexture2D* coarseField = keepMedium ? c.m_temporaryTextureLists[0][1] : flow0;
-      c.ComputeFlowField(nullptr, coarseIndex, 0, c.m_stSmooth, coarse.relaxPerturbFlowField,
-                         coarse.perturbFlowField, coarseField);
+      c.ComputeLevelFlowField(coarse, coarseIndex, 0, coarseField);
       c.RenderLayerPaintHeight(kCoarse, coarseField, m_results.work);
     }
     if (strength[kMedium] > 0.0f) {
-      c.ComputeFlowField(nullptr, ScaledLevel(c.m_mediumNormalMapFlowFieldIndex), 0, c.m_stSmooth,
-                         medium.relaxPerturbFlowField, medium.perturbFlowField);
+      c.ComputeLevelFlowField(medium, c.m_mediumNormalMapFlowFieldIndex);
       c.RenderLayerPaintHeight(kMedium, flow0, m_results.work);
     }
   }

@@ -195,9 +195,7 @@ void ComposeViewController::popConfigurationViewController() {
   if (!m_configuration) return;
   const tk::ViewControllerPtr leaving = std::move(m_configuration);
   m_configuration.reset();
-  leaving->willMoveToParentViewController(nullptr);
-  if (tk::View* shown = leaving->viewIfLoaded()) shown->removeFromSuperview();
-  leaving->removeFromParentViewController();
+  leaving->detachFromParent();
 }
 
 std::shared_ptr<tk::ImageView> ComposeViewController::loadPreviewView() {

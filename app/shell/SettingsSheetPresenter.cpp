@@ -64,10 +64,6 @@ void SettingsSheetPresenter::remove() {
   tk::ViewPtr cover = std::move(m_cover);
   m_sheet = nullptr;
   m_cover = nullptr;
-  if (sheet) {
-    sheet->willMoveToParentViewController(nullptr);
-    if (tk::View* view = sheet->viewIfLoaded()) view->removeFromSuperview();
-    sheet->removeFromParentViewController();
-  }
+  if (sheet) sheet->detachFromParent();
   if (cover) cover->removeFromSuperview();
 }

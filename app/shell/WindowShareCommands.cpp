@@ -239,11 +239,7 @@ void WindowShareCommands::dismissShipSheet() {
   m_shipSheet = nullptr;
   m_shipCover = nullptr;
   m_shipPresenting = false;
-  if (sheet) {
-    sheet->willMoveToParentViewController(nullptr);
-    if (tk::View* view = sheet->viewIfLoaded()) view->removeFromSuperview();
-    sheet->removeFromParentViewController();
-  }
+  if (sheet) sheet->detachFromParent();
   if (cover) cover->removeFromSuperview();
   if (m_controller) m_controller->willDismissViewController();
 }

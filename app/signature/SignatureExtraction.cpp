@@ -40,11 +40,7 @@ void Pass(IDevice* device, IShaderProgram* program, IVertexArrayObject* quad, co
           std::initializer_list<const ITexture2D*> inputs,
           const QV::Math::CVector4<float>& clear = QV::Math::CVector4<float>(0.0f, 0.0f, 0.0f, 0.0f),
           ETextureMinMagFilter filter = ETextureMinMagFilter::Nearest) {
-  QV::Graphics::sRenderPassDescriptor pass;
-  pass.clearColor = clear;
-  pass.clearColorAttachment = true;
-  pass.colorTexture = target;
-  device->BeginRenderPass(pass);
+  device->BeginRenderPass(QV::Graphics::sRenderPassDescriptor::Color(target, true, clear));
   unsigned unit = 0;
   for (const ITexture2D* input : inputs) device->Bind(unit++, input, Sampling(filter), ETextureUnitType::Fragment);
   device->Draw(program, quad, EMode::TriangleStrip);

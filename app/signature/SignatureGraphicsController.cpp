@@ -139,12 +139,7 @@ bool SignatureGraphicsController::Render(bool present) {
   if (m_targetTexture == nullptr) return false;
   m_device->MultibufferingStart();
   m_device->BeginRendering();
-  QV::Graphics::sRenderPassDescriptor pass;
-  pass.clearColor = m_clearColor;
-  pass.clearColorAttachment = true;
-  pass.colorTexture = m_targetTexture;
-  pass.clearDepth = 1.0f;
-  m_device->BeginRenderPass(pass);
+  m_device->BeginRenderPass(QV::Graphics::sRenderPassDescriptor::Color(m_targetTexture, true, m_clearColor));
   m_strokes->Render(m_device, m_clearColor, nullptr, m_targetTexture, m_outputSize.x, m_outputSize.y,
                     m_strokeCopyProgram);
   m_lastTexture = m_targetTexture;

@@ -90,11 +90,7 @@ bool StrokeDistortGraphicsController::Draw(IDevice* device, const QV::Math::CVec
     CLog::Line("StrokeDistortGraphicsController::Draw: no device, program, texture or quad; nothing drawn");
     return false;
   }
-  QV::Graphics::sRenderPassDescriptor pass;
-  pass.clearColor = clearColor;
-  pass.clearColorAttachment = true;
-  pass.colorTexture = target;
-  device->BeginRenderPass(pass);
+  device->BeginRenderPass(QV::Graphics::sRenderPassDescriptor::Color(target, true, clearColor));
   using namespace QV::Graphics;
   device->Bind(0, source,
                CTextureTemplate(ETextureMinMagFilter::Linear, ETextureMinMagFilter::Linear, ETextureMipFilter::None,

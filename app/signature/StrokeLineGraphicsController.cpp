@@ -440,11 +440,7 @@ bool StrokeLineGraphicsController::Render(IDevice* device, const QV::Math::CVect
   }
   if (m_dimensions.x == 0.0f) SetAspectRatio(float(width) / float(height));
 
-  QV::Graphics::sRenderPassDescriptor pass;
-  pass.clearColor = clearColor;
-  pass.clearColorAttachment = true;
-  pass.colorTexture = target;
-  device->BeginRenderPass(pass);
+  device->BeginRenderPass(QV::Graphics::sRenderPassDescriptor::Color(target, true, clearColor));
   if (!m_strokesOnly && source && copyProgram) {
     device->Bind(0, source, Clamped(ETextureMinMagFilter::Nearest, ETextureMipFilter::None),
                  ETextureUnitType::Fragment);

@@ -226,9 +226,7 @@ bool CDevice::ReadColorBuffer(const ITexture2D* source, int x, int y, int width,
     return false;
   }
   if (source) {
-    sRenderPassDescriptor descriptor;  // clears nothing: the texture keeps its contents
-    descriptor.colorTexture = source;
-    BeginRenderPass(descriptor);
+    BeginRenderPass(sRenderPassDescriptor::Color(source, false));  // the texture keeps its contents
   } else if (!BeginPresentationFramebufferRenderPass(false, QV::Math::CVector4<float>(0.0f, 0.0f, 0.0f, 0.0f))) {
     // Without a surface there is nothing to read; whatever pass is bound is not the surface.
     CLog::Line("CDevice::ReadColorBuffer: the device has no surface to read");

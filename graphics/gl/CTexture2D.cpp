@@ -52,15 +52,12 @@ constexpr std::array<sFormatParameters, 16> kFormatParameters = {{
     {IF::RGBA8, TF::RGBA, TT::UnsignedShort, CT::Float},               // RGBA16
 }};
 
-// What a texture reports as its bytes per pixel, by EPixelFormat; the formats from R32F on answer 4.
-constexpr std::array<int, 10> kBytesPerPixel = {1, 2, 4, 4, 4, 4, 16, 2, 4, 8};
-
 }  // namespace
 
 // Ordinary textures --------------------------------------------------------------------------------------
 
 CTexture2D::CTexture2D(int width, int height, EPixelFormat format)
-    : m_dimensions(width, height), m_pixelFormat(format) {
+    : CTexture2DBase(width, height, format) {
   TextureFormatParameters(format, m_internalFormat, m_textureFormat, m_textureType, m_clearType);
 }
 
@@ -71,13 +68,6 @@ CTexture2D::CTexture2D(int width, int height, EPixelFormat format, bool mipmaps)
 
 CTexture2D::~CTexture2D() {
   if (m_name != 0) glDeleteTextures(1, &m_name);
-}
-
-int CTexture2D::BytesPerPixel() const { return BytesPerPixel(m_pixelFormat); }
-
-int CTexture2D::BytesPerPixel(EPixelFormat format) {
-  const auto index = static_cast<std::uint32_t>(format);
-  return index < kBytesPerPixel.size() ? kBytesPerPixel[index] : 4;
 }
 
 std::uint32_t CTexture2D::Target() const { return GL_TEXTURE_2D; }

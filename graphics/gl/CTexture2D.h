@@ -6,13 +6,13 @@
 #include <cstdint>
 
 #include "graphics/CPixelBufferRef.h"
-#include "graphics/ITexture.h"
+#include "graphics/CTexture2DBase.h"
 
 namespace QV::Graphics {
 
 class CTexture;
 
-class CTexture2D : public ITexture2D {
+class CTexture2D : public CTexture2DBase {
 public:
   // A texture without an OpenGL name (the cached texture makes its own).
   CTexture2D(int width, int height, EPixelFormat format);
@@ -22,13 +22,6 @@ public:
   ~CTexture2D() override;
   CTexture2D(const CTexture2D&) = delete;
   CTexture2D& operator=(const CTexture2D&) = delete;
-
-  const QV::Math::CIVector2<int>& Dimensions() const override { return m_dimensions; }
-  int Width() const override { return m_dimensions.x; }
-  int Height() const override { return m_dimensions.y; }
-  EPixelFormat PixelFormat() const override { return m_pixelFormat; }
-  int BytesPerPixel() const override;
-  bool Cached() const override { return false; }
 
   // The OpenGL target the texture is bound to and attached with.
   virtual std::uint32_t Target() const;
@@ -62,9 +55,6 @@ public:
   static void TextureFormatParameters(EPixelFormat format, ETextureInternalFormat& internalFormat,
                                       ETextureFormat& textureFormat, ETextureType& textureType,
                                       EClearType& clearType);
-  // The bytes per pixel a texture of the format reports.
-  static int BytesPerPixel(EPixelFormat format);
-
   // The OpenGL texture name; 0 means none.
   std::uint32_t Name() const { return m_name; }
   // The device frame in which a pass last rendered into the texture; the device's multibuffering writes it.
@@ -83,10 +73,8 @@ protected:
   // The sized format the storage is allocated with.
   std::uint32_t StorageInternalFormat() const;
 
-  QV::Math::CIVector2<int> m_dimensions;
   std::uint32_t m_name = 0;
   int m_lastWrittenFrame = -2147483647;
-  EPixelFormat m_pixelFormat;
   ETextureInternalFormat m_internalFormat;
   ETextureFormat m_textureFormat;
   ETextureType m_textureType;

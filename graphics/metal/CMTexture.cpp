@@ -7,13 +7,7 @@
 namespace QV::Graphics {
 
 CMTexture2D::CMTexture2D(int width, int height, EPixelFormat format, EStorageMode storageMode, bool mipmapped)
-    : m_dimensions(width, height), m_pixelFormat(format), m_storageMode(storageMode), m_mipmapped(mipmapped) {}
-
-int CMTexture2D::BytesPerPixel() const {
-  static constexpr int kBytes[] = {1, 2, 4, 4, 4, 4, 16, 2, 4, 8};
-  const int format = static_cast<int>(m_pixelFormat);
-  return format >= 0 && format < 10 ? kBytes[format] : 4;
-}
+    : CTexture2DBase(width, height, format), m_storageMode(storageMode), m_mipmapped(mipmapped) {}
 
 void CMTexture2D::Initialize(CMDevice* device) {
   auto descriptor = MTL::TextureDescriptor::texture2DDescriptor(

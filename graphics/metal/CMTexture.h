@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "graphics/CTextureTemplate.h"
+#include "graphics/CTexture2DBase.h"
 #include "graphics/ITexture.h"
 #include "graphics/metal/mtl/MTL.h"
 
@@ -23,21 +24,13 @@ namespace QV::Graphics {
 class CMDevice;
 class CMTexture;
 
-class CMTexture2D : public ITexture2D {
+class CMTexture2D : public CTexture2DBase {
 public:
   // The frame a texture that was never an attachment was last written in: long past.
   static constexpr std::int32_t kNeverWritten = -2147483647;
 
   CMTexture2D(int width, int height, EPixelFormat format, EStorageMode storageMode, bool mipmapped);
   ~CMTexture2D() override = default;
-
-  const QV::Math::CIVector2<int>& Dimensions() const override { return m_dimensions; }
-  int Width() const override { return m_dimensions.x; }
-  int Height() const override { return m_dimensions.y; }
-  EPixelFormat PixelFormat() const override { return m_pixelFormat; }
-  // What the OpenGL device answers: 1, 2, 4, 4, 4, 4, 16, 2, 4, 8 for formats R8 to RGBA16F, else 4.
-  int BytesPerPixel() const override;
-  bool Cached() const override { return false; }
 
   // Makes the GPU texture: shader read and render target, of the texture's format, size and storage.
   void Initialize(CMDevice* device);
@@ -60,9 +53,7 @@ public:
 
 protected:
   std::shared_ptr<MTL::Texture> m_texture;
-  QV::Math::CIVector2<int> m_dimensions;
   std::int32_t m_lastWrittenFrame = kNeverWritten;
-  EPixelFormat m_pixelFormat;
   EStorageMode m_storageMode;
   bool m_mipmapped;
   bool m_synchronized = false;

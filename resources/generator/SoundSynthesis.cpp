@@ -2,15 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <numbers>
-#include <system_error>
 
-#include "foundation/CLog.h"
+#include "resources/generator/RecipeFiles.h"
 
 namespace QV::Resources {
-
-using QV::Foundation::CLog;
 
 namespace {
 
@@ -100,25 +96,7 @@ const std::vector<sSoundRecipe>& SoundRecipes() {
 }
 
 bool WriteSounds(const std::string& folder) {
-  if (folder.empty()) {
-    CLog::Line("WriteSounds: no folder given");
-    return false;
-  }
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  if (error || !std::filesystem::is_directory(folder)) {
-    CLog::Format("WriteSounds: cannot make the folder %s: %s", folder.c_str(),
-                 error ? error.message().c_str() : "not a folder");
-    return false;
-  }
-  for (const sSoundRecipe& recipe : SoundRecipes()) {
-    const std::string path = (std::filesystem::path(folder) / recipe.fileName).string();
-    if (!SaveWAV(path, recipe.make())) {
-      CLog::Format("WriteSounds: stopped at %s", path.c_str());
-      return false;
-    }
-  }
-  return true;
+  return WriteRecipeFiles(folder, "WriteSounds", SoundRecipes(), SaveWAV);
 }
 
 }  // namespace QV::Resources

@@ -1,11 +1,10 @@
 #include "resources/generator/TextureFiles.h"
 
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "foundation/CLog.h"
 #include "graphics/SavePNG.h"
+#include "resources/generator/RecipeFiles.h"
 #include "resources/generator/TextureSynthesis.h"
 
 namespace QV::Resources {
@@ -25,25 +24,7 @@ bool SaveTexture(const std::string& path, const CImage& image) {
 }
 
 bool WriteTextures(const std::string& folder) {
-  if (folder.empty()) {
-    CLog::Line("WriteTextures: no folder given");
-    return false;
-  }
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  if (error || !std::filesystem::is_directory(folder)) {
-    CLog::Format("WriteTextures: cannot make the folder %s: %s", folder.c_str(),
-                 error ? error.message().c_str() : "not a folder");
-    return false;
-  }
-  for (const sTextureRecipe& recipe : TextureRecipes()) {
-    const std::string path = (std::filesystem::path(folder) / recipe.fileName).string();
-    if (!SaveTexture(path, recipe.make())) {
-      CLog::Format("WriteTextures: stopped at %s", path.c_str());
-      return false;
-    }
-  }
-  return true;
+  return WriteRecipeFiles(folder, "WriteTextures", TextureRecipes(), SaveTexture);
 }
 
 }  // namespace QV::Resources

@@ -35,14 +35,7 @@ bool WritesEveryTexel(const IShaderProgram* program) {
 }
 
 void BeginPass(IDevice* device, const ITexture2D* destination, bool clear) {
-  sRenderPassDescriptor descriptor;
-  descriptor.clearColor = gBlack;
-  descriptor.clearColorAttachment = clear;
-  descriptor.colorTexture = destination;
-  descriptor.clearDepth = 1.0f;
-  descriptor.clearDepthAttachment = false;
-  descriptor.depthTexture = nullptr;
-  device->BeginRenderPass(descriptor);
+  device->BeginRenderPass(sRenderPassDescriptor::Color(destination, clear, gBlack));
 }
 
 void Pass(IDevice* device, const ITexture2D* source, const ITexture2D* destination, const CTextureTemplate& sampling,

@@ -4,6 +4,7 @@
 // passes), and the opening of one that reads a neighbourhood: the unit-square quad rendered to a texture,
 // one varying per tap. Written here once for the generators that share it.
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,15 @@ struct CShaderProgramsTapsVertex {
                             << CShaderProgramsTextureReads::VertexShaderVaryingTextureSet(
                                    taps, offsets, vertical, centre, maxTextureVaryings, "vTexture")
                             << "}\n";
+  }
+
+  // Vertex statements "vTexture<first + i> = <base><offsets[i]>;" for the offsets in turn, each the text that
+  // follows the base (" + vec2(...)", or empty for the base itself).
+  static QV::Graphics::CSource Coordinates(const std::string& base, std::span<const char* const> offsets,
+                                           int first = 0) {
+    QV::Graphics::CSource text;
+    for (const char* offset : offsets) text << "    vTexture" << first++ << " = " << base << offset << ";\n";
+    return text;
   }
 
 private:

@@ -9,6 +9,7 @@
 #include "math/CFilter.h"
 #include "shaders/core/CShaderProgramsTapsVertex.h"
 #include "shaders/core/GeneratorNames.h"
+#include "shaders/core/ProgramTextPieces.h"
 
 namespace QV::Shaders {
 
@@ -16,15 +17,6 @@ namespace {
 
 constexpr double kSigmaA = 0.089442719099992;
 constexpr double kSigmaB = 0.24;
-
-// (w[h] * c0X) + (w[h - 1] * (c1X + c2X)) + ... for a kernel of odd length 2h + 1.
-void WriteSum(CSource& main, const std::vector<double>& w, const std::string& suffix) {
-  const int h = static_cast<int>(w.size()) / 2;
-  main << "(" << w[static_cast<std::size_t>(h)] << " * c0" << suffix << ")";
-  for (int j = 1; j <= h; ++j)
-    main << " + (" << w[static_cast<std::size_t>(h - j)] << " * (c" << (2 * j - 1) << suffix << " + c" << (2 * j)
-         << suffix << "))";
-}
 
 }  // namespace
 
@@ -83,9 +75,9 @@ void CShaderProgramsBloom::CreateBloomShader(IShaderProgram*& slot, double size,
   if (m >= 2)
     main << R::FragmentShaderTextureReading(m, 0, "c", vertical, T, readSwizzle, maxTextureVaryings, "vTexture");
   main << "    vec2 v;\n    v.r = ";
-  WriteSum(main, a, x);
+  FoldedKernelSum(main, a, "c0" + x, x);
   main << ";\n    v.g = ";
-  WriteSum(main, b, y);
+  FoldedKernelSum(main, b, "c0" + y, y);
   main << ";\n";
   if (vertical) {
     main << "    " << fragColor << " = vec4(v, 0.0, 0.0);\n}\n";

@@ -131,14 +131,8 @@ void CShaderProgramsCanny::CreateCannyMultiPassEdgeTrackingByHysteresisShader(IS
       precision, S::ShaderVaryingTextureDefinition(kTaps, true, false, maxTextureVaryings), vertex);
   auto& v = *vertex.m_source;
   v.Main() << "    vTexture0 = (0.5 * gl_Position.xy) + 0.5;\n"
-              "    vTexture1 = vTexture0 + uInvTextureDimensions;\n"
-              "    vTexture2 = vTexture0 + vec2(uInvTextureDimensions.x, -uInvTextureDimensions.y);\n"
-              "    vTexture3 = vTexture0 + vec2(-uInvTextureDimensions.x, uInvTextureDimensions.y);\n"
-              "    vTexture4 = vTexture0 - uInvTextureDimensions;\n"
-              "    vTexture5 = vTexture0 + vec2(uInvTextureDimensions.x, 0.0);\n"
-              "    vTexture6 = vTexture0 - vec2(uInvTextureDimensions.x, 0.0);\n"
-              "    vTexture7 = vTexture0 + vec2(0.0, uInvTextureDimensions.y);\n"
-              "    vTexture8 = vTexture0 - vec2(0.0, uInvTextureDimensions.y);\n}\n";
+           << CShaderProgramsTapsVertex::Coordinates("vTexture0", CShaderProgramsMultiSobel::kEightNeighbourOffsets, 1)
+           << "}\n";
 
   auto& f = *fragment.m_source;
   f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);

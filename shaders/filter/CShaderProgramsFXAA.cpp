@@ -39,16 +39,18 @@ void FXAAFragmentOpening(const char* generator, EShaderPrecision samplerPrecisio
 void FXAA311VertexShader(EShaderPrecision precision, int maxTextureVaryings, CShaderSource& vertex) {
   CShaderProgramsTapsVertex::NeighbourhoodOpening(
       precision, S::ShaderVaryingTextureDefinition(kCoordinates, true, false, maxTextureVaryings), vertex);
+  static const char* const kNeighbours[8] = {
+      " + vec2(0.0, -uInvTextureDimensions.y)",
+      " + vec2(0.0, uInvTextureDimensions.y)",
+      " + vec2(-uInvTextureDimensions.x, 0.0)",
+      " + vec2(uInvTextureDimensions.x, 0.0)",
+      " - uInvTextureDimensions",
+      " + uInvTextureDimensions",
+      " + vec2(-uInvTextureDimensions.x, uInvTextureDimensions.y)",
+      " + vec2(uInvTextureDimensions.x, -uInvTextureDimensions.y)"};
   auto& v = *vertex.m_source;
   v.Main() << "    vTexture0 = (0.5 * gl_Position.xy) + 0.5;\n"
-              "    vTexture1 = vTexture0 + vec2(0.0, -uInvTextureDimensions.y);\n"
-              "    vTexture2 = vTexture0 + vec2(0.0, uInvTextureDimensions.y);\n"
-              "    vTexture3 = vTexture0 + vec2(-uInvTextureDimensions.x, 0.0);\n"
-              "    vTexture4 = vTexture0 + vec2(uInvTextureDimensions.x, 0.0);\n"
-              "    vTexture5 = vTexture0 - uInvTextureDimensions;\n"
-              "    vTexture6 = vTexture0 + uInvTextureDimensions;\n"
-              "    vTexture7 = vTexture0 + vec2(-uInvTextureDimensions.x, uInvTextureDimensions.y);\n"
-              "    vTexture8 = vTexture0 + vec2(uInvTextureDimensions.x, -uInvTextureDimensions.y);\n}\n";
+           << CShaderProgramsTapsVertex::Coordinates("vTexture0", kNeighbours, 1) << "}\n";
 }
 
 // How the programs read img0: the texture call's opening ("texture(img0, ") and the luma channel's swizzle.

@@ -112,12 +112,7 @@ void CShaderProgramsGaussianPyramid::CreateGaussianPyramidReduceShader(
     CLog::Format("%s: no folded Gaussian of %d taps; no program", kName, dimension);
     return;
   }
-  const int m = static_cast<int>(weights.size());
-  const int h = m / 2;
-  const bool centreRead = m % 2 == 1;
-  const int n = centreRead ? m : m + 1;
-  const bool centreVarying = centreRead || n > maxTextureVaryings;
-  const std::string centre = centreVarying ? "vTexture0" : "textureCenter";
+  const auto [centreRead, n, centreVarying, centre] = FoldedTaps(weights.size(), maxTextureVaryings);
 
   CShaderSource vertex;
   CShaderSource fragment;
@@ -136,10 +131,7 @@ void CShaderProgramsGaussianPyramid::CreateGaussianPyramidReduceShader(
   if (centreRead) main << "    " << T << " c0 = " << R::TextureCall(0) << "vTexture0)" << readSwizzle << ";\n";
   main << R::FragmentShaderTextureReading(n, offsets, 0, "c", T, readSwizzle, maxTextureVaryings, "vTexture");
   main << "    " << T << " v = ";
-  if (centreRead) main << "(" << weights[static_cast<std::size_t>(h)] << " * c0) + ";
-  main << "(" << weights[static_cast<std::size_t>(h - 1)] << " * (c1 + c2))";
-  for (int p = 2; p <= h; ++p)
-    main << " + (" << weights[static_cast<std::size_t>(h - p)] << " * (c" << (2 * p - 1) << " + c" << (2 * p) << "))";
+  FoldedKernelSum(main, weights, centreRead ? "c0" : "");
   main << ";\n    " << CShaderProgramsTables::FragmentShaderOutput() << " = " << outputExpression << ";\n}\n";
 
   if (!CShaderProgramsGenerators::StoreShaderProgram(program, vertex, fragment, kName)) return;

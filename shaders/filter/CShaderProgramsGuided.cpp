@@ -43,7 +43,6 @@ struct sMeanKernel {
   std::vector<double> weights;
   std::vector<double> offsets;
   int s = 0;
-  int half = 0;
   bool hasCentre = false;
   int m = 0;  // coordinates, the centre included even when it is not read
 
@@ -54,21 +53,16 @@ struct sMeanKernel {
       return false;
     }
     s = static_cast<int>(weights.size());
-    half = s / 2;
     hasCentre = s % 2 == 1;
     m = hasCentre ? s : s + 1;
     return true;
   }
-  double Weight(int i) const { return weights[static_cast<std::size_t>(i)]; }
 
   // "<type> <name> = (w * c0) + (w * (c1 + c2)) + ...;" over the reads c0 ... c(m-1).
   CSource Sum(const std::string& type, const std::string& name) const {
     CSource text;
-    text << "    " << type << " " << name << " = (";
-    if (hasCentre) text << Weight(half) << " * c0) + (";
-    text << Weight(half - 1) << " * (c1 + c2))";
-    for (int j = 2; j <= half; ++j)
-      text << " + (" << Weight(half - j) << " * (c" << (2 * j - 1) << " + c" << (2 * j) << "))";
+    text << "    " << type << " " << name << " = ";
+    FoldedKernelSum(text, weights, hasCentre ? "c0" : "");
     text << ";\n";
     return text;
   }

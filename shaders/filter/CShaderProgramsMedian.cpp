@@ -31,9 +31,7 @@ void CShaderProgramsMedian::CreateMedianShader(IShaderProgram*& slot, int /*maxT
   for (int i = 0; i < 9; ++i) varyings << Tb::VertexShaderOutputQualifier() << " vec2 vTexture" << i << ";\n";
   CShaderProgramsTapsVertex::NeighbourhoodOpening(precision, varyings, vertex);
   auto& v = *vertex.m_source;
-  CSource& vm = v.Main();
-  for (int i = 0; i < 9; ++i) vm << "    vTexture" << i << " = vaPosition" << kOffsets[i] << ";\n";
-  vm << "}\n";
+  v.Main() << CShaderProgramsTapsVertex::Coordinates("vaPosition", kOffsets) << "}\n";
 
   auto& f = *fragment.m_source;
   f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);

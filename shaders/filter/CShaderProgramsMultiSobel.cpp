@@ -19,6 +19,16 @@ struct sFamily {
 
 }  // namespace
 
+const char* const CShaderProgramsMultiSobel::kEightNeighbourOffsets[8] = {
+    " + uInvTextureDimensions",
+    " + vec2(uInvTextureDimensions.x, -uInvTextureDimensions.y)",
+    " + vec2(-uInvTextureDimensions.x, uInvTextureDimensions.y)",
+    " - uInvTextureDimensions",
+    " + vec2(uInvTextureDimensions.x, 0.0)",
+    " - vec2(uInvTextureDimensions.x, 0.0)",
+    " + vec2(0.0, uInvTextureDimensions.y)",
+    " - vec2(0.0, uInvTextureDimensions.y)"};
+
 void CShaderProgramsMultiSobel::VertexShaderEightNeighbours(EShaderPrecision precision, int maxTextureVaryings,
                                                             bool withCentre, CShaderSource& vertex) {
   CShaderProgramsTapsVertex::NeighbourhoodOpening(
@@ -26,14 +36,7 @@ void CShaderProgramsMultiSobel::VertexShaderEightNeighbours(EShaderPrecision pre
       vertex);
   auto& source = *vertex.m_source;
   source.Main() << "    vec2 textureCenter = (0.5 * gl_Position.xy) + 0.5;\n"
-                   "    vTexture0 = textureCenter + uInvTextureDimensions;\n"
-                   "    vTexture1 = textureCenter + vec2(uInvTextureDimensions.x, -uInvTextureDimensions.y);\n"
-                   "    vTexture2 = textureCenter + vec2(-uInvTextureDimensions.x, uInvTextureDimensions.y);\n"
-                   "    vTexture3 = textureCenter - uInvTextureDimensions;\n"
-                   "    vTexture4 = textureCenter + vec2(uInvTextureDimensions.x, 0.0);\n"
-                   "    vTexture5 = textureCenter - vec2(uInvTextureDimensions.x, 0.0);\n"
-                   "    vTexture6 = textureCenter + vec2(0.0, uInvTextureDimensions.y);\n"
-                   "    vTexture7 = textureCenter - vec2(0.0, uInvTextureDimensions.y);\n"
+                << CShaderProgramsTapsVertex::Coordinates("textureCenter", kEightNeighbourOffsets)
                 << (withCentre ? "    vTexture8 = textureCenter;\n" : "") << "}\n";
 }
 

@@ -56,6 +56,9 @@ struct CShaderProgramsMultiSobel {
                                      const std::string& outputExpression, int maxTextureVaryings,
                                      EShaderPrecision samplerPrecision, EShaderPrecision precision);
 
+  // The eight neighbours as offsets from a centre, in the order the 3x3 gradient programs read them:
+  // (1, 1), (1, -1), (-1, 1), (-1, -1), (1, 0), (-1, 0), (0, 1), (0, -1) texels.
+  static const char* const kEightNeighbourOffsets[8];
   // The vertex stage of the eight neighbours above, shared with the other 3x3 gradient programs; withCentre
   // adds the pixel's own coordinate as vTexture8.
   static void VertexShaderEightNeighbours(EShaderPrecision precision, int maxTextureVaryings, bool withCentre,

@@ -37,10 +37,8 @@ void CShaderProgramsPeronaMalik::CreatePeronaMalikAnisotropicDiffusionShader(
   CShaderSource fragment;
   CShaderProgramsTapsVertex::NeighbourhoodOpening(
       precision, S::ShaderVaryingTextureDefinition(n, true, false, maxTextureVaryings), vertex);
-  auto& v = *vertex.m_source;
-  CSource& vm = v.Main();
-  for (int i = 0; i < n; ++i) vm << "    vTexture" << i << " = vaPosition" << kOffsets[i] << ";\n";
-  vm << "}\n";
+  const std::span<const char* const> offsets = std::span(kOffsets).first(static_cast<std::size_t>(n));
+  vertex.m_source->Main() << CShaderProgramsTapsVertex::Coordinates("vaPosition", offsets) << "}\n";
 
   auto& f = *fragment.m_source;
   f.Header() << S::FragmentShaderHeader(precision, false, false, EShaderDataType::Float, kName, 0);

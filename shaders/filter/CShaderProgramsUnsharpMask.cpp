@@ -5,6 +5,7 @@
 #include "shaders/core/CShaderProgramsTextureReads.h"
 #include "shaders/core/CShaderProgramsTapsVertex.h"
 #include "shaders/core/GeneratorNames.h"
+#include "shaders/core/ProgramTextPieces.h"
 
 namespace QV::Shaders {
 
@@ -32,14 +33,9 @@ void CShaderProgramsUnsharpMask::CreateUnsharpMaskShader(IShaderProgram*& progra
     return;
   }
 
-  const int n = static_cast<int>(weights.size());
-  const bool centreRead = n % 2 == 1;
-  const int pairs = n / 2;
-  const int N = centreRead ? n : n + 1;
   const bool sharpen = !vertical;
   const bool fetch = framebufferFetch && sharpen;
-  const bool centreVarying = centreRead || (sharpen && !fetch) || N > maxTextureVaryings;
-  const std::string centre = centreVarying ? "vTexture0" : "textureCenter";
+  const auto [centreRead, N, centreVarying, centre] = FoldedTaps(weights.size(), maxTextureVaryings, sharpen && !fetch);
 
   CShaderSource vertex;
   CShaderSource fragment;
@@ -65,16 +61,7 @@ void CShaderProgramsUnsharpMask::CreateUnsharpMaskShader(IShaderProgram*& progra
   if (centreRead) main << "    " << T << " c0 = " << R::TextureCall(0) << "vTexture0)" << readSwizzle << ";\n";
   main << R::FragmentShaderTextureReading(N, offsets, 0, "c", vertical, T, readSwizzle, maxTextureVaryings, "vTexture");
   main << "    " << T << " v = ";
-  bool first = true;
-  if (centreRead) {
-    main << "(" << weights[static_cast<std::size_t>(n / 2)] << " * c0)";
-    first = false;
-  }
-  for (int m = 1; m <= pairs; ++m) {
-    main << (first ? "" : " + ") << "(" << weights[static_cast<std::size_t>(n / 2 - m)] << " * (c" << (2 * m - 1)
-         << " + c" << (2 * m) << "))";
-    first = false;
-  }
+  FoldedKernelSum(main, weights, centreRead ? "c0" : "");
   main << ";\n";
   if (sharpen)
     main << "    " << T << " difference = " << original << " - v;\n"

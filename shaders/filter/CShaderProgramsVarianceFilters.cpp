@@ -99,13 +99,7 @@ void CShaderProgramsVarianceFilters::CreateVarianceOptimizedVerticalShader(IShad
     CLog::Format("%s: no box of %d taps; no program", kName, taps);
     return;
   }
-  const int s = static_cast<int>(weights.size());
-  const int half = s / 2;
-  const bool hasCentre = s % 2 == 1;
-  const int m = hasCentre ? s : s + 1;
-  const bool varyingCentre = hasCentre || m > maxTextureVaryings;
-  const std::string centre = varyingCentre ? "vTexture0" : "textureCenter";
-  const auto weight = [&weights](int i) { return weights[static_cast<std::size_t>(i)]; };
+  const auto [hasCentre, m, varyingCentre, centre] = FoldedTaps(weights.size(), maxTextureVaryings);
 
   CShaderSource vertex;
   CShaderSource fragment;
@@ -117,11 +111,8 @@ void CShaderProgramsVarianceFilters::CreateVarianceOptimizedVerticalShader(IShad
   main << "\nvoid main()\n{\n";
   if (hasCentre) main << "    vec2 c0 = " << R::TextureCall(0) << "vTexture0).rg;\n";
   main << R::FragmentShaderTextureReading(m, offsets, 0, "c", true, "vec2", ".rg", maxTextureVaryings, "vTexture")
-       << "    vec2 averageAndSquaredAverage = " << 1.0f / static_cast<float>(taps) << " * ((";
-  if (hasCentre) main << weight(half) << " * c0) + (";
-  main << weight(half - 1) << " * (c1 + c2))";
-  for (int j = 2; j <= half; ++j)
-    main << " + (" << weight(half - j) << " * (c" << (2 * j - 1) << " + c" << (2 * j) << "))";
+       << "    vec2 averageAndSquaredAverage = " << 1.0f / static_cast<float>(taps) << " * (";
+  FoldedKernelSum(main, weights, hasCentre ? "c0" : "");
   main << ");\n" << VarianceOutput(standardDeviation);
 
   if (!CShaderProgramsGenerators::StoreShaderProgram(slot, vertex, fragment, kName)) return;

@@ -7,9 +7,9 @@
 #include "shaders/core/CShaderProgramsColorDifference.h"
 #include "shaders/core/GeneratorNames.h"
 #include "shaders/core/OneCoordinatePass.h"
+#include "shaders/core/ProgramTextPieces.h"
 #include "shaders/core/QuadVertexOpening.h"
 #include "shaders/flowfield/CShaderProgramsXDoGThresholding.h"
-#include "shaders/flowfield/FlowFieldProgramText.h"
 
 namespace QV::Shaders {
 
@@ -84,11 +84,8 @@ void CShaderProgramsIsotropicSmoothing::CreateIsotropicSmoothingShader(IShaderPr
     return;
   }
 
-  const int count = static_cast<int>(w.size());
-  const bool odd = count % 2 == 1;
-  const int taps = odd ? count : count + 1;
-  const bool centreVarying = odd || !settings.keep.empty() || settings.edge || taps > settings.maxTextureVaryings;
-  const std::string centre = centreVarying ? "vTexture0" : "textureCenter";
+  const auto [odd, taps, centreVarying, centre] =
+      FoldedTaps(w.size(), settings.maxTextureVaryings, !settings.keep.empty() || settings.edge);
 
   CShaderSource vertex;
   CShaderSource fragment;
@@ -125,7 +122,7 @@ void CShaderProgramsIsotropicSmoothing::CreateIsotropicSmoothingShader(IShaderPr
   if (settings.edge) main << "    float edge = " << R::TextureCall(1) << "vTexture0).a;\n";
 
   main << "    " << processType << " v = ";
-  FlowFieldText::FoldedKernelSum(main, w,
+  FoldedKernelSum(main, w,
                                  odd ? "c0" + (settings.keep.empty() ? std::string() : processInData) : std::string());
   main << ";\n";
   if (settings.edge) main << "    v *= edge;\n";

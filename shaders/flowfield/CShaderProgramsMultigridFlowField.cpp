@@ -274,11 +274,7 @@ void CShaderProgramsMultigridFlowField::CreateGPU4StructureTensorAnisotropicHori
     CLog::Format("%s: the kernel came out with fewer than two weights; the slot stays empty", kName);
     return;
   }
-  const int n = static_cast<int>(w.size());
-  const bool centreTap = n % 2 == 1;
-  const int count = centreTap ? n : n + 1;
-  const bool centreVarying = centreTap || !framebufferFetch || count > maxTextureVaryings;
-  const std::string centre = centreVarying ? "vTexture0" : "textureCenter";
+  const auto [centreTap, count, centreVarying, centre] = FoldedTaps(w.size(), maxTextureVaryings, !framebufferFetch);
 
   CShaderSource vertex;
   CShaderSource fragment;
@@ -305,7 +301,7 @@ void CShaderProgramsMultigridFlowField::CreateGPU4StructureTensorAnisotropicHori
        << (framebufferFetch ? T::FragmentShaderInputOutput() : R::TextureCall(1) + "vTexture0)") << ";\n"
        << R::FragmentShaderTextureReading(count, o, 0, "c", false, "vec4", "", maxTextureVaryings, "vTexture")
        << "    vec4 v = ";
-  FlowFieldText::FoldedKernelSum(main, w, centreTap ? "c0" : "");
+  FoldedKernelSum(main, w, centreTap ? "c0" : "");
   main << ";\n    float anisotropy = structureTensorAnisotropy(egf.xyz);\n"
        << "    v = mix(v, egf, smoothstep(uEdges.x, uEdges.y, anisotropy));\n"
        << "    " << T::FragmentShaderOutput() << " = v;\n}\n";

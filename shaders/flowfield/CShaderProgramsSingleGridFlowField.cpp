@@ -11,7 +11,6 @@
 #include "shaders/flowfield/CShaderProgramsFlowFieldPerturbation.h"
 #include "shaders/flowfield/CShaderProgramsIsotropicSmoothing.h"
 #include "shaders/flowfield/FlowFieldGeneratorNames.h"
-#include "shaders/flowfield/FlowFieldProgramText.h"
 
 namespace QV::Shaders {
 
@@ -61,11 +60,7 @@ void CreateFloatHorizontalFlowFieldShader(IShaderProgram*& slot, double standard
     CLog::Format("%s: the kernel came out with fewer than two weights; the horizontal slot stays empty", kName);
     return;
   }
-  const int n = static_cast<int>(w.size());
-  const bool centreTap = n % 2 == 1;
-  const int count = centreTap ? n : n + 1;
-  const bool centreVarying = centreTap || count > maxTextureVaryings;
-  const std::string centre = centreVarying ? "vTexture0" : "textureCenter";
+  const auto [centreTap, count, centreVarying, centre] = FoldedTaps(w.size(), maxTextureVaryings);
 
   CShaderSource vertex;
   CShaderSource fragment;
@@ -84,7 +79,7 @@ void CreateFloatHorizontalFlowFieldShader(IShaderProgram*& slot, double standard
   if (centreTap) main << "    vec3 c0 = " << R::TextureCall(0) << "vTexture0).rgb;\n";
   main << R::FragmentShaderTextureReading(count, o, 0, "c", false, "vec3", ".rgb", maxTextureVaryings, "vTexture")
        << "    vec3 egf = ";
-  FlowFieldText::FoldedKernelSum(main, w, centreTap ? "c0" : "");
+  FoldedKernelSum(main, w, centreTap ? "c0" : "");
   main << ";\n    " << T::FragmentShaderOutput() << " = vec4(structureTensorToMinorEigenvector(egf), 0.0, 1.0);\n}\n";
 
   if (!CShaderProgramsGenerators::StoreShaderProgram(slot, vertex, fragment, kName)) return;

@@ -20,12 +20,4 @@ CSource PositionAndNoiseCoordinate(bool centred) {
   return text;
 }
 
-
-void FoldedKernelSum(CSource& main, const std::vector<double>& w, const std::string& centre) {
-  const int h = static_cast<int>(w.size()) / 2;
-  if (!centre.empty()) main << "(" << w[h] << " * " << centre << ") + ";
-  main << "(" << w[h - 1] << " * (c1 + c2))";
-  for (int q = 2; q <= h; ++q) main << " + (" << w[h - q] << " * (c" << (2 * q - 1) << " + c" << (2 * q) << "))";
-}
-
 }  // namespace QV::Shaders::FlowFieldText

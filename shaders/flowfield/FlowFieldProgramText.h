@@ -19,11 +19,6 @@ extern const char kNoiseUniforms[];
 // + uNoiseTranslate, scaled about the image's centre (0.5) when centred, else about its origin.
 QV::Graphics::CSource PositionAndNoiseCoordinate(bool centred);
 
-// The weighted sum of the reads of a folded kernel of weights w (at least two): with a centre expression
-// (odd kernels), "(w[h] * <centre>) + " first, then the pairs "(w[h - 1] * (c1 + c2))", "(w[h - 2] * (c3 +
-// c4))" ... out to w[0], h being half the number of weights.
-void FoldedKernelSum(QV::Graphics::CSource& main, const std::vector<double>& w, const std::string& centre);
-
 // Binds texture with sampling to a fragment texture unit of the device.
 inline void Bind(QV::Graphics::IDevice* device, unsigned unit, const QV::Graphics::ITexture2D* texture,
                  const QV::Graphics::CTextureTemplate& sampling) {

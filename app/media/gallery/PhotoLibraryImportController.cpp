@@ -173,9 +173,7 @@ void PhotoLibraryImportController::remove() {
   if (!m_container) return;
   const tk::NavigationControllerPtr container = std::move(m_container);
   m_container = nullptr;
-  container->willMoveToParentViewController(nullptr);
-  container->view()->removeFromSuperview();
-  container->removeFromParentViewController();
+  container->detachFromParent();
   if (m_preview) m_preview->setDelegate(nullptr);
   m_preview = nullptr;
   m_indexingLabel = nullptr;

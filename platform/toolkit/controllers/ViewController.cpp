@@ -186,6 +186,12 @@ void ViewController::removeFromParentViewController() {
   m_movingFromParent = false;
 }
 
+void ViewController::detachFromParent() {
+  willMoveToParentViewController(nullptr);
+  if (View* shown = viewIfLoaded()) shown->removeFromSuperview();
+  removeFromParentViewController();
+}
+
 void ViewController::willMoveToParentViewController(ViewController* parent) {
   if (parent == nullptr && m_parent) m_movingFromParent = true;
 }

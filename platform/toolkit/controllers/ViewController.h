@@ -130,6 +130,9 @@ public:
   // --- Children ---
   void addChildViewController(ViewControllerPtr child);
   void removeFromParentViewController();
+  // The whole way out of a container: willMoveToParentViewController(null), the view (when loaded) out of
+  // its superview, then removeFromParentViewController.
+  void detachFromParent();
   virtual void willMoveToParentViewController(ViewController* parent);
   virtual void didMoveToParentViewController(ViewController* parent);
   const std::vector<ViewControllerPtr>& children() const { return m_children; }

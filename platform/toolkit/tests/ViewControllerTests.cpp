@@ -61,6 +61,12 @@ protected:
     MainQueue::drain();
     advance(0.5);
   }
+  // Adds child to parent with its view in the parent's, as a container shows a child.
+  static void showChild(ViewController& parent, const ViewControllerPtr& child) {
+    parent.addChildViewController(child);
+    parent.view()->addSubview(child->view());
+    child->didMoveToParentViewController(&parent);
+  }
   WindowPtr window;
   Log log;
 };
@@ -109,6 +115,26 @@ TEST_F(ViewControllerTest, ChildrenMoveInAndOutWithTheirFlags) {
   parent->addChildViewController(child);
   child->addChildViewController(parent);
   EXPECT_EQ(parent->parent(), nullptr);
+}
+
+TEST_F(ViewControllerTest, DetachFromParentTakesTheChildAndItsViewOut) {
+  auto parent = Recorder::make("P", log);
+  window->setRootViewController(parent);
+  auto shown = Recorder::make("C", log);
+  showChild(*parent, shown);
+  log.clear();
+  shown->detachFromParent();
+  EXPECT_EQ(log, (Log{"C willDisappear movingFrom", "C didDisappear movingFrom"}));
+  EXPECT_EQ(shown->view()->superview(), nullptr);
+  EXPECT_EQ(shown->parent(), nullptr);
+  EXPECT_TRUE(parent->children().empty());
+  // A child whose view was never loaded leaves without loading it.
+  auto unshown = Recorder::make("U", log);
+  parent->addChildViewController(unshown);
+  unshown->detachFromParent();
+  EXPECT_FALSE(unshown->isViewLoaded());
+  EXPECT_EQ(unshown->parent(), nullptr);
+  EXPECT_FALSE(unshown->isMovingFromParentViewController());
 }
 
 TEST_F(ViewControllerTest, LentChildReturnsToItsParentAndFrame) {
