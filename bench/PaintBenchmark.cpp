@@ -55,7 +55,10 @@
 // else: the whole process is what a one-shot painting of a photo costs, for timing from outside. It prints
 // where that time went: once_device_ms (the view and its device made), once_setup_ms (the photo handed to the
 // view and the style laid on: programs, input texture), once_paint_ms (the painting, its working textures
-// made and read back) and once_write_ms (the PNG encoded and written); read_ms comes first.
+// made and read back) and once_write_ms (the PNG encoded and written); read_ms comes first. The photo is
+// read while the graphics display is opened on another thread (once_device_ms is what is left of the device
+// after the read), and the process ends as soon as the PNG is written, without taking the view, the device
+// and the application down.
 //
 // With --new-photo-only, only the first render and a new photo's first preview are made (with --passes, the
 // table of one more new photo's passes follows).
@@ -91,6 +94,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/adjustments/AdjustmentCanvasFactory.h"
@@ -106,6 +110,7 @@
 #include "bench/BenchmarkApplication.h"
 #include "bench/BenchmarkClock.h"
 #include "graphics/metal/CMDevice.h"
+#include "graphics/platform/CEGLHeadlessContext.h"
 #include "graphics/platform/CommonRenderer.h"
 #include "graphics/platform/CommonRenderThreading.h"
 #include "platform/toolkit/values/Image.h"
@@ -677,8 +682,14 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   benchmark_application::InstallResources();
 
+  // The display is opened (its driver loaded) on a thread of its own while the photo is read: the device
+  // made below then finds it ready.
+  std::thread display;
+  if (options.device == 0) display = std::thread([] { QV::Graphics::CEGLHeadlessContext::PrepareDisplay(); });
   QImage image;
-  if (const int code = ReadPhoto(options.photo, image)) return code;
+  const int readCode = ReadPhoto(options.photo, image);
+  if (display.joinable()) display.join();
+  if (readCode != 0) return readCode;
   const QImage original = image;
   const tk::Size working = Fit(image.size(), options.side);
   image = image.scaled(int(working.width), int(working.height), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
@@ -705,7 +716,11 @@ int main(int argc, char** argv) {
   if (!options.colorSheet.empty()) return WriteColorSheet(*view, working, options.photo, options.style, options.colorSheet);
   if (options.once) {
     std::printf("once_setup_ms %.1f\n", Milliseconds(start, Clock::now()));
-    return PaintOnce(*view, working, options.out);
+    // The painting written, the process ends at once, as a one-shot command ends: the view, the device
+    // and the application are not taken down first (the system takes the process's memory back).
+    const int code = PaintOnce(*view, working, options.out);
+    std::fflush(stdout);
+    std::_Exit(code);
   }
 
   const tk::Size preview = Fit(QSize(int(working.width), int(working.height)), 1280);
