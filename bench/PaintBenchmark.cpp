@@ -57,8 +57,8 @@
 // view and the style laid on: programs, input texture), once_paint_ms (the painting, its working textures
 // made and read back) and once_write_ms (the PNG encoded and written); read_ms comes first. The photo is
 // read while the graphics display is opened on another thread (once_device_ms is what is left of the device
-// after the read), and the process ends as soon as the PNG is written, without taking the view, the device
-// and the application down.
+// after the read) and the styles' presets are read (once_setup_ms is then what is left of the set-up), and the
+// process ends as soon as the PNG is written, without taking the view, the device and the application down.
 //
 // With --new-photo-only, only the first render and a new photo's first preview are made (with --passes, the
 // table of one more new photo's passes follows).
@@ -682,13 +682,16 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   benchmark_application::InstallResources();
 
-  // The display is opened (its driver loaded) on a thread of its own while the photo is read: the device
-  // made below then finds it ready.
+  // While the photo is read, the display is opened (its driver loaded) and the styles' presets are read
+  // on threads of their own: the device made below and the style laid on find them ready.
   std::thread display;
   if (options.device == 0) display = std::thread([] { QV::Graphics::CEGLHeadlessContext::PrepareDisplay(); });
+  std::thread presets;
+  if (!options.style.empty()) presets = std::thread([&options] { AdjustmentStyleFactory::hasPreset(options.style); });
   QImage image;
   const int readCode = ReadPhoto(options.photo, image);
   if (display.joinable()) display.join();
+  if (presets.joinable()) presets.join();
   if (readCode != 0) return readCode;
   const QImage original = image;
   const tk::Size working = Fit(image.size(), options.side);
