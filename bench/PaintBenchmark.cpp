@@ -683,16 +683,14 @@ int main(int argc, char** argv) {
   benchmark_application::InstallResources();
 
   // While the photo is read, the display is opened (its driver loaded) and the styles' presets are read
-  // on threads of their own: the device made below and the style laid on find them ready.
-  std::thread display;
-  if (options.device == 0) display = std::thread([] { QV::Graphics::CEGLHeadlessContext::PrepareDisplay(); });
-  std::thread presets;
-  if (!options.style.empty()) presets = std::thread([&options] { AdjustmentStyleFactory::hasPreset(options.style); });
+  // on threads of their own: the device made below and the style laid on take them as they are ready,
+  // waiting for them if need be.
+  std::jthread display;
+  if (options.device == 0) display = std::jthread([] { QV::Graphics::CEGLHeadlessContext::PrepareDisplay(); });
+  std::jthread presets;
+  if (!options.style.empty()) presets = std::jthread([&options] { AdjustmentStyleFactory::hasPreset(options.style); });
   QImage image;
-  const int readCode = ReadPhoto(options.photo, image);
-  if (display.joinable()) display.join();
-  if (presets.joinable()) presets.join();
-  if (readCode != 0) return readCode;
+  if (const int code = ReadPhoto(options.photo, image)) return code;
   const QImage original = image;
   const tk::Size working = Fit(image.size(), options.side);
   image = image.scaled(int(working.width), int(working.height), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
