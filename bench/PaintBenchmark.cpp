@@ -394,12 +394,13 @@ bool ParseOptions(int argc, char** argv, sOptions& options) {
 int ReadPhoto(const std::string& photo, QImage& image) {
   {
     const auto start = Clock::now();
-    const DecodedImage decoded = ImageDecoder::decodeFile(photo);
+    DecodedImage decoded = ImageDecoder::decodeFile(photo);
     if (!decoded.ok()) {
       std::fprintf(stderr, "cannot read the photo %s: %s\n", photo.c_str(), decoded.error.c_str());
       return 1;
     }
-    image = tk::Image::fromCImage(decoded.image)->uprightPixels();
+    // The decoded pixels become the picture's own, without a copy, as the application opens a photo.
+    image = tk::Image::fromCImage(std::move(decoded.image))->uprightPixels();
     std::printf("read_ms %.1f (%dx%d)\n", Milliseconds(start, Clock::now()), image.width(), image.height());
   }
   if (image.isNull()) {
