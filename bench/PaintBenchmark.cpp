@@ -55,7 +55,10 @@
 // else: the whole process is what a one-shot painting of a photo costs, for timing from outside. It prints
 // where that time went: once_device_ms (the view and its device made), once_setup_ms (the photo handed to the
 // view and the style laid on: programs, input texture), once_paint_ms (the painting, its working textures
-// made and read back) and once_write_ms (the PNG encoded and written); read_ms comes first.
+// made and read back) and once_write_ms (the PNG encoded and written); read_ms comes first. The photo is
+// read while the graphics display is opened on another thread (once_device_ms is what is left of the device
+// after the read) and the styles' presets are read (once_setup_ms is then what is left of the set-up), and the
+// process ends as soon as the PNG is written, without taking the view, the device and the application down.
 //
 // With --new-photo-only, only the first render and a new photo's first preview are made (with --passes, the
 // table of one more new photo's passes follows).
@@ -91,6 +94,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/adjustments/AdjustmentCanvasFactory.h"
@@ -106,6 +110,7 @@
 #include "bench/BenchmarkApplication.h"
 #include "bench/BenchmarkClock.h"
 #include "graphics/metal/CMDevice.h"
+#include "graphics/platform/CEGLHeadlessContext.h"
 #include "graphics/platform/CommonRenderer.h"
 #include "graphics/platform/CommonRenderThreading.h"
 #include "platform/toolkit/values/Image.h"
@@ -389,12 +394,13 @@ bool ParseOptions(int argc, char** argv, sOptions& options) {
 int ReadPhoto(const std::string& photo, QImage& image) {
   {
     const auto start = Clock::now();
-    const DecodedImage decoded = ImageDecoder::decodeFile(photo);
+    DecodedImage decoded = ImageDecoder::decodeFile(photo);
     if (!decoded.ok()) {
       std::fprintf(stderr, "cannot read the photo %s: %s\n", photo.c_str(), decoded.error.c_str());
       return 1;
     }
-    image = tk::Image::fromCImage(decoded.image)->uprightPixels();
+    // The decoded pixels become the picture's own, without a copy, as the application opens a photo.
+    image = tk::Image::fromCImage(std::move(decoded.image))->uprightPixels();
     std::printf("read_ms %.1f (%dx%d)\n", Milliseconds(start, Clock::now()), image.width(), image.height());
   }
   if (image.isNull()) {
@@ -677,6 +683,13 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   benchmark_application::InstallResources();
 
+  // While the photo is read, the display is opened (its driver loaded) and the styles' presets are read
+  // on threads of their own: the device made below and the style laid on take them as they are ready,
+  // waiting for them if need be.
+  std::jthread display;
+  if (options.device == 0) display = std::jthread([] { QV::Graphics::CEGLHeadlessContext::PrepareDisplay(); });
+  std::jthread presets;
+  if (!options.style.empty()) presets = std::jthread([&options] { AdjustmentStyleFactory::hasPreset(options.style); });
   QImage image;
   if (const int code = ReadPhoto(options.photo, image)) return code;
   const QImage original = image;
@@ -705,7 +718,11 @@ int main(int argc, char** argv) {
   if (!options.colorSheet.empty()) return WriteColorSheet(*view, working, options.photo, options.style, options.colorSheet);
   if (options.once) {
     std::printf("once_setup_ms %.1f\n", Milliseconds(start, Clock::now()));
-    return PaintOnce(*view, working, options.out);
+    // The painting written, the process ends at once, as a one-shot command ends: the view, the device
+    // and the application are not taken down first (the system takes the process's memory back).
+    const int code = PaintOnce(*view, working, options.out);
+    std::fflush(stdout);
+    std::_Exit(code);
   }
 
   const tk::Size preview = Fit(QSize(int(working.width), int(working.height)), 1280);

@@ -656,9 +656,10 @@ tk::ImagePtr CameraGraphicsView::drawCurrentImageToImageOfSize(const tk::Size& s
     m_graphicsController->SetOutputMode(useCachedTexture ? PigmoraGraphicsController::kOutputCachedPainting
                                                          : PigmoraGraphicsController::kOutputImage);
     std::lock_guard lock(m_lock);
-    const QV::Foundation::CImage image = m_graphicsController->RenderToImage(static_cast<int>(size.width),
-                                                                             static_cast<int>(size.height));
-    if (!image.Empty()) result = tk::Image::fromCImage(image);
+    QV::Foundation::CImage image = m_graphicsController->RenderToImage(static_cast<int>(size.width),
+                                                                       static_cast<int>(size.height));
+    // The read-back pixels become the image's own, without a copy.
+    if (!image.Empty()) result = tk::Image::fromCImage(std::move(image));
     m_graphicsController->SetOutputMode(PigmoraGraphicsController::kOutputFull);
   });
   return result;

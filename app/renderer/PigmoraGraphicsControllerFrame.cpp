@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <utility>
 
 #include "app/renderer/ColorGraphicsController.h"
 #include "app/renderer/PigmoraControllerShared.h"
@@ -421,21 +423,18 @@ CImage PigmoraGraphicsController::ReadBackImage(bool hasAlpha) {
   device->EndRendering(true);
   const int width = m_outputTexture->Width();
   const int height = m_outputTexture->Height();
-  std::vector<std::uint8_t> bgra(std::size_t(width) * height * 4);
-  if (!CopyOutputFrame(0, bgra.data(), width * 4)) return {};
   CImage image(std::uint32_t(width), std::uint32_t(height), CImage::EFormat::RGBA8);
-  if (image.Empty()) return {};
+  if (image.Empty() || image.BytesPerRow() > std::size_t(std::numeric_limits<int>::max())) return {};
+  // The texels are read into the image's own rows and put in its channel order there.
+  if (!CopyOutputFrame(0, image.Pixels(), int(image.BytesPerRow()))) return {};
   // The output pair is stored blue first; any other output texture red first.
   const bool blueFirst = m_outputTexture->PixelFormat() == QV::Graphics::EPixelFormat::BGRA8;
-  for (int y = 0; y < height; ++y) {
-    const std::uint8_t* p = &bgra[std::size_t(y) * width * 4];
-    std::uint8_t* q = image.Row(std::uint32_t(y));
-    for (int x = 0; x < width; ++x, p += 4, q += 4) {
-      q[0] = blueFirst ? p[2] : p[0];
-      q[1] = p[1];
-      q[2] = blueFirst ? p[0] : p[2];
-      q[3] = hasAlpha ? p[3] : 255;
-    }
+  for (int y = 0; y < height && (blueFirst || !hasAlpha); ++y) {
+    std::uint8_t* row = image.Row(std::uint32_t(y));
+    if (blueFirst)
+      for (std::uint8_t* q = row; q != row + std::size_t(width) * 4; q += 4) std::swap(q[0], q[2]);
+    if (!hasAlpha)
+      for (std::uint8_t* q = row; q != row + std::size_t(width) * 4; q += 4) q[3] = 255;
   }
   image.SetColorSpace(m_displayP3 != 0 ? QV::Foundation::CColorSpaceName::DisplayP3
                                        : QV::Foundation::CColorSpaceName::SRGB);

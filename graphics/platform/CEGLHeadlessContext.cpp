@@ -45,6 +45,13 @@ EGLDisplay SurfacelessDisplay(std::string& error) {
 
 }  // namespace
 
+bool CEGLHeadlessContext::PrepareDisplay(std::string* error) {
+  std::string reason;
+  const bool opened = SurfacelessDisplay(reason) != EGL_NO_DISPLAY;
+  if (!opened && error) *error = std::move(reason);
+  return opened;
+}
+
 std::unique_ptr<CEGLHeadlessContext> CEGLHeadlessContext::Create(std::string* error) {
   std::string reason;
   auto fail = [&](std::string text) -> std::unique_ptr<CEGLHeadlessContext> {

@@ -15,6 +15,11 @@ class CEGLHeadlessContext {
 public:
   // Creates a context, or returns null and puts the reason into error (when given).
   static std::unique_ptr<CEGLHeadlessContext> Create(std::string* error = nullptr);
+  // Opens the process's display (the driver loaded and started, the longest part of a first context)
+  // without making a context, so that a thread can do it while another prepares what the first context
+  // will draw. Any thread, any number of times; Create waits for one under way. False when the display
+  // cannot be had (the reason into error, when given), as Create will then fail.
+  static bool PrepareDisplay(std::string* error = nullptr);
 
   ~CEGLHeadlessContext();
   CEGLHeadlessContext(const CEGLHeadlessContext&) = delete;

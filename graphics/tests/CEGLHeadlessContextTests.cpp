@@ -67,5 +67,22 @@ TEST(CEGLHeadlessContext, CanBeMadeCurrentOnAnotherThread) {
   EXPECT_FALSE(context->IsCurrent());
 }
 
+// The display opened ahead on other threads, several at once, is the one a context is then made on.
+TEST(CEGLHeadlessContext, ADisplayPreparedOnOtherThreadsServesTheContext) {
+  bool prepared[3] = {false, false, false};
+  std::string errors[3];
+  std::thread threads[3];
+  for (int i = 0; i < 3; ++i)
+    threads[i] = std::thread([&, i] { prepared[i] = CEGLHeadlessContext::PrepareDisplay(&errors[i]); });
+  for (std::thread& thread : threads) thread.join();
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(prepared[i]) << errors[i];
+  std::string error;
+  auto context = CEGLHeadlessContext::Create(&error);
+  ASSERT_TRUE(context) << error;
+  EXPECT_TRUE(context->MakeCurrent());
+  EXPECT_FALSE(context->Renderer().empty());
+  CEGLHeadlessContext::ReleaseCurrent();
+}
+
 }  // namespace
 }  // namespace QV::Graphics
