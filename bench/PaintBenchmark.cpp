@@ -57,8 +57,8 @@
 // view and the style laid on: programs, input texture), once_paint_ms (the painting, its working textures
 // made and read back) and once_write_ms (the PNG encoded and written); read_ms comes first. The photo is
 // read while the graphics display is opened on another thread (once_device_ms is what is left of the device
-// after the read) and the styles' presets are read (once_setup_ms is then what is left of the set-up), and the
-// process ends as soon as the PNG is written, without taking the view, the device and the application down.
+// after the read) and the styles' presets are read (once_setup_ms is then what is left of the set-up); the
+// process then takes the view, the device and the application down as the program does.
 //
 // With --new-photo-only, only the first render and a new photo's first preview are made (with --passes, the
 // table of one more new photo's passes follows).
@@ -718,11 +718,7 @@ int main(int argc, char** argv) {
   if (!options.colorSheet.empty()) return WriteColorSheet(*view, working, options.photo, options.style, options.colorSheet);
   if (options.once) {
     std::printf("once_setup_ms %.1f\n", Milliseconds(start, Clock::now()));
-    // The painting written, the process ends at once, as a one-shot command ends: the view, the device
-    // and the application are not taken down first (the system takes the process's memory back).
-    const int code = PaintOnce(*view, working, options.out);
-    std::fflush(stdout);
-    std::_Exit(code);
+    return PaintOnce(*view, working, options.out);
   }
 
   const tk::Size preview = Fit(QSize(int(working.width), int(working.height)), 1280);
