@@ -377,7 +377,7 @@ private:
   std::uint64_t m_snapshotWrite = 0;
   std::uint64_t m_vignetteAndEdgeSnapshotWrite = 0;
   // The write of the latest snapshot posted (read on the render queue to skip the ones it makes stale).
-  std::shared_ptr<std::atomic<std::uint64_t>> m_latestSnapshotPosted = std::make_shared<std::atomic<std::uint64_t>>(0);
+  std::atomic<std::uint64_t> m_latestSnapshotPosted{0};
   // Adjustment sets made on the render queue (counted there), and how many of them the kept values cover.
   std::atomic<std::uint64_t> m_renderQueueWrites{0};
   std::uint64_t m_renderQueueWritesSeen = 0;

@@ -75,11 +75,11 @@ void CameraGraphicsView::applyPaintingValues(std::uint64_t write, const sPaintin
 void CameraGraphicsView::postPaintingValuesSnapshot() {
   if (m_graphicsController == nullptr) return;
   const std::uint64_t write = m_valueWrites;
-  m_latestSnapshotPosted->store(write);
+  m_latestSnapshotPosted = write;
   std::weak_ptr<bool> alive = m_alive;
-  runOnRenderQueue([this, write, alive, latest = m_latestSnapshotPosted] {
+  runOnRenderQueue([this, write, alive] {
     // A later snapshot is queued behind this one and covers its write as well.
-    if (latest->load() > write) return;
+    if (m_latestSnapshotPosted.load() > write) return;
     const std::uint64_t renderQueueWrites = m_renderQueueWrites.load();
     sPaintingValues values = readPaintingValues();
     QV::Graphics::CommonRenderThreading::sharedInstance().executeBlockOnMainThread(

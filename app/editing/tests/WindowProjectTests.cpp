@@ -108,6 +108,20 @@ protected:
 
   // A picture through the window as a file import brings it, with metadata.
   void ShowPicture(int width = 48, int height = 32) { ShowProjectPicture(width, height, SourceMetadata()); }
+  // Saves the work as a project at path through Save Project As; true once it is the open document.
+  bool SaveProjectAs(const QString& path) {
+    Trigger(Command::SaveProjectAs);
+    AnswerDialog(path);
+    const bool saved = RunUntil([&] { return m_commands->projects().currentDocument() != nullptr; });
+    Settle();
+    return saved;
+  }
+  // Closes the open project; true once the screen has no picture left.
+  bool CloseProject() {
+    Trigger(Command::CloseProject);
+    Settle();
+    return !m_adapter->hasImage();
+  }
 
   // The preview inside a project file.
   static QImage ProjectPreview(const QString& path) {
@@ -230,10 +244,7 @@ TEST_F(WindowProjectTest, ACropChosenInTheCropScreenIsPaintedExportedAndSurvives
   // Saved with its crop (the uncropped picture kept) and opened again: the same cropped painting, and the
   // crop screen starts from the stored crop.
   const QString path = m_folder.filePath("Cropped.dabwork");
-  Trigger(Command::SaveProjectAs);
-  AnswerDialog(path);
-  ASSERT_TRUE(RunUntil([&] { return m_commands->projects().currentDocument() != nullptr; }));
-  Settle();
+  ASSERT_TRUE(SaveProjectAs(path));
   Document saved(path.toStdString());
   ASSERT_TRUE(saved.load(m_commands->projects().schema()));
   EXPECT_TRUE(saved.project->cropImageWasCropped);
@@ -241,9 +252,7 @@ TEST_F(WindowProjectTest, ACropChosenInTheCropScreenIsPaintedExportedAndSurvives
   EXPECT_NEAR(saved.project->cropRelativeCropRect.width(), 0.5, 1e-4);
   EXPECT_FALSE(m_commands->projects().currentProjectHasChanges());
 
-  Trigger(Command::CloseProject);
-  Settle();
-  EXPECT_FALSE(m_adapter->hasImage());
+  EXPECT_TRUE(CloseProject());
   Trigger(Command::OpenProject);
   AnswerDialog(path);
   ASSERT_TRUE(RunUntil([&] { return m_commands->projects().currentDocument() != nullptr && m_adapter->hasImage(); }));
@@ -262,10 +271,7 @@ TEST_F(WindowProjectTest, ASavedProjectClosedAndOpenedAgainPaintsTheSamePictureA
   ASSERT_EQ(before.size(), QSize(48, 32));
 
   const QString path = m_folder.filePath("Harbour.dabwork");
-  Trigger(Command::SaveProjectAs);
-  AnswerDialog(path);
-  ASSERT_TRUE(RunUntil([&] { return m_commands->projects().currentDocument() != nullptr; }));
-  Settle();
+  ASSERT_TRUE(SaveProjectAs(path));
   EXPECT_TRUE(QFileInfo(path).isFile()) << "a project is one file";
   EXPECT_FALSE(m_commands->projects().currentProjectHasChanges());
 
@@ -347,13 +353,8 @@ TEST_F(WindowProjectTest, ACanvasChosenInTheSideBarIsPaintedUndoneRedoneAndSurvi
   EXPECT_LT(meanDifference(FullSizePainting(), onBurlap), 0.5);
 
   const QString path = m_folder.filePath("Burlap.dabwork");
-  Trigger(Command::SaveProjectAs);
-  AnswerDialog(path);
-  ASSERT_TRUE(RunUntil([&] { return m_commands->projects().currentDocument() != nullptr; }));
-  Settle();
-  Trigger(Command::CloseProject);
-  Settle();
-  ASSERT_FALSE(m_adapter->hasImage());
+  ASSERT_TRUE(SaveProjectAs(path));
+  ASSERT_TRUE(CloseProject());
 
   // Another canvas in between: the project brings its own back.
   Choose(*m_adapter, EditType::Canvas, "Laid Paper");
@@ -424,13 +425,8 @@ TEST_F(WindowProjectTest, AColourIsOneUndoStepAndAProjectSavedWithItReopensWithI
   EXPECT_EQ(FullSizePainting(), colored);
 
   const QString path = m_folder.filePath("Blue.dabwork");
-  Trigger(Command::SaveProjectAs);
-  AnswerDialog(path);
-  ASSERT_TRUE(RunUntil([&] { return m_commands->projects().currentDocument() != nullptr; }));
-  Settle();
-  Trigger(Command::CloseProject);
-  Settle();
-  ASSERT_FALSE(m_adapter->hasImage());
+  ASSERT_TRUE(SaveProjectAs(path));
+  ASSERT_TRUE(CloseProject());
   // Another picture in another colour meanwhile.
   ShowPicture();
   const PigmoraSelectionViewPtr rose = toolbar.selectionViewWithName("Rose", EditType::Color);
@@ -526,13 +522,8 @@ TEST_F(WindowProjectTest, OpeningASavedProjectEndsWithoutWaitingOnTheMainThreadF
   m_adapter->screen().setAdjustmentValue(StateAdjustment::Brightness, chosen);
   Settle();
   const QString path = m_folder.filePath("Quay.dabwork");
-  Trigger(Command::SaveProjectAs);
-  AnswerDialog(path);
-  ASSERT_TRUE(RunUntil([&] { return m_commands->projects().currentDocument() != nullptr; }));
-  Settle();
-  Trigger(Command::CloseProject);
-  Settle();
-  ASSERT_FALSE(m_adapter->hasImage());
+  ASSERT_TRUE(SaveProjectAs(path));
+  ASSERT_TRUE(CloseProject());
 
   CameraGraphicsView& painting = *m_adapter->screen().graphicsView();
   // The render hooks are taken over by the coalescing of render blocks on its first use: that is done now,
@@ -708,9 +699,7 @@ TEST_F(WindowProjectTest, ASignedMovieProjectComesBackWholeAndTheUsersColourRetu
   if (const char* folder = std::getenv("DABWORK_TEST_PICTURES")) QFile::copy(path, QString(folder) + "/Quarters.dabwork");
 
   // Closed; meanwhile the user signs with a signature of their own in white.
-  Trigger(Command::CloseProject);
-  Settle();
-  ASSERT_FALSE(m_adapter->hasImage());
+  ASSERT_TRUE(CloseProject());
   const QByteArray own = SignatureStrokeCoder::Encode(SegmentList{strokes[1]});
   mode.editor().setSignaturePoints(SegmentList{strokes[1]});
   mode.signatureViewDidSign();
