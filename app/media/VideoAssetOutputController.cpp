@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/media/MovieFrameSteadier.h"
 #include "app/utilities/AppConstants.h"
 #include "app/utilities/AppSettingsReader.h"
 #include "foundation/CLog.h"
@@ -63,7 +64,9 @@ void VideoAssetOutputController::startWithMetadata(const VideoAssetMetadata::Ite
   std::unique_ptr<VideoAssetReader> frames = VideoAssetReader::open(m_asset->path(), false, &error);
   if (frames == nullptr) return fail(error);
   m_reader->leaveVideoTrack();
-  m_frames = std::make_unique<VideoFramePrefetcher>(VideoFramePrefetcher::readerSource(std::move(frames)));
+  // Still parts are steadied as the frames are decoded, so that the painting does not boil with the noise.
+  m_frames = std::make_unique<VideoFramePrefetcher>(
+      MovieFrameSteadier::steadied(VideoFramePrefetcher::readerSource(std::move(frames))));
   // The first frames are decoded while the painting and the writer get ready.
   m_frames->start();
   m_preferredTransform = m_reader->preferredTransform();

@@ -11,7 +11,8 @@
 // to cancel it calls cancel and clears the asset.
 //
 // Frames are decoded ahead on a thread of their own (VideoFramePrefetcher, a few frames at most), from the
-// start of the run on, while the painting view paints the last one; the writer encodes behind the painting
+// start of the run on, while the painting view paints the last one, and their still parts are steadied there
+// (MovieFrameSteadier); the writer encodes behind the painting
 // on a thread of its own (QVVideoRecorder); the sound is read by a reader of its own on the main thread. A
 // source frame that comes less than 1 / (output frame rate + 1) seconds after the last painted one is
 // skipped (a 30 frames-a-second source written at 15 paints every other frame); an earlier time is always

@@ -190,6 +190,7 @@ void PaintingMovies::play() {
   if (container != nullptr) container->addGestureRecognizer(m_stoppingTap);
   m_playing->setFinishedBlock(whileAlive([this](bool) { stop(); }));
   m_view.startAnimation();
+  m_steadier.reset();
   m_playing->start();
 }
 
@@ -211,7 +212,9 @@ void PaintingMovies::stop() {
 }
 
 void PaintingMovies::seek(double fraction) {
-  if (m_flags.playing && m_playing != nullptr) m_playing->seekToRelativeTime(fraction);
+  if (!m_flags.playing || m_playing == nullptr) return;
+  m_steadier.reset();
+  m_playing->seekToRelativeTime(fraction);
 }
 
 void PaintingMovies::restoreFirstFrame() {
@@ -256,6 +259,11 @@ void PaintingMovies::paintFrame(const VideoSamplePtr& sample) {
     if (pixels->Empty() || pixels->Format() != QV::Foundation::CImage::EFormat::RGBA8) {
       CLog::Line("CameraGraphicsView: a movie frame without colour pixels is not painted");
     } else {
+      // Painted with its still parts steadied, as a painted movie's frames are.
+      m_steadied = *pixels;
+      m_steadier.steady(m_steadied.Pixels(), int(m_steadied.Width()), int(m_steadied.Height()),
+                        m_steadied.BytesPerRow());
+      pixels = &m_steadied;
       const int w = int(pixels->Width()), h = int(pixels->Height());
       const int r = int(pixels->BytesPerRow() / 4);
       const tk::Rect region = PositioningUtility::rectWithSizeHeightCenteredInRectSize(tk::Size(w, h), tk::Size(w, h));

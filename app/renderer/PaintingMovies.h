@@ -22,8 +22,10 @@
 #include <memory>
 #include <string>
 
+#include "app/media/MovieFrameSteadier.h"
 #include "app/media/VideoAssetController.h"
 #include "app/media/VideoAssetOutputController.h"
+#include "foundation/CImage.h"
 #include "foundation/QVVideoRecorder.h"
 #include "platform/toolkit/values/Geometry.h"
 #include "platform/toolkit/values/Image.h"
@@ -133,7 +135,8 @@ public:
   // Shows the attached movie's first frame, upright, painted in full.
   void restoreFirstFrame();
   // The playing controller's receiver: a frame outside playback is ignored; one that comes while the
-  // painting still has the last one to render is dropped.
+  // painting still has the last one to render is dropped; the others are painted with their still parts
+  // steadied (MovieFrameSteadier).
   void paintFrame(const VideoSamplePtr& sample);
 
   // --- Real-time recording of the painting ---
@@ -181,6 +184,10 @@ private:
   std::shared_ptr<tk::GestureRecognizer> m_stoppingTap;
   // The identifier of the attached movie (null without one); the movie itself is the playing controller's.
   const void* m_identifier = nullptr;
+  // Playback's frames, their still parts steadied (render queue, inside work of the painting queue; afresh
+  // at each start and seek).
+  MovieFrameSteadier m_steadier;
+  QV::Foundation::CImage m_steadied;
   // Set until abandon(); the blocks handed out check it.
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

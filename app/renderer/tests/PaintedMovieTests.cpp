@@ -52,10 +52,11 @@ constexpr int kRate = 15;
 
 // The source clip: kFrames frames of four coloured quadrants under a fine grain, kRate frames a second, and
 // a 440 Hz tone, written by the application's writer and kept at a path of the test's own. The grain moves
-// from frame to frame unless the clip is still: a still clip's frames are all the same picture.
+// from frame to frame unless the clip is still: a still clip's frames are all the same picture, but for a
+// camera's noise of ±cameraNoise levels that changes from frame to frame.
 class SourceClip : public QVVideoRecorderDelegate {
 public:
-  explicit SourceClip(bool still = false) : m_still(still) {}
+  explicit SourceClip(bool still = false, int cameraNoise = 0) : m_still(still), m_cameraNoise(cameraNoise) {}
 
   bool doesHaveAudio() override { return true; }
   bool doesHaveMetadata() override { return false; }
@@ -69,9 +70,13 @@ public:
         const std::uint32_t grain =
             (std::uint32_t(x) * 73856093u ^ std::uint32_t(y) * 19349663u ^ moving * 83492791u) % 97u;
         const bool right = x >= kWidth / 2, bottom = y >= kHeight / 2;
-        p[0] = std::uint8_t((bottom ? 150 : 0) + grain);
-        p[1] = std::uint8_t((right ? 150 : 0) + grain);
-        p[2] = std::uint8_t((!right || bottom ? 150 : 0) + grain);
+        const int base[3] = {bottom ? 150 : 0, right ? 150 : 0, !right || bottom ? 150 : 0};
+        for (int c = 0; c < 3; ++c) {
+          const std::uint32_t hash = (std::uint32_t(x) * 2654435761u ^ std::uint32_t(y) * 40503u ^
+                                      std::uint32_t(c) * 97u ^ std::uint32_t(m_frame) * 2246822519u) >> 7;
+          const int noise = m_cameraNoise > 0 ? int(hash % std::uint32_t(2 * m_cameraNoise + 1)) - m_cameraNoise : 0;
+          p[c] = std::uint8_t(std::clamp(base[c] + int(grain) + noise, 0, 255));
+        }
         p[3] = 255;
       }
     request->time = QVRecorderTime::Make(std::int64_t(m_frame) * 600 / kRate, 600);
@@ -96,12 +101,15 @@ public:
   bool write(const std::string& path) {
     m_keep = path;
     QVVideoRecorder recorder(this);
-    if (!recorder.startWithFrameRate(kRate, 1.0, kWidth, kHeight, nullptr, nullptr, "h264")) return false;
+    // Noise is written as ProRes, which keeps it; at this tiny size H.264 codes it away.
+    const char* format = m_cameraNoise > 0 ? "prores" : "h264";
+    if (!recorder.startWithFrameRate(kRate, 1.0, kWidth, kHeight, nullptr, nullptr, format)) return false;
     return tk::MainQueue::spinUntil([&] { return m_done; }, 60s) && m_written;
   }
 
 private:
   bool m_still = false;
+  int m_cameraNoise = 0;
   int m_frame = 0;
   ToneTrack m_tone;
   std::string m_keep;
@@ -270,26 +278,31 @@ TEST_F(PaintedMovieTest, TheViewExportsAMovieWithAPresetAndHasNoDefaultPreset) {
 }
 
 // A painted still scene does not flicker: the consecutive frames of a still clip, written by the movie
-// encoder and painted, differ by less than 2/255 on average (the painting magnifies only the encoder's small
-// changes between frames; nothing of the painting itself changes from frame to frame).
+// encoder and painted, differ by less than 2/255 on average. Nothing of the painting itself changes from frame
+// to frame; a camera's noise, which the painting would enlarge many times, is steadied away before painting.
 TEST_F(PaintedMovieTest, AStillClipIsPaintedWithoutFlicker) {
-  const std::string source = Path("still.mov");
-  ASSERT_TRUE(SourceClip(true).write(source));
-  std::shared_ptr<VideoAsset> asset = VideoAsset::open(source);
-  ASSERT_NE(asset, nullptr);
-  // Written as the settings' format is by default, H.264, whose own small changes count too.
-  const VideoAssetOutputResult result = Paint(asset, "h264");
-  ASSERT_TRUE(result.succeeded()) << result.error;
-  auto reader = VideoAssetReader::open(result.movie->path(), false);
-  ASSERT_NE(reader, nullptr);
-  std::vector<VideoAssetReader::Frame> frames(1);
-  while (reader->copyNextVideoFrame(frames.back())) frames.emplace_back();
-  frames.pop_back();
-  ASSERT_EQ(frames.size(), std::size_t(kFrames));
-  double largest = 0.0;
-  for (std::size_t i = 1; i < frames.size(); ++i) largest = std::max(largest, MeanDifference(frames[i - 1], frames[i]));
-  EXPECT_LT(largest, 2.0) << "the largest mean difference between consecutive painted frames, of 255";
-  std::filesystem::remove(result.movie->path());
+  for (const int cameraNoise : {0, 3}) {
+    SCOPED_TRACE("a camera's noise of ±" + std::to_string(cameraNoise) + " levels");
+    const std::string source = Path("still" + std::to_string(cameraNoise) + ".mov");
+    ASSERT_TRUE(SourceClip(true, cameraNoise).write(source));
+    std::shared_ptr<VideoAsset> asset = VideoAsset::open(source);
+    ASSERT_NE(asset, nullptr);
+    // Written as the settings' format is by default, H.264, whose own small changes count too; under noise
+    // as ProRes, which keeps every change (at this tiny size H.264 codes the noise away).
+    const VideoAssetOutputResult result = Paint(asset, cameraNoise > 0 ? "prores" : "h264");
+    ASSERT_TRUE(result.succeeded()) << result.error;
+    auto reader = VideoAssetReader::open(result.movie->path(), false);
+    ASSERT_NE(reader, nullptr);
+    std::vector<VideoAssetReader::Frame> frames(1);
+    while (reader->copyNextVideoFrame(frames.back())) frames.emplace_back();
+    frames.pop_back();
+    ASSERT_EQ(frames.size(), std::size_t(kFrames));
+    double largest = 0.0;
+    for (std::size_t i = 1; i < frames.size(); ++i)
+      largest = std::max(largest, MeanDifference(frames[i - 1], frames[i]));
+    EXPECT_LT(largest, 2.0) << "the largest mean difference between consecutive painted frames, of 255";
+    std::filesystem::remove(result.movie->path());
+  }
 }
 
 // A movie's frames are painted as images (see the recording tests): an image painting is byte for byte the
