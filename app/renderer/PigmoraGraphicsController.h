@@ -918,6 +918,11 @@ public:
   QV::Graphics::ITexture2D* ScaledOutputTexture() const { return m_scaledOutputTexture; }
 
 private:
+  // Nothing asked for a new painting since the last one, which is still in the output texture of a recording.
+  bool LastPaintingStands() const;
+  // Whether the movie frame's picture and geometry are the last frame's again; keeps them for the next.
+  bool KeepAssetFramePicture(const sAssetFrameRequest& request);
+
   friend class QVFramebufferFrame;
   // The caller's buffer and time of the movie-asset frame being rendered (not owned).
   void* m_recordingBuffer = nullptr;
@@ -1136,9 +1141,13 @@ private:
   int m_frameIndex = -1;
   int m_readFrameIndex = -1;
   int m_framesToSkip = 0;
-  // A movie frame without a picture of its own, asked for while nothing has changed since the last painting:
-  // that painting, still in the output texture, is recorded again instead of being painted anew.
+  // A movie frame without a picture of its own, or with the last one's picture again, asked for while
+  // nothing has changed since the last painting: that painting, still in the output texture, is recorded
+  // again instead of being painted anew.
   bool m_repeatLastPainting = false;
+  // The picture of the last movie frame handed in, and its geometry, to tell the same picture again.
+  std::vector<std::uint8_t> m_lastAssetFramePicture;
+  std::array<int, 9> m_lastAssetFrameGeometry{};
   bool m_outputFrameReady = false;
   std::array<QV::Graphics::ITexture2D*, 4> m_outputFrameTextures{};
   QV::Graphics::ITexture2D* m_scaledOutputTexture = nullptr;

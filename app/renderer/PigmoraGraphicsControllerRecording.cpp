@@ -176,6 +176,7 @@ bool PigmoraGraphicsController::BeginAssetRecording() {
   m_uniformsDirty = true;
   m_frameRate.Reset();
   m_recordingFrameInterval = 1;
+  m_lastAssetFramePicture.clear();
   return true;
 }
 
@@ -191,6 +192,7 @@ bool PigmoraGraphicsController::EndAssetRecording() {
   m_recordingFrameInterval = 0;
   m_recordingBuffer = nullptr;
   m_recordingBufferTime = nullptr;
+  m_lastAssetFramePicture = {};
   return true;
 }
 
@@ -231,6 +233,9 @@ bool PigmoraGraphicsController::RenderAssetFrame(const sAssetFrameRequest& reque
     return false;
   }
   if (pixels != nullptr) {
+    // A frame that is the last one's picture again (a still scene, steadied) is recorded with the last
+    // painting, as the frames that flush the ring are: the painting of a picture depends on nothing else.
+    const bool repeat = KeepAssetFramePicture(request) && LastPaintingStands();
     SetImage({.time = request.pixelTime,
               .geometry = {request.inputWidth, request.inputHeight, request.regionWidth, request.regionHeight,
                            request.regionX, request.regionY, outputWidth, outputHeight},
@@ -247,11 +252,11 @@ bool PigmoraGraphicsController::RenderAssetFrame(const sAssetFrameRequest& reque
           program->UniformMatrix4f("uModelViewProjectionTextureMatrix", flip);
       SetUpRecordingFrames(kRecordingVideoAsset, outputWidth, outputHeight, scaledWidth, scaledHeight);
     }
+    m_repeatLastPainting = repeat;
   } else {
     // The frames that flush the ring show the last picture again: when nothing asked for a new painting
-    // since it was made, it is taken as it is (the painting of a picture depends on nothing else).
-    m_repeatLastPainting = !m_needsUpdate && !m_uniformsDirty && !m_needsReconfigure && m_outputTexture != nullptr &&
-                           m_frameIndex >= 0;
+    // since it was made, it is taken as it is.
+    m_repeatLastPainting = LastPaintingStands();
     m_needsUpdate = true;
   }
   m_recordingBytesPerRow = bytesPerRow;
@@ -266,6 +271,28 @@ bool PigmoraGraphicsController::RenderAssetFrame(const sAssetFrameRequest& reque
   if (*bufferTime == m_lastRecordedTime) return false;
   m_lastRecordedTime = *bufferTime;
   return bufferTime->IsValid();
+}
+
+bool PigmoraGraphicsController::LastPaintingStands() const {
+  return !m_needsUpdate && !m_uniformsDirty && !m_needsReconfigure && m_outputTexture != nullptr && m_frameIndex >= 0;
+}
+
+bool PigmoraGraphicsController::KeepAssetFramePicture(const sAssetFrameRequest& request) {
+  const std::array<int, 9> geometry{request.inputWidth, request.inputHeight, request.regionWidth,
+                                    request.regionHeight, request.regionX,    request.regionY,
+                                    request.outputWidth,  request.outputHeight, request.orientation};
+  if (request.inputWidth <= 0 || request.inputHeight <= 0) {
+    m_lastAssetFramePicture.clear();
+    return false;
+  }
+  const std::size_t size = std::size_t(request.inputWidth) * 4 * std::size_t(request.inputHeight);
+  const auto* bytes = static_cast<const std::uint8_t*>(request.pixels);
+  if (geometry == m_lastAssetFrameGeometry && m_lastAssetFramePicture.size() == size &&
+      std::memcmp(m_lastAssetFramePicture.data(), bytes, size) == 0)
+    return true;
+  m_lastAssetFrameGeometry = geometry;
+  m_lastAssetFramePicture.assign(bytes, bytes + size);
+  return false;
 }
 
 CMTime PigmoraGraphicsController::OutputFrameTime(bool smoothed) const {

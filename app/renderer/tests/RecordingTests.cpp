@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -20,6 +21,26 @@ using C = PigmoraGraphicsController;
 
 class RecordingTest : public ControllerTest {
 protected:
+  // A painting of the quadrant photo at 32 x 24, and the photo and its negative as a movie's frames come
+  // (blue first in memory, opaque), to paint in turn.
+  static constexpr int kW = 32, kH = 24;
+  std::array<std::vector<std::uint8_t>, 2> PaintPhotoAndGiveItAndItsNegativeAsFrames() {
+    m_controller->SetStyleMode(C::kStylePainting);
+    m_controller->SetViewport(0, 0, kW, kH);
+    const CImage photo = QuadrantPhoto(kW, kH);
+    std::array<std::vector<std::uint8_t>, 2> frames{std::vector<std::uint8_t>(photo.ByteCount()),
+                                                    std::vector<std::uint8_t>(photo.ByteCount())};
+    for (std::size_t i = 0; i < photo.ByteCount(); i += 4) {
+      for (int c = 0; c < 3; ++c) {
+        frames[0][i + std::size_t(c)] = photo.Pixels()[i + std::size_t(2 - c)];
+        frames[1][i + std::size_t(c)] = std::uint8_t(255 - photo.Pixels()[i + std::size_t(2 - c)]);
+      }
+      frames[0][i + 3] = frames[1][i + 3] = 255;
+    }
+    SetPhoto(photo);
+    m_controller->SetAdjustment("Master Scale", false, 0.5f);
+    return frames;
+  }
   void ShowPhoto() {
     m_controller->SetStyleMode(C::kStyleNone);
     m_controller->SetViewport(0, 0, 64, 48);
@@ -137,21 +158,8 @@ TEST_F(RecordingTest, AssetRecordingDeliversEveryFrameOnceWithItsTime) {
 // picture was painted, its painting is recorded again without its passes, and the movie is the same as when
 // every flush frame is painted anew.
 TEST_F(RecordingTest, FlushingAPaintedMovieRecordsItsLastPaintingWithoutPaintingItAgain) {
-  constexpr int kW = 32, kH = 24;
-  m_controller->SetStyleMode(C::kStylePainting);
-  m_controller->SetViewport(0, 0, kW, kH);
-  const CImage photo = QuadrantPhoto(kW, kH);
-  // Two pictures that alternate, blue first in memory as a movie's frames come: the photo and its negative.
-  std::vector<std::uint8_t> frames[2] = {std::vector<std::uint8_t>(photo.ByteCount()),
-                                         std::vector<std::uint8_t>(photo.ByteCount())};
-  for (std::size_t i = 0; i < photo.ByteCount(); i += 4)
-    for (int c = 0; c < 3; ++c) {
-      frames[0][i + std::size_t(c)] = photo.Pixels()[i + std::size_t(2 - c)];
-      frames[1][i + std::size_t(c)] = std::uint8_t(255 - photo.Pixels()[i + std::size_t(2 - c)]);
-      frames[0][i + 3] = frames[1][i + 3] = 255;
-    }
-  SetPhoto(photo);
-  m_controller->SetAdjustment("Master Scale", false, 0.5f);
+  // Two pictures that alternate.
+  const std::array<std::vector<std::uint8_t>, 2> frames = PaintPhotoAndGiveItAndItsNegativeAsFrames();
 
   struct sRecording {
     std::vector<std::int64_t> times;
@@ -195,6 +203,65 @@ TEST_F(RecordingTest, FlushingAPaintedMovieRecordsItsLastPaintingWithoutPainting
   EXPECT_NE(repeated.pictures[2], repeated.pictures[3]);
   EXPECT_EQ(repeated.flushPasses, std::vector<std::string>(3, "recording"));
   EXPECT_GT(painted.flushPasses.size(), std::size_t(3 * 10));
+}
+
+// A movie frame whose picture is the last frame's again (a still scene) is recorded with the last painting,
+// without its passes, and with its own time; the movie is the same as when every frame is painted anew.
+TEST_F(RecordingTest, AMovieFrameWithTheLastOnesPictureAgainIsRecordedWithoutPaintingItAgain) {
+  const std::array<std::vector<std::uint8_t>, 2> pictures = PaintPhotoAndGiveItAndItsNegativeAsFrames();
+  // Which picture each frame shows; each frame has a copy of its own, as a decoder hands them out.
+  const std::vector<int> sequence = {0, 0, 0, 1, 1, 0, 0, 0};
+
+  struct sRecording {
+    std::vector<std::int64_t> times;
+    std::vector<std::vector<std::uint8_t>> frames;
+    std::vector<std::size_t> passesPerFrame;
+  };
+  const auto record = [&](bool paintEveryFrame) {
+    sRecording recording;
+    EXPECT_TRUE(m_controller->BeginAssetRecording());
+    std::vector<std::uint8_t> buffer(std::size_t(kW) * kH * 4, 0);
+    CMTime time;
+    const auto keep = [&] {
+      recording.times.push_back(time.value);
+      recording.frames.push_back(buffer);
+    };
+    std::vector<C::sPassRecord> log;
+    m_controller->SetPassLog(&log);
+    for (std::size_t frame = 0; frame < sequence.size(); ++frame) {
+      // The same value again, set as one that asks for a new painting.
+      if (paintEveryFrame) m_controller->SetAdjustment("Master Scale", true, 0.5f);
+      const std::vector<std::uint8_t> picture = pictures[sequence[frame]];
+      log.clear();
+      if (m_controller->RenderAssetFrame(kW, kH, kW, kH, 0, 0, kW, kH, kW, kH, 0, 0, picture.data(),
+                                         CMTime::Make(std::int64_t(frame), 60), kW * 4, buffer.data(), &time))
+        keep();
+      recording.passesPerFrame.push_back(log.size());
+    }
+    for (int flush = 0; flush < 5; ++flush)
+      if (m_controller->RenderAssetFrame(kW, kH, kW, kH, 0, 0, kW, kH, kW, kH, 0, 0, nullptr, CMTime::Invalid(),
+                                         kW * 4, buffer.data(), &time))
+        keep();
+    m_controller->SetPassLog(nullptr);
+    EXPECT_TRUE(m_controller->EndAssetRecording());
+    return recording;
+  };
+  const sRecording repeated = record(false);
+  const sRecording painted = record(true);
+  EXPECT_EQ(repeated.times, (std::vector<std::int64_t>{0, 1, 2, 3, 4, 5, 6, 7}));
+  EXPECT_EQ(painted.times, repeated.times);
+  ASSERT_EQ(painted.frames.size(), repeated.frames.size());
+  for (std::size_t i = 0; i < painted.frames.size(); ++i) EXPECT_EQ(painted.frames[i], repeated.frames[i]) << i;
+  EXPECT_NE(repeated.frames[2], repeated.frames[3]) << "the two pictures' paintings differ";
+  // A frame with a new picture is painted; one with the last one's picture again is only recorded.
+  for (std::size_t i = 0; i < sequence.size(); ++i) {
+    const bool again = i > 0 && sequence[i] == sequence[i - 1];
+    if (again)
+      EXPECT_EQ(repeated.passesPerFrame[i], 1u) << "frame " << i;
+    else
+      EXPECT_GT(repeated.passesPerFrame[i], 10u) << "frame " << i;
+    EXPECT_GT(painted.passesPerFrame[i], 10u) << "frame " << i;
+  }
 }
 
 // A movie's frames are painted as images whatever output mode the view was left in (a cached kind would give
