@@ -55,9 +55,9 @@
 // else: the whole process is what a one-shot painting of a photo costs, for timing from outside. It prints
 // where that time went: once_device_ms (the view and its device made), once_setup_ms (the photo handed to the
 // view and the style laid on: programs, input texture), once_paint_ms (the painting, its working textures
-// made and read back) and once_write_ms (the PNG encoded and written); read_ms comes first. The photo is
-// read while the graphics display is opened on another thread (once_device_ms is what is left of the device
-// after the read) and the styles' presets are read (once_setup_ms is then what is left of the set-up); the
+// made and read back) and once_write_ms (the PNG encoded and written); read_ms comes first. The application
+// is made and the photo read while the graphics display is opened on another thread (once_device_ms is what
+// is left of the device after them) and the styles' presets are read (once_setup_ms is then what is left of the set-up); the
 // process then takes the view, the device and the application down as the program does.
 //
 // With --new-photo-only, only the first render and a new photo's first preview are made (with --passes, the
@@ -680,14 +680,14 @@ int main(int argc, char** argv) {
   sOptions options;
   if (!ParseOptions(argc, argv, options)) return 2;
   benchmark_application::PrepareProcess();
+  // While the application is made and the photo read, the display is opened (its driver loaded) and the
+  // styles' presets are read on threads of their own: the device made below and the style laid on take them
+  // as they are ready, waiting for them if need be. The display needs nothing of the application.
+  std::jthread display;
+  if (options.device == 0) display = std::jthread([] { QV::Graphics::CEGLHeadlessContext::PrepareDisplay(); });
   QApplication application(argc, argv);
   benchmark_application::InstallResources();
 
-  // While the photo is read, the display is opened (its driver loaded) and the styles' presets are read
-  // on threads of their own: the device made below and the style laid on take them as they are ready,
-  // waiting for them if need be.
-  std::jthread display;
-  if (options.device == 0) display = std::jthread([] { QV::Graphics::CEGLHeadlessContext::PrepareDisplay(); });
   std::jthread presets;
   if (!options.style.empty()) presets = std::jthread([&options] { AdjustmentStyleFactory::hasPreset(options.style); });
   QImage image;

@@ -213,6 +213,10 @@ function(qv_add_app_floor)
     list(APPEND floor_targets ${floor_target})
   endforeach()
   target_link_libraries(${name} PUBLIC ${floor_targets} dabwork_app_base PRIVATE qv_options)
+  # Every function and datum in a section of its own, so that a program linked with --gc-sections keeps only
+  # the code it can reach, and with it only the shared libraries that code calls (lld leaves out a library
+  # that only dropped sections refer to): a batch of eight files is otherwise kept whole for one symbol.
+  target_compile_options(${name} PRIVATE -ffunction-sections -fdata-sections)
   # Where the generated resources (textures, sounds) are found when the program runs from the build tree.
   target_compile_definitions(${name} PRIVATE DABWORK_BUILD_RESOURCE_DIR="${DABWORK_RESOURCE_OUTPUT_DIR}")
 

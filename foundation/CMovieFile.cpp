@@ -21,6 +21,7 @@ extern "C" {
 
 #include "foundation/CLog.h"
 #include "foundation/QVFileUtility.h"
+#include "foundation/QVMovieLibraries.h"
 
 namespace QV::Foundation {
 
@@ -32,7 +33,7 @@ constexpr std::int64_t kNoPts = std::numeric_limits<std::int64_t>::min();
 // FFmpeg reports its own errors on standard error; its progress and statistics stay quiet.
 void QuietLibraryLog() {
   static const bool quiet = [] {
-    if (av_log_get_level() > AV_LOG_ERROR) av_log_set_level(AV_LOG_ERROR);
+    if (MovieLibraries().av_log_get_level() > AV_LOG_ERROR) MovieLibraries().av_log_set_level(AV_LOG_ERROR);
     return true;
   }();
   (void)quiet;
@@ -40,7 +41,7 @@ void QuietLibraryLog() {
 
 std::string ErrorText(int error) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(error, text, sizeof text);
+  MovieLibraries().av_strerror(error, text, sizeof text);
   return text;
 }
 
@@ -92,17 +93,17 @@ struct CMovieFile::sState {
   std::string partialPath;
 
   ~sState() {
-    sws_freeContext(scaler);
-    swr_free(&resampler);
-    if (fifo != nullptr) av_audio_fifo_free(fifo);
-    av_frame_free(&videoFrame);
-    av_frame_free(&audioFrame);
-    av_packet_free(&packet);
-    avcodec_free_context(&video);
-    avcodec_free_context(&audio);
+    MovieLibraries().sws_freeContext(scaler);
+    MovieLibraries().swr_free(&resampler);
+    if (fifo != nullptr) MovieLibraries().av_audio_fifo_free(fifo);
+    MovieLibraries().av_frame_free(&videoFrame);
+    MovieLibraries().av_frame_free(&audioFrame);
+    MovieLibraries().av_packet_free(&packet);
+    MovieLibraries().avcodec_free_context(&video);
+    MovieLibraries().avcodec_free_context(&audio);
     if (format != nullptr) {
-      if (format->pb != nullptr) avio_closep(&format->pb);
-      avformat_free_context(format);
+      if (format->pb != nullptr) MovieLibraries().avio_closep(&format->pb);
+      MovieLibraries().avformat_free_context(format);
     }
   }
 };
@@ -157,12 +158,14 @@ bool CMovieFile::Open(const std::string& path, const Metadata* metadata) {
     return Fail("no partial file can be made beside the movie", 0);
   }
   s.partialPath = s.file->partialPath();
-  const AVOutputFormat* container = av_guess_format("mov", nullptr, nullptr);
-  const int result = avformat_alloc_output_context2(&s.format, container, nullptr, s.partialPath.c_str());
+  const AVOutputFormat* container = MovieLibraries().av_guess_format("mov", nullptr, nullptr);
+  const int result =
+      MovieLibraries().avformat_alloc_output_context2(&s.format, container, nullptr, s.partialPath.c_str());
   if (result < 0 || s.format == nullptr) return Fail("no QuickTime writer", result);
   if (metadata != nullptr)
-    for (const auto& [key, value] : *metadata) av_dict_set(&s.format->metadata, key.c_str(), value.c_str(), 0);
-  s.packet = av_packet_alloc();
+    for (const auto& [key, value] : *metadata)
+      MovieLibraries().av_dict_set(&s.format->metadata, key.c_str(), value.c_str(), 0);
+  s.packet = MovieLibraries().av_packet_alloc();
   if (s.packet == nullptr) return Fail("no packet", AVERROR(ENOMEM));
   return true;
 }
@@ -182,18 +185,18 @@ bool CMovieFile::AddVideo(const sVideoSettings& settings) {
   AVPixelFormat pixelFormat = AV_PIX_FMT_YUV420P;
   const bool prores = settings.format == "prores";
   if (settings.format == "hevc") {
-    codec = avcodec_find_encoder_by_name("libx265");
-    if (codec == nullptr) codec = avcodec_find_encoder(AV_CODEC_ID_HEVC);
+    codec = MovieLibraries().avcodec_find_encoder_by_name("libx265");
+    if (codec == nullptr) codec = MovieLibraries().avcodec_find_encoder(AV_CODEC_ID_HEVC);
   } else if (prores) {
-    codec = avcodec_find_encoder_by_name("prores_ks");
+    codec = MovieLibraries().avcodec_find_encoder_by_name("prores_ks");
     pixelFormat = AV_PIX_FMT_YUV422P10LE;
   } else {
-    codec = avcodec_find_encoder_by_name("libx264");
-    if (codec == nullptr) codec = avcodec_find_encoder(AV_CODEC_ID_H264);
+    codec = MovieLibraries().avcodec_find_encoder_by_name("libx264");
+    if (codec == nullptr) codec = MovieLibraries().avcodec_find_encoder(AV_CODEC_ID_H264);
   }
   if (codec == nullptr) return Fail("no encoder for the movie's video format", 0);
-  s.videoStream = avformat_new_stream(s.format, nullptr);
-  s.video = avcodec_alloc_context3(codec);
+  s.videoStream = MovieLibraries().avformat_new_stream(s.format, nullptr);
+  s.video = MovieLibraries().avcodec_alloc_context3(codec);
   if (s.videoStream == nullptr || s.video == nullptr) return Fail("no video track", AVERROR(ENOMEM));
   AVCodecContext& v = *s.video;
   v.width = width;
@@ -214,15 +217,16 @@ bool CMovieFile::AddVideo(const sVideoSettings& settings) {
   }
   const bool x26x = std::strcmp(codec->name, "libx264") == 0 || std::strcmp(codec->name, "libx265") == 0;
   if (x26x) {
-    av_opt_set(v.priv_data, "preset", "veryfast", 0);
+    MovieLibraries().av_opt_set(v.priv_data, "preset", "veryfast", 0);
     // Frames produced live are encoded as they come, without waiting for later ones.
-    if (settings.realTime) av_opt_set(v.priv_data, "tune", "zerolatency", 0);
-    if (std::strcmp(codec->name, "libx265") == 0) av_opt_set(v.priv_data, "x265-params", "log-level=error", 0);
+    if (settings.realTime) MovieLibraries().av_opt_set(v.priv_data, "tune", "zerolatency", 0);
+    if (std::strcmp(codec->name, "libx265") == 0)
+      MovieLibraries().av_opt_set(v.priv_data, "x265-params", "log-level=error", 0);
   }
   if (s.format->oformat->flags & AVFMT_GLOBALHEADER) v.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-  int result = avcodec_open2(s.video, codec, nullptr);
+  int result = MovieLibraries().avcodec_open2(s.video, codec, nullptr);
   if (result < 0) return Fail("the video encoder did not open", result);
-  result = avcodec_parameters_from_context(s.videoStream->codecpar, s.video);
+  result = MovieLibraries().avcodec_parameters_from_context(s.videoStream->codecpar, s.video);
   if (result < 0) return Fail("the video track could not be described", result);
   s.videoStream->time_base = v.time_base;
   if (settings.frameRate > 0) s.videoStream->avg_frame_rate = AVRational{settings.frameRate, 1};
@@ -235,7 +239,8 @@ bool CMovieFile::AddVideo(const sVideoSettings& settings) {
                                     1 << 30};
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    std::uint8_t* data = av_stream_new_side_data(s.videoStream, AV_PKT_DATA_DISPLAYMATRIX, sizeof matrix);
+    std::uint8_t* data =
+        MovieLibraries().av_stream_new_side_data(s.videoStream, AV_PKT_DATA_DISPLAYMATRIX, sizeof matrix);
 #pragma GCC diagnostic pop
     if (data == nullptr) return Fail("the display transform could not be set", AVERROR(ENOMEM));
     std::memcpy(data, matrix, sizeof matrix);
@@ -253,13 +258,13 @@ bool CMovieFile::AddVideo(const sVideoSettings& settings) {
     s.cropHeight = std::max(1, int(std::lround(double(s.sourceWidth) / outputAspect)));
   s.cropX = (s.sourceWidth - s.cropWidth) / 2;
   s.cropY = (s.sourceHeight - s.cropHeight) / 2;
-  s.scaler = sws_getContext(s.cropWidth, s.cropHeight, AV_PIX_FMT_BGRA, width, height, pixelFormat, SWS_BICUBIC,
-                            nullptr, nullptr, nullptr);
-  s.videoFrame = av_frame_alloc();
+  s.scaler = MovieLibraries().sws_getContext(s.cropWidth, s.cropHeight, AV_PIX_FMT_BGRA, width, height, pixelFormat,
+                                             SWS_BICUBIC, nullptr, nullptr, nullptr);
+  s.videoFrame = MovieLibraries().av_frame_alloc();
   if (s.scaler == nullptr || s.videoFrame == nullptr) return Fail("no frame conversion", AVERROR(ENOMEM));
   // Full-range RGB in, BT.709 video-range YUV out, as the track is tagged.
-  const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
-  sws_setColorspaceDetails(s.scaler, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
+  const int* bt709 = MovieLibraries().sws_getCoefficients(SWS_CS_ITU709);
+  MovieLibraries().sws_setColorspaceDetails(s.scaler, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
   s.videoFrame->format = pixelFormat;
   s.videoFrame->width = width;
   s.videoFrame->height = height;
@@ -267,7 +272,7 @@ bool CMovieFile::AddVideo(const sVideoSettings& settings) {
   s.videoFrame->color_trc = v.color_trc;
   s.videoFrame->colorspace = v.colorspace;
   s.videoFrame->color_range = v.color_range;
-  result = av_frame_get_buffer(s.videoFrame, 0);
+  result = MovieLibraries().av_frame_get_buffer(s.videoFrame, 0);
   if (result < 0) return Fail("no frame buffer", result);
   return true;
 }
@@ -279,34 +284,35 @@ bool CMovieFile::AddAudio(int sampleRate, int channels) {
     CLog::Format("%s: refused an audio track of %d channels at %d Hz", m_owner.c_str(), channels, sampleRate);
     return Fail("no audio track", 0);
   }
-  const AVCodec* aac = avcodec_find_encoder(AV_CODEC_ID_AAC);
+  const AVCodec* aac = MovieLibraries().avcodec_find_encoder(AV_CODEC_ID_AAC);
   if (aac == nullptr) return Fail("no AAC encoder", 0);
-  s.audioStream = avformat_new_stream(s.format, nullptr);
-  s.audio = avcodec_alloc_context3(aac);
-  s.audioFrame = av_frame_alloc();
+  s.audioStream = MovieLibraries().avformat_new_stream(s.format, nullptr);
+  s.audio = MovieLibraries().avcodec_alloc_context3(aac);
+  s.audioFrame = MovieLibraries().av_frame_alloc();
   if (s.audioStream == nullptr || s.audio == nullptr || s.audioFrame == nullptr)
     return Fail("no audio track", AVERROR(ENOMEM));
   s.audio->sample_fmt = AV_SAMPLE_FMT_FLTP;
   s.audio->sample_rate = sampleRate;
   s.audio->bit_rate = kAudioBitRatePerChannel * channels;
-  av_channel_layout_default(&s.audio->ch_layout, channels);
+  MovieLibraries().av_channel_layout_default(&s.audio->ch_layout, channels);
   s.audio->time_base = AVRational{1, sampleRate};
   if (s.format->oformat->flags & AVFMT_GLOBALHEADER) s.audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-  int result = avcodec_open2(s.audio, aac, nullptr);
+  int result = MovieLibraries().avcodec_open2(s.audio, aac, nullptr);
   if (result < 0) return Fail("the audio encoder did not open", result);
-  result = avcodec_parameters_from_context(s.audioStream->codecpar, s.audio);
+  result = MovieLibraries().avcodec_parameters_from_context(s.audioStream->codecpar, s.audio);
   if (result < 0) return Fail("the audio track could not be described", result);
   s.audioStream->time_base = s.audio->time_base;
-  s.fifo = av_audio_fifo_alloc(s.audio->sample_fmt, channels, 4096);
+  s.fifo = MovieLibraries().av_audio_fifo_alloc(s.audio->sample_fmt, channels, 4096);
   if (s.fifo == nullptr) return Fail("no audio queue", AVERROR(ENOMEM));
   return true;
 }
 
 bool CMovieFile::CanKeepAudio(const std::string& codec) {
-  const AVCodecDescriptor* descriptor = avcodec_descriptor_get_by_name(codec.c_str());
+  const AVCodecDescriptor* descriptor = MovieLibraries().avcodec_descriptor_get_by_name(codec.c_str());
   if (descriptor == nullptr || descriptor->type != AVMEDIA_TYPE_AUDIO) return false;
-  const AVOutputFormat* container = av_guess_format("mov", nullptr, nullptr);
-  return container != nullptr && avformat_query_codec(container, descriptor->id, FF_COMPLIANCE_NORMAL) == 1;
+  const AVOutputFormat* container = MovieLibraries().av_guess_format("mov", nullptr, nullptr);
+  return container != nullptr &&
+         MovieLibraries().avformat_query_codec(container, descriptor->id, FF_COMPLIANCE_NORMAL) == 1;
 }
 
 bool CMovieFile::AddAudioPassthrough(const QVAudioPacketFormat& format) {
@@ -324,20 +330,21 @@ bool CMovieFile::AddAudioPassthrough(const QVAudioPacketFormat& format) {
                  format.sampleRate);
     return Fail("no audio track", 0);
   }
-  s.audioStream = avformat_new_stream(s.format, nullptr);
+  s.audioStream = MovieLibraries().avformat_new_stream(s.format, nullptr);
   if (s.audioStream == nullptr) return Fail("no audio track", AVERROR(ENOMEM));
   AVCodecParameters& p = *s.audioStream->codecpar;
   p.codec_type = AVMEDIA_TYPE_AUDIO;
-  p.codec_id = avcodec_descriptor_get_by_name(format.codec.c_str())->id;
+  p.codec_id = MovieLibraries().avcodec_descriptor_get_by_name(format.codec.c_str())->id;
   p.codec_tag = 0;
   p.sample_rate = format.sampleRate;
-  av_channel_layout_default(&p.ch_layout, format.channels);
+  MovieLibraries().av_channel_layout_default(&p.ch_layout, format.channels);
   p.frame_size = format.frameSize;
   p.block_align = format.blockAlign;
   p.bits_per_coded_sample = format.bitsPerCodedSample;
   p.bit_rate = format.bitRate;
   if (!format.extradata.empty()) {
-    p.extradata = static_cast<std::uint8_t*>(av_mallocz(format.extradata.size() + AV_INPUT_BUFFER_PADDING_SIZE));
+    p.extradata =
+        static_cast<std::uint8_t*>(MovieLibraries().av_mallocz(format.extradata.size() + AV_INPUT_BUFFER_PADDING_SIZE));
     if (p.extradata == nullptr) return Fail("no audio track", AVERROR(ENOMEM));
     std::memcpy(p.extradata, format.extradata.data(), format.extradata.size());
     p.extradata_size = int(format.extradata.size());
@@ -356,7 +363,7 @@ bool CMovieFile::AddMetadata(int timeScale) {
     CLog::Format("%s: refused a timed-metadata track of time scale %d", m_owner.c_str(), timeScale);
     return Fail("no timed-metadata track", 0);
   }
-  s.metadataStream = avformat_new_stream(s.format, nullptr);
+  s.metadataStream = MovieLibraries().avformat_new_stream(s.format, nullptr);
   if (s.metadataStream == nullptr) return Fail("no timed-metadata track", AVERROR(ENOMEM));
   // Written as a data track of the one kind the FFmpeg writer knows; its description is replaced at the end.
   s.metadataStream->codecpar->codec_type = AVMEDIA_TYPE_DATA;
@@ -369,9 +376,9 @@ bool CMovieFile::AddMetadata(int timeScale) {
 bool CMovieFile::Begin() {
   sState& s = *m_state;
   if (s.format == nullptr || s.video == nullptr || s.begun || s.failed) return Fail("the movie cannot begin", 0);
-  int result = avio_open(&s.format->pb, s.partialPath.c_str(), AVIO_FLAG_WRITE);
+  int result = MovieLibraries().avio_open(&s.format->pb, s.partialPath.c_str(), AVIO_FLAG_WRITE);
   if (result < 0) return Fail("the movie file could not be opened", result);
-  result = avformat_write_header(s.format, nullptr);
+  result = MovieLibraries().avformat_write_header(s.format, nullptr);
   if (result < 0) return Fail("the movie could not be begun", result);
   s.begun = true;
   return true;
@@ -382,16 +389,16 @@ namespace {
 // Sends frame (null: flush) to the encoder and writes every packet it gives back.
 int EncodeAndWrite(AVFormatContext* format, AVCodecContext* codec, AVStream* stream, AVFrame* frame, AVPacket* packet,
                    std::int64_t fallbackDuration) {
-  int result = avcodec_send_frame(codec, frame);
+  int result = MovieLibraries().avcodec_send_frame(codec, frame);
   if (result < 0) return result;
   for (;;) {
-    result = avcodec_receive_packet(codec, packet);
+    result = MovieLibraries().avcodec_receive_packet(codec, packet);
     if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return 0;
     if (result < 0) return result;
     if (fallbackDuration > 0 && packet->duration <= 0) packet->duration = fallbackDuration;
-    av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+    MovieLibraries().av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
     packet->stream_index = stream->index;
-    result = av_interleaved_write_frame(format, packet);
+    result = MovieLibraries().av_interleaved_write_frame(format, packet);
     if (result < 0) return result;
   }
 }
@@ -407,12 +414,12 @@ bool CMovieFile::AppendVideo(const std::uint8_t* bgra, int stride, std::int64_t 
                  (long long)s.lastVideoPts);
     return Fail("frames must come in time order", 0);
   }
-  int result = av_frame_make_writable(s.videoFrame);
+  int result = MovieLibraries().av_frame_make_writable(s.videoFrame);
   if (result < 0) return Fail("no frame buffer", result);
   const std::uint8_t* source[4] = {
       bgra + std::size_t(s.cropY) * std::size_t(stride) + std::size_t(s.cropX) * 4u, nullptr, nullptr, nullptr};
   const int strides[4] = {stride, 0, 0, 0};
-  sws_scale(s.scaler, source, strides, 0, s.cropHeight, s.videoFrame->data, s.videoFrame->linesize);
+  MovieLibraries().sws_scale(s.scaler, source, strides, 0, s.cropHeight, s.videoFrame->data, s.videoFrame->linesize);
   s.videoFrame->pts = pts;
   if (s.lastVideoPts != kNoPts) s.videoFrameInterval = pts - s.lastVideoPts;
   s.lastVideoPts = pts;
@@ -431,14 +438,15 @@ bool CMovieFile::AppendAudio(const float* samples, int frames, int channels, int
     return false;
   }
   if (s.resampler == nullptr || s.resamplerRate != sampleRate || s.resamplerChannels != channels) {
-    swr_free(&s.resampler);
+    MovieLibraries().swr_free(&s.resampler);
     AVChannelLayout input;
-    av_channel_layout_default(&input, channels);
-    const int result = swr_alloc_set_opts2(&s.resampler, &s.audio->ch_layout, s.audio->sample_fmt,
-                                           s.audio->sample_rate, &input, AV_SAMPLE_FMT_FLT, sampleRate, 0, nullptr);
-    av_channel_layout_uninit(&input);
-    if (result < 0 || s.resampler == nullptr || swr_init(s.resampler) < 0) {
-      swr_free(&s.resampler);
+    MovieLibraries().av_channel_layout_default(&input, channels);
+    const int result =
+        MovieLibraries().swr_alloc_set_opts2(&s.resampler, &s.audio->ch_layout, s.audio->sample_fmt,
+                                             s.audio->sample_rate, &input, AV_SAMPLE_FMT_FLT, sampleRate, 0, nullptr);
+    MovieLibraries().av_channel_layout_uninit(&input);
+    if (result < 0 || s.resampler == nullptr || MovieLibraries().swr_init(s.resampler) < 0) {
+      MovieLibraries().swr_free(&s.resampler);
       CLog::Format("%s: audio of %d channels at %d Hz cannot be converted", m_owner.c_str(), channels, sampleRate);
       return false;
     }
@@ -446,27 +454,28 @@ bool CMovieFile::AppendAudio(const float* samples, int frames, int channels, int
     s.resamplerChannels = channels;
   }
   if (s.audioNextPts == kNoPts) s.audioNextPts = std::max<std::int64_t>(0, firstPts);
-  const int capacity = swr_get_out_samples(s.resampler, frames);
+  const int capacity = MovieLibraries().swr_get_out_samples(s.resampler, frames);
   if (capacity < 0) return false;
   const int outChannels = s.audio->ch_layout.nb_channels;
   std::vector<std::vector<float>> planes(std::size_t(outChannels), std::vector<float>(std::size_t(capacity) + 16));
   std::vector<std::uint8_t*> out;
   for (auto& plane : planes) out.push_back(reinterpret_cast<std::uint8_t*>(plane.data()));
   const std::uint8_t* in[1] = {reinterpret_cast<const std::uint8_t*>(samples)};
-  const int count = swr_convert(s.resampler, out.data(), capacity + 16, in, frames);
+  const int count = MovieLibraries().swr_convert(s.resampler, out.data(), capacity + 16, in, frames);
   if (count < 0) return Fail("the audio could not be converted", count);
-  if (count > 0 && av_audio_fifo_write(s.fifo, reinterpret_cast<void**>(out.data()), count) != count)
+  if (count > 0 && MovieLibraries().av_audio_fifo_write(s.fifo, reinterpret_cast<void**>(out.data()), count) != count)
     return Fail("the audio could not be queued", AVERROR(ENOMEM));
   const int frameSize = s.audio->frame_size > 0 ? s.audio->frame_size : 1024;
-  while (av_audio_fifo_size(s.fifo) >= frameSize) {
-    av_frame_unref(s.audioFrame);
+  while (MovieLibraries().av_audio_fifo_size(s.fifo) >= frameSize) {
+    MovieLibraries().av_frame_unref(s.audioFrame);
     s.audioFrame->nb_samples = frameSize;
     s.audioFrame->format = s.audio->sample_fmt;
     s.audioFrame->sample_rate = s.audio->sample_rate;
-    if (av_channel_layout_copy(&s.audioFrame->ch_layout, &s.audio->ch_layout) < 0 ||
-        av_frame_get_buffer(s.audioFrame, 0) < 0)
+    if (MovieLibraries().av_channel_layout_copy(&s.audioFrame->ch_layout, &s.audio->ch_layout) < 0 ||
+        MovieLibraries().av_frame_get_buffer(s.audioFrame, 0) < 0)
       return Fail("no audio frame", AVERROR(ENOMEM));
-    if (av_audio_fifo_read(s.fifo, reinterpret_cast<void**>(s.audioFrame->data), frameSize) != frameSize)
+    if (MovieLibraries().av_audio_fifo_read(s.fifo, reinterpret_cast<void**>(s.audioFrame->data), frameSize) !=
+        frameSize)
       return Fail("the audio queue could not be read", 0);
     s.audioFrame->pts = s.audioNextPts;
     s.audioNextPts += frameSize;
@@ -481,8 +490,8 @@ namespace {
 // Writes one packet of bytes to the stream at pts (its time base), lasting duration.
 int WritePassedPacket(AVFormatContext* format, AVPacket* packet, AVStream* stream, const std::uint8_t* data,
                       std::size_t size, std::int64_t pts, std::int64_t duration) {
-  av_packet_unref(packet);
-  int result = av_new_packet(packet, int(size));
+  MovieLibraries().av_packet_unref(packet);
+  int result = MovieLibraries().av_new_packet(packet, int(size));
   if (result < 0) return result;
   if (size > 0) std::memcpy(packet->data, data, size);
   packet->pts = pts;
@@ -490,7 +499,7 @@ int WritePassedPacket(AVFormatContext* format, AVPacket* packet, AVStream* strea
   packet->duration = std::max<std::int64_t>(0, duration);
   packet->flags |= AV_PKT_FLAG_KEY;
   packet->stream_index = stream->index;
-  return av_interleaved_write_frame(format, packet);
+  return MovieLibraries().av_interleaved_write_frame(format, packet);
 }
 
 }  // namespace
@@ -537,15 +546,16 @@ bool CMovieFile::Finish() {
   bool complete = s.begun && !s.failed;
   if (complete && s.audio != nullptr) {
     // The rest of the queued audio, then the encoder's own.
-    const int rest = av_audio_fifo_size(s.fifo);
+    const int rest = MovieLibraries().av_audio_fifo_size(s.fifo);
     if (rest > 0) {
-      av_frame_unref(s.audioFrame);
+      MovieLibraries().av_frame_unref(s.audioFrame);
       s.audioFrame->nb_samples = rest;
       s.audioFrame->format = s.audio->sample_fmt;
       s.audioFrame->sample_rate = s.audio->sample_rate;
-      complete = av_channel_layout_copy(&s.audioFrame->ch_layout, &s.audio->ch_layout) >= 0 &&
-                 av_frame_get_buffer(s.audioFrame, 0) >= 0 &&
-                 av_audio_fifo_read(s.fifo, reinterpret_cast<void**>(s.audioFrame->data), rest) == rest;
+      complete =
+          MovieLibraries().av_channel_layout_copy(&s.audioFrame->ch_layout, &s.audio->ch_layout) >= 0 &&
+          MovieLibraries().av_frame_get_buffer(s.audioFrame, 0) >= 0 &&
+          MovieLibraries().av_audio_fifo_read(s.fifo, reinterpret_cast<void**>(s.audioFrame->data), rest) == rest;
       if (complete) {
         s.audioFrame->pts = s.audioNextPts;
         s.audioNextPts += rest;
@@ -561,11 +571,11 @@ bool CMovieFile::Finish() {
   }
   if (complete && s.videoFrames == 0) complete = Fail("the movie holds no frame; no movie was written", 0);
   if (complete) {
-    const int result = av_write_trailer(s.format);
+    const int result = MovieLibraries().av_write_trailer(s.format);
     if (result < 0) complete = Fail("the movie could not be finished", result);
   }
   if (s.format != nullptr && s.format->pb != nullptr) {
-    const int result = avio_closep(&s.format->pb);
+    const int result = MovieLibraries().avio_closep(&s.format->pb);
     if (result < 0 && complete) complete = Fail("the movie file could not be closed", result);
   }
   // The data track becomes the timed-metadata track: its description is replaced in the finished file.
@@ -599,7 +609,7 @@ void CMovieFile::Close(bool keep) {
   if (s.closed) return;
   s.closed = true;
   if (!keep) s.failed = true;
-  if (s.format != nullptr && s.format->pb != nullptr) avio_closep(&s.format->pb);
+  if (s.format != nullptr && s.format->pb != nullptr) MovieLibraries().avio_closep(&s.format->pb);
   // After the move nothing is left to give up; otherwise this removes the partial movie.
   s.file.reset();
 }

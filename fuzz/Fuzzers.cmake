@@ -28,10 +28,12 @@ qv_fuzzer(DabworkFuzzRaw app/media/fuzz/FuzzRaw.cpp)
 # The movie reader, with the application's movie writer for its seeds.
 qv_fuzzer(DabworkFuzzMovie app/media/fuzz/FuzzMovie.cpp
   SOURCES app/media/VideoFileReader.cpp app/media/MovieDemuxer.cpp foundation/QVRealTimeVideoRecorder.cpp foundation/CMovieFile.cpp foundation/CMovieAtoms.cpp foundation/QVFileUtility.cpp
+  foundation/QVMovieLibraries.cpp
   PACKAGES libavformat libavcodec libavutil libswscale libswresample)
 # The frame-by-frame movie reader on bytes in memory, both tracks read to the end.
 qv_fuzzer(DabworkFuzzMovieAssetReader app/media/fuzz/FuzzMovieAssetReader.cpp
   SOURCES app/media/VideoAssetReader.cpp app/media/VideoFileReader.cpp app/media/MovieDemuxer.cpp foundation/QVRealTimeVideoRecorder.cpp foundation/CMovieFile.cpp foundation/CMovieAtoms.cpp foundation/QVFileUtility.cpp
+  foundation/QVMovieLibraries.cpp
   PACKAGES libavformat libavcodec libavutil libswscale libswresample)
 # The movie boxes the movie writer reads back: the rewrite of a finished movie's index and the
 # timed-metadata sample description and samples.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -80,7 +81,7 @@ public:
         result.push_back(DetectUtility::faceFeatureFromDetections(scaled(face, {0, 0}, back), eyes, mouths,
                                                                   picture.height()));
       }
-    } catch (const cv::Exception& error) {
+    } catch (const std::exception& error) {  // OpenCV's errors (cv::Exception) among them
       CLog::Format("DetectUtility: the face search failed: %s", error.what());
       result.clear();
     }
@@ -92,7 +93,7 @@ private:
     if (!std::filesystem::exists(path)) return false;
     try {
       if (cascade.load(path)) return true;
-    } catch (const cv::Exception& error) {
+    } catch (const std::exception& error) {  // OpenCV's errors (cv::Exception) among them
       CLog::Format("DetectUtility: %s: %s", path.c_str(), error.what());
     }
     CLog::Format("DetectUtility: the cascade %s cannot be read", path.c_str());

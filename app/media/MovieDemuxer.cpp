@@ -12,9 +12,11 @@ extern "C" {
 #include <system_error>
 
 #include "foundation/CImage.h"
+#include "foundation/QVMovieLibraries.h"
 
 using QV::Foundation::CAffineTransform;
 using QV::Foundation::CImage;
+using QV::Foundation::MovieLibraries;
 
 namespace {
 
@@ -27,10 +29,11 @@ constexpr const char* kMovieFormats = "mov,matroska,webm,avi";
 }  // namespace
 
 MovieDemuxer::~MovieDemuxer() {
-  avformat_close_input(&m_format);
+  // A demuxer that never opened a movie leaves the libraries unopened.
+  if (m_format != nullptr) MovieLibraries().avformat_close_input(&m_format);
   if (m_io != nullptr) {
-    av_freep(&m_io->buffer);
-    avio_context_free(&m_io);
+    MovieLibraries().av_freep(&m_io->buffer);
+    MovieLibraries().avio_context_free(&m_io);
   }
 }
 
@@ -49,15 +52,15 @@ std::string MovieDemuxer::open(const std::string& path) {
 std::string MovieDemuxer::open(const std::uint8_t* data, std::size_t size) {
   if (data == nullptr || size == 0) return "the movie is empty";
   m_source = {data, size, 0};
-  auto* buffer = static_cast<std::uint8_t*>(av_malloc(kMemoryReadBufferSize));
+  auto* buffer = static_cast<std::uint8_t*>(MovieLibraries().av_malloc(kMemoryReadBufferSize));
   if (buffer == nullptr) return "out of memory";
-  m_io = avio_alloc_context(buffer, kMemoryReadBufferSize, 0, &m_source, &MemorySource::Read, nullptr,
-                            &MemorySource::Seek);
+  m_io = MovieLibraries().avio_alloc_context(buffer, kMemoryReadBufferSize, 0, &m_source, &MemorySource::Read, nullptr,
+                                             &MemorySource::Seek);
   if (m_io == nullptr) {
-    av_free(buffer);
+    MovieLibraries().av_free(buffer);
     return "out of memory";
   }
-  m_format = avformat_alloc_context();
+  m_format = MovieLibraries().avformat_alloc_context();
   if (m_format == nullptr) return "out of memory";
   m_format->pb = m_io;
   m_format->flags |= AVFMT_FLAG_CUSTOM_IO;
@@ -66,17 +69,17 @@ std::string MovieDemuxer::open(const std::uint8_t* data, std::size_t size) {
 
 std::string MovieDemuxer::openWith(const char* path) {
   quietLibraryLog();
-  if (m_format == nullptr) m_format = avformat_alloc_context();
+  if (m_format == nullptr) m_format = MovieLibraries().avformat_alloc_context();
   if (m_format == nullptr) return "out of memory";
   AVDictionary* options = nullptr;
-  av_dict_set(&options, "format_whitelist", kMovieFormats, 0);
+  MovieLibraries().av_dict_set(&options, "format_whitelist", kMovieFormats, 0);
   // A path is a local file, never a network address or another of the library's protocols.
-  if (path != nullptr) av_dict_set(&options, "protocol_whitelist", "file", 0);
-  int result = avformat_open_input(&m_format, path, nullptr, &options);
-  av_dict_free(&options);
+  if (path != nullptr) MovieLibraries().av_dict_set(&options, "protocol_whitelist", "file", 0);
+  int result = MovieLibraries().avformat_open_input(&m_format, path, nullptr, &options);
+  MovieLibraries().av_dict_free(&options);
   // A failed open frees the context (not a custom reading context).
   if (result < 0) return "not a movie file (" + libraryError(result) + ")";
-  result = avformat_find_stream_info(m_format, nullptr);
+  result = MovieLibraries().avformat_find_stream_info(m_format, nullptr);
   if (result < 0) return "the movie's tracks cannot be read (" + libraryError(result) + ")";
   return {};
 }
@@ -111,7 +114,7 @@ std::int64_t MovieDemuxer::MemorySource::Seek(void* opaque, std::int64_t offset,
 // FFmpeg reports its own errors on standard error; warnings about damaged input stay quiet.
 void MovieDemuxer::quietLibraryLog() {
   static const bool quiet = [] {
-    if (av_log_get_level() > AV_LOG_ERROR) av_log_set_level(AV_LOG_ERROR);
+    if (MovieLibraries().av_log_get_level() > AV_LOG_ERROR) MovieLibraries().av_log_set_level(AV_LOG_ERROR);
     return true;
   }();
   (void)quiet;
@@ -119,7 +122,7 @@ void MovieDemuxer::quietLibraryLog() {
 
 std::string MovieDemuxer::libraryError(int error) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(error, text, sizeof text);
+  MovieLibraries().av_strerror(error, text, sizeof text);
   return text;
 }
 
@@ -139,7 +142,7 @@ CAffineTransform MovieDemuxer::displayTransform(const AVStream* stream) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
   size_t size = 0;
-  const std::uint8_t* data = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
+  const std::uint8_t* data = MovieLibraries().av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
 #pragma GCC diagnostic pop
   if (data == nullptr || size < 9 * sizeof(std::int32_t)) return CAffineTransform::Identity();
   // The movie's fixed-point form (16.16), rows (a, b, u), (c, d, v), (tx, ty, w).
@@ -156,14 +159,14 @@ double MovieDemuxer::frameRate(const AVStream* stream) {
 }
 
 std::string MovieDemuxer::checkIndexedSamples(AVFormatContext* format) {
-  const std::int64_t fileSize = format->pb != nullptr ? avio_size(format->pb) : -1;
+  const std::int64_t fileSize = format->pb != nullptr ? MovieLibraries().avio_size(format->pb) : -1;
   if (fileSize <= 0) return {};
   std::int64_t end = 0;
   for (unsigned i = 0; i < format->nb_streams; ++i) {
     AVStream* stream = format->streams[i];
-    const int count = avformat_index_get_entries_count(stream);
+    const int count = MovieLibraries().avformat_index_get_entries_count(stream);
     for (int n = count - 1; n >= 0 && n >= count - 16; --n)
-      if (const AVIndexEntry* entry = avformat_index_get_entry(stream, n))
+      if (const AVIndexEntry* entry = MovieLibraries().avformat_index_get_entry(stream, n))
         end = std::max(end, entry->pos + std::int64_t(entry->size));
   }
   if (end <= fileSize) return {};
@@ -172,16 +175,17 @@ std::string MovieDemuxer::checkIndexedSamples(AVFormatContext* format) {
 
 std::string MovieDemuxer::openDecoder(const AVStream* stream, std::uint64_t cap, int threads,
                                       AVCodecContext** decoder) {
-  const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
-  if (codec == nullptr) return std::string("no decoder for the format ") + avcodec_get_name(stream->codecpar->codec_id);
-  *decoder = avcodec_alloc_context3(codec);
+  const AVCodec* codec = MovieLibraries().avcodec_find_decoder(stream->codecpar->codec_id);
+  if (codec == nullptr)
+    return std::string("no decoder for the format ") + MovieLibraries().avcodec_get_name(stream->codecpar->codec_id);
+  *decoder = MovieLibraries().avcodec_alloc_context3(codec);
   if (*decoder == nullptr) return "out of memory";
-  int result = avcodec_parameters_to_context(*decoder, stream->codecpar);
+  int result = MovieLibraries().avcodec_parameters_to_context(*decoder, stream->codecpar);
   (*decoder)->pkt_timebase = stream->time_base;
   if (threads > 0) (*decoder)->thread_count = threads;
   // With room for the padding to whole blocks that decoders add to small frames.
   if (cap > 0) (*decoder)->max_pixels = std::int64_t(cap) * 2 + 65536;
-  if (result >= 0) result = avcodec_open2(*decoder, codec, nullptr);
+  if (result >= 0) result = MovieLibraries().avcodec_open2(*decoder, codec, nullptr);
   if (result < 0) return "the decoder does not open (" + libraryError(result) + ")";
   return {};
 }

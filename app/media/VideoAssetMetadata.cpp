@@ -14,8 +14,10 @@ extern "C" {
 #include "app/media/ImageMetadata.h"
 #include "foundation/CLog.h"
 #include "foundation/QVFileUtility.h"
+#include "foundation/QVMovieLibraries.h"
 
 using QV::Foundation::CLog;
+using QV::Foundation::MovieLibraries;
 using QV::Foundation::QVAtomicFile;
 using QV::Foundation::QVFileUtility;
 
@@ -23,7 +25,7 @@ namespace {
 
 std::string LibraryError(int error) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(error, text, sizeof text);
+  MovieLibraries().av_strerror(error, text, sizeof text);
   return text;
 }
 
@@ -35,32 +37,32 @@ bool Fail(const std::string& what, const std::string& reason, std::string* error
 }
 
 struct InputCloser {
-  void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
+  void operator()(AVFormatContext* context) const { MovieLibraries().avformat_close_input(&context); }
 };
 using Input = std::unique_ptr<AVFormatContext, InputCloser>;
 
 struct OutputCloser {
   void operator()(AVFormatContext* context) const {
-    if (context->pb != nullptr) avio_closep(&context->pb);
-    avformat_free_context(context);
+    if (context->pb != nullptr) MovieLibraries().avio_closep(&context->pb);
+    MovieLibraries().avformat_free_context(context);
   }
 };
 using OutputContext = std::unique_ptr<AVFormatContext, OutputCloser>;
 
 struct PacketFree {
-  void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+  void operator()(AVPacket* packet) const { MovieLibraries().av_packet_free(&packet); }
 };
 
 // Opens the movie and reads its stream facts; null with the reason.
 Input OpenInput(const std::string& path, std::string* reason) {
   AVFormatContext* raw = nullptr;
-  int result = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
+  int result = MovieLibraries().avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
   if (result < 0) {
     *reason = LibraryError(result);
     return nullptr;
   }
   Input input(raw);
-  result = avformat_find_stream_info(input.get(), nullptr);
+  result = MovieLibraries().avformat_find_stream_info(input.get(), nullptr);
   if (result < 0) {
     *reason = LibraryError(result);
     return nullptr;
@@ -74,7 +76,8 @@ Input OpenInput(const std::string& path, std::string* reason) {
 bool Remux(AVFormatContext* input, const std::string& partial, const VideoAssetMetadata::Items& items,
            std::string* reason) {
   AVFormatContext* raw = nullptr;
-  int result = avformat_alloc_output_context2(&raw, av_guess_format("mov", nullptr, nullptr), nullptr, partial.c_str());
+  int result = MovieLibraries().avformat_alloc_output_context2(
+      &raw, MovieLibraries().av_guess_format("mov", nullptr, nullptr), nullptr, partial.c_str());
   if (result < 0 || raw == nullptr) {
     *reason = "no QuickTime writer";
     return false;
@@ -87,19 +90,19 @@ bool Remux(AVFormatContext* input, const std::string& partial, const VideoAssetM
     const AVStream* in = input->streams[index];
     const AVMediaType type = in->codecpar->codec_type;
     if (type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO && type != AVMEDIA_TYPE_SUBTITLE) continue;
-    AVStream* out = avformat_new_stream(output.get(), nullptr);
-    if (out == nullptr || avcodec_parameters_copy(out->codecpar, in->codecpar) < 0) {
+    AVStream* out = MovieLibraries().avformat_new_stream(output.get(), nullptr);
+    if (out == nullptr || MovieLibraries().avcodec_parameters_copy(out->codecpar, in->codecpar) < 0) {
       *reason = "no memory for a stream";
       return false;
     }
     out->codecpar->codec_tag = 0;
     out->time_base = in->time_base;
     out->disposition = in->disposition;
-    av_dict_copy(&out->metadata, in->metadata, 0);
+    MovieLibraries().av_dict_copy(&out->metadata, in->metadata, 0);
     // The display matrix and the other stream facts travel as side data.
     for (int s = 0; s < in->nb_side_data; ++s) {
       const AVPacketSideData& side = in->side_data[s];
-      std::uint8_t* data = av_stream_new_side_data(out, side.type, side.size);
+      std::uint8_t* data = MovieLibraries().av_stream_new_side_data(out, side.type, side.size);
       if (data == nullptr) {
         *reason = "no memory for stream side data";
         return false;
@@ -114,29 +117,29 @@ bool Remux(AVFormatContext* input, const std::string& partial, const VideoAssetM
     return false;
   }
 
-  for (const auto& [key, value] : items) av_dict_set(&output->metadata, key.c_str(), value.c_str(), 0);
+  for (const auto& [key, value] : items) MovieLibraries().av_dict_set(&output->metadata, key.c_str(), value.c_str(), 0);
 
-  result = avio_open(&output->pb, partial.c_str(), AVIO_FLAG_WRITE);
+  result = MovieLibraries().avio_open(&output->pb, partial.c_str(), AVIO_FLAG_WRITE);
   if (result < 0) {
     *reason = "the temporary file cannot be opened: " + LibraryError(result);
     return false;
   }
   AVDictionary* options = nullptr;
-  av_dict_set(&options, "movflags", "use_metadata_tags", 0);
-  result = avformat_write_header(output.get(), &options);
-  av_dict_free(&options);
+  MovieLibraries().av_dict_set(&options, "movflags", "use_metadata_tags", 0);
+  result = MovieLibraries().avformat_write_header(output.get(), &options);
+  MovieLibraries().av_dict_free(&options);
   if (result < 0) {
     *reason = "the movie header cannot be written: " + LibraryError(result);
     return false;
   }
 
-  std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
+  std::unique_ptr<AVPacket, PacketFree> packet(MovieLibraries().av_packet_alloc());
   if (!packet) {
     *reason = "no memory for a packet";
     return false;
   }
   while (true) {
-    result = av_read_frame(input, packet.get());
+    result = MovieLibraries().av_read_frame(input, packet.get());
     if (result == AVERROR_EOF) break;
     if (result < 0) {
       *reason = "the movie cannot be read: " + LibraryError(result);
@@ -144,7 +147,7 @@ bool Remux(AVFormatContext* input, const std::string& partial, const VideoAssetM
     }
     const int source = packet->stream_index;
     if (source < 0 || source >= static_cast<int>(streamMap.size()) || streamMap[source] < 0) {
-      av_packet_unref(packet.get());
+      MovieLibraries().av_packet_unref(packet.get());
       continue;
     }
     AVStream* out = output->streams[streamMap[source]];
@@ -154,23 +157,23 @@ bool Remux(AVFormatContext* input, const std::string& partial, const VideoAssetM
     // lasts one frame at the stream's rate.
     if (packet->duration <= 0 && in->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && in->avg_frame_rate.num > 0 &&
         in->avg_frame_rate.den > 0) {
-      packet->duration = av_rescale_q(1, av_inv_q(in->avg_frame_rate), in->time_base);
+      packet->duration = MovieLibraries().av_rescale_q(1, av_inv_q(in->avg_frame_rate), in->time_base);
     }
-    av_packet_rescale_ts(packet.get(), in->time_base, out->time_base);
+    MovieLibraries().av_packet_rescale_ts(packet.get(), in->time_base, out->time_base);
     packet->stream_index = out->index;
     packet->pos = -1;
-    result = av_interleaved_write_frame(output.get(), packet.get());
+    result = MovieLibraries().av_interleaved_write_frame(output.get(), packet.get());
     if (result < 0) {
       *reason = "a packet cannot be written: " + LibraryError(result);
       return false;
     }
   }
-  result = av_write_trailer(output.get());
+  result = MovieLibraries().av_write_trailer(output.get());
   if (result < 0) {
     *reason = "the movie cannot be finished: " + LibraryError(result);
     return false;
   }
-  result = avio_closep(&output->pb);
+  result = MovieLibraries().avio_closep(&output->pb);
   if (result < 0) {
     *reason = "the temporary file cannot be closed: " + LibraryError(result);
     return false;
@@ -219,7 +222,7 @@ std::optional<VideoAssetMetadata::Items> VideoAssetMetadata::readItems(const std
   }
   Items items;
   const AVDictionaryEntry* entry = nullptr;
-  while ((entry = av_dict_get(input->metadata, "", entry, AV_DICT_IGNORE_SUFFIX)) != nullptr)
+  while ((entry = MovieLibraries().av_dict_get(input->metadata, "", entry, AV_DICT_IGNORE_SUFFIX)) != nullptr)
     items.emplace_back(entry->key, entry->value);
   return items;
 }

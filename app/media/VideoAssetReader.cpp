@@ -15,9 +15,11 @@ extern "C" {
 
 #include "app/media/MovieDemuxer.h"
 #include "foundation/CLog.h"
+#include "foundation/QVMovieLibraries.h"
 
 using QV::Foundation::CAffineTransform;
 using QV::Foundation::CLog;
+using QV::Foundation::MovieLibraries;
 using QV::Foundation::QVAudioSample;
 using QV::Foundation::QVRecorderTime;
 
@@ -31,8 +33,8 @@ struct VideoAssetReader::sState {
     bool ended = false;
 
     ~Track() {
-      for (AVPacket* packet : queue) av_packet_free(&packet);
-      avcodec_free_context(&decoder);
+      for (AVPacket* packet : queue) MovieLibraries().av_packet_free(&packet);
+      MovieLibraries().avcodec_free_context(&decoder);
     }
     bool active() const { return index >= 0 && !ended; }
   };
@@ -74,12 +76,12 @@ struct VideoAssetReader::sState {
   std::string error;
 
   ~sState() {
-    swr_free(&resampler);
-    sws_freeContext(scaler);
-    av_frame_free(&waiting);
-    av_frame_free(&held);
-    av_frame_free(&frame);
-    av_packet_free(&packet);
+    MovieLibraries().swr_free(&resampler);
+    MovieLibraries().sws_freeContext(scaler);
+    MovieLibraries().av_frame_free(&waiting);
+    MovieLibraries().av_frame_free(&held);
+    MovieLibraries().av_frame_free(&frame);
+    MovieLibraries().av_packet_free(&packet);
   }
 
   bool failed() const { return !error.empty(); }
@@ -101,33 +103,33 @@ struct VideoAssetReader::sState {
     }
     Track& other = &track == &video ? audio : video;
     for (;;) {
-      const int result = av_read_frame(demuxer.format(), packet);
+      const int result = MovieLibraries().av_read_frame(demuxer.format(), packet);
       if (result == AVERROR_EOF) return nullptr;
       if (result < 0) {
         fail("the movie's packets cannot be read (" + MovieDemuxer::libraryError(result) + ")");
         return nullptr;
       }
       if (packet->stream_index == track.index) {
-        AVPacket* taken = av_packet_clone(packet);
-        av_packet_unref(packet);
+        AVPacket* taken = MovieLibraries().av_packet_clone(packet);
+        MovieLibraries().av_packet_unref(packet);
         if (taken == nullptr) fail("out of memory");
         return taken;
       }
       if (packet->stream_index == other.index && other.active()) {
         if (other.queue.size() >= kMaximumQueuedPackets) {
-          av_packet_unref(packet);
+          MovieLibraries().av_packet_unref(packet);
           fail("the movie's tracks lie too far apart to be read together");
           return nullptr;
         }
-        AVPacket* kept = av_packet_clone(packet);
+        AVPacket* kept = MovieLibraries().av_packet_clone(packet);
         if (kept == nullptr) {
-          av_packet_unref(packet);
+          MovieLibraries().av_packet_unref(packet);
           fail("out of memory");
           return nullptr;
         }
         other.queue.push_back(kept);
       }
-      av_packet_unref(packet);
+      MovieLibraries().av_packet_unref(packet);
     }
   }
 
@@ -147,7 +149,7 @@ struct VideoAssetReader::sState {
     if (cancelled || failed()) return false;
     if (hasWaiting) {
       hasWaiting = false;
-      av_frame_move_ref(frame, waiting);
+      MovieLibraries().av_frame_move_ref(frame, waiting);
       ticks = waitingTicks;
       return true;
     }
@@ -158,15 +160,15 @@ struct VideoAssetReader::sState {
         // Every frame began before the start: the last one covers it.
         if (!holding || cancelled) return false;
         holding = skipping = false;
-        av_frame_move_ref(frame, held);
+        MovieLibraries().av_frame_move_ref(frame, held);
         ticks = heldTicks;
         return true;
       }
       ticks = ticksOf(frame);
       if (!skipping) return true;
       if (ticks <= startTicks) {
-        av_frame_unref(held);
-        av_frame_move_ref(held, frame);
+        MovieLibraries().av_frame_unref(held);
+        MovieLibraries().av_frame_move_ref(held, frame);
         heldTicks = ticks;
         holding = true;
         continue;
@@ -174,10 +176,10 @@ struct VideoAssetReader::sState {
       skipping = false;
       if (!holding) return true;
       holding = false;
-      av_frame_move_ref(waiting, frame);
+      MovieLibraries().av_frame_move_ref(waiting, frame);
       waitingTicks = ticks;
       hasWaiting = true;
-      av_frame_move_ref(frame, held);
+      MovieLibraries().av_frame_move_ref(frame, held);
       ticks = heldTicks;
       return true;
     }
@@ -187,7 +189,7 @@ struct VideoAssetReader::sState {
   int nextFrame(Track& track, const char* what) {
     if (!track.active() || cancelled) return failed() ? -1 : 0;
     for (;;) {
-      int result = avcodec_receive_frame(track.decoder, frame);
+      int result = MovieLibraries().avcodec_receive_frame(track.decoder, frame);
       if (result == 0) return 1;
       if (result == AVERROR_EOF || (result == AVERROR(EAGAIN) && track.flushed)) {
         track.ended = true;
@@ -200,12 +202,12 @@ struct VideoAssetReader::sState {
       AVPacket* next = nextPacket(track);
       if (failed()) return -1;
       if (next == nullptr) {
-        avcodec_send_packet(track.decoder, nullptr);
+        MovieLibraries().avcodec_send_packet(track.decoder, nullptr);
         track.flushed = true;
         continue;
       }
-      result = avcodec_send_packet(track.decoder, next);
-      av_packet_free(&next);
+      result = MovieLibraries().avcodec_send_packet(track.decoder, next);
+      MovieLibraries().av_packet_free(&next);
       if (result < 0 && result != AVERROR(EAGAIN)) {
         fail(std::string("the movie's ") + what + " cannot be decoded (" + MovieDemuxer::libraryError(result) + ")");
         return -1;
@@ -231,7 +233,7 @@ std::string Prepare(State& s, bool readSound, std::uint64_t cap) {
       if (MovieDemuxer::isVideoTrack(format->streams[i]) && seen++ == s.wantedVideoTrack) videoIndex = int(i);
     if (videoIndex < 0) return "the movie has no video track " + std::to_string(s.wantedVideoTrack);
   } else {
-    videoIndex = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    videoIndex = MovieLibraries().av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
   }
   if (videoIndex < 0 || !MovieDemuxer::isVideoTrack(format->streams[videoIndex])) return "the movie has no video track";
   const AVStream* stream = format->streams[videoIndex];
@@ -248,7 +250,7 @@ std::string Prepare(State& s, bool readSound, std::uint64_t cap) {
   if (format->duration > 0) s.duration = double(format->duration) / AV_TIME_BASE;
 
   if (readSound) {
-    const int audioIndex = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, videoIndex, nullptr, 0);
+    const int audioIndex = MovieLibraries().av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, videoIndex, nullptr, 0);
     if (audioIndex >= 0) {
       const AVStream* sound = format->streams[audioIndex];
       AVCodecContext* decoder = nullptr;
@@ -263,7 +265,7 @@ std::string Prepare(State& s, bool readSound, std::uint64_t cap) {
         // The picture is still painted; the sound is left out.
         CLog::Line("VideoAssetReader: the movie's sound cannot be decoded (" +
                    (problem.empty() ? std::string("no channels or rate") : problem) + "); it is left out");
-        avcodec_free_context(&decoder);
+        MovieLibraries().avcodec_free_context(&decoder);
       }
     }
   }
@@ -272,10 +274,10 @@ std::string Prepare(State& s, bool readSound, std::uint64_t cap) {
     for (unsigned i = 0; i < format->nb_streams; ++i)
       if (int(i) != videoIndex) format->streams[i]->discard = AVDISCARD_ALL;
   }
-  s.packet = av_packet_alloc();
-  s.frame = av_frame_alloc();
-  s.held = av_frame_alloc();
-  s.waiting = av_frame_alloc();
+  s.packet = MovieLibraries().av_packet_alloc();
+  s.frame = MovieLibraries().av_frame_alloc();
+  s.held = MovieLibraries().av_frame_alloc();
+  s.waiting = MovieLibraries().av_frame_alloc();
   if (s.packet == nullptr || s.frame == nullptr || s.held == nullptr || s.waiting == nullptr) return "out of memory";
   return {};
 }
@@ -329,11 +331,11 @@ std::unique_ptr<VideoAssetReader> VideoAssetReader::openVideoTrack(const std::st
   sState& s = *state;
   s.outputFormat = order == PixelOrder::RedFirst ? AV_PIX_FMT_RGBA : AV_PIX_FMT_BGRA;
   if (start.IsValid() && start.value > 0 && start.timescale > 0) {
-    s.startTicks = av_rescale_q(start.value, AVRational{1, start.timescale}, s.videoTimeBase);
+    s.startTicks = MovieLibraries().av_rescale_q(start.value, AVRational{1, start.timescale}, s.videoTimeBase);
     s.skipping = true;
     // From the key frame before the start; where the file cannot seek, from the beginning.
-    if (av_seek_frame(s.demuxer.format(), s.video.index, s.startTicks, AVSEEK_FLAG_BACKWARD) >= 0)
-      avcodec_flush_buffers(s.video.decoder);
+    if (MovieLibraries().av_seek_frame(s.demuxer.format(), s.video.index, s.startTicks, AVSEEK_FLAG_BACKWARD) >= 0)
+      MovieLibraries().avcodec_flush_buffers(s.video.decoder);
   }
   return std::unique_ptr<VideoAssetReader>(new VideoAssetReader(std::move(state)));
 }
@@ -356,7 +358,7 @@ void VideoAssetReader::cancelReading() {
 void VideoAssetReader::leaveVideoTrack() {
   sState& s = *m_state;
   s.video.ended = true;
-  for (AVPacket* packet : s.video.queue) av_packet_free(&packet);
+  for (AVPacket* packet : s.video.queue) MovieLibraries().av_packet_free(&packet);
   s.video.queue.clear();
   if (s.video.index >= 0) s.demuxer.format()->streams[s.video.index]->discard = AVDISCARD_ALL;
 }
@@ -368,13 +370,14 @@ bool VideoAssetReader::copyNextVideoFrame(Frame& out) {
   AVFrame* frame = s.frame;
   struct Unref {
     AVFrame* frame;
-    ~Unref() { av_frame_unref(frame); }
+    ~Unref() { MovieLibraries().av_frame_unref(frame); }
   } unref{frame};
   if (std::string problem = MovieDemuxer::checkFrameSize(frame->width, frame->height, s.cap); !problem.empty())
     return s.fail(problem);
   // Every frame is given at the track's size, whatever size a later frame claims.
-  s.scaler = sws_getCachedContext(s.scaler, frame->width, frame->height, AVPixelFormat(frame->format), s.width,
-                                  s.height, s.outputFormat, SWS_BICUBIC, nullptr, nullptr, nullptr);
+  s.scaler =
+      MovieLibraries().sws_getCachedContext(s.scaler, frame->width, frame->height, AVPixelFormat(frame->format),
+                                            s.width, s.height, s.outputFormat, SWS_BICUBIC, nullptr, nullptr, nullptr);
   if (s.scaler == nullptr) return s.fail("a frame's pixel format cannot be converted");
   // The frame's own matrix and range (the application's movies are BT.709; older ones BT.601).
   const int matrix = frame->colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_DEFAULT;
@@ -382,17 +385,18 @@ bool VideoAssetReader::copyNextVideoFrame(Frame& out) {
   int* inverse = nullptr;
   int* table = nullptr;
   int sourceRange = 0, destinationRange = 0, brightness = 0, contrast = 0, saturation = 0;
-  if (sws_getColorspaceDetails(s.scaler, &inverse, &sourceRange, &table, &destinationRange, &brightness, &contrast,
-                               &saturation) >= 0)
-    sws_setColorspaceDetails(s.scaler, sws_getCoefficients(matrix), fullRange, table, 1, brightness, contrast,
-                             saturation);
+  if (MovieLibraries().sws_getColorspaceDetails(s.scaler, &inverse, &sourceRange, &table, &destinationRange,
+                                                &brightness, &contrast, &saturation) >= 0)
+    MovieLibraries().sws_setColorspaceDetails(s.scaler, MovieLibraries().sws_getCoefficients(matrix), fullRange, table,
+                                              1, brightness, contrast, saturation);
   out.width = s.width;
   out.height = s.height;
   out.bytesPerRow = std::size_t(s.width) * 4;
   out.pixels.resize(out.bytesPerRow * std::size_t(s.height));
   std::uint8_t* destination[4] = {out.pixels.data(), nullptr, nullptr, nullptr};
   const int stride[4] = {int(out.bytesPerRow), 0, 0, 0};
-  if (sws_scale(s.scaler, frame->data, frame->linesize, 0, frame->height, destination, stride) != s.height)
+  if (MovieLibraries().sws_scale(s.scaler, frame->data, frame->linesize, 0, frame->height, destination, stride) !=
+      s.height)
     return s.fail("a frame's pixels cannot be converted");
   const AVRational base = s.videoTimeBase;
   // value / timescale seconds with value = ticks × num: exact, in the track's own scale.
@@ -406,7 +410,7 @@ bool VideoAssetReader::soundPassesThrough() const {
   const sState& s = *m_state;
   if (s.audio.index < 0) return false;
   const AVCodecParameters* p = s.demuxer.format()->streams[s.audio.index]->codecpar;
-  return QV::Foundation::CMovieFile::CanKeepAudio(avcodec_get_name(p->codec_id));
+  return QV::Foundation::CMovieFile::CanKeepAudio(MovieLibraries().avcodec_get_name(p->codec_id));
 }
 
 bool VideoAssetReader::copyNextAudioPacket(QVAudioSample& out) {
@@ -416,7 +420,7 @@ bool VideoAssetReader::copyNextAudioPacket(QVAudioSample& out) {
   if (s.packetFormat == nullptr) {
     const AVCodecParameters& p = *stream->codecpar;
     auto coded = std::make_shared<QV::Foundation::QVAudioPacketFormat>();
-    coded->codec = avcodec_get_name(p.codec_id);
+    coded->codec = MovieLibraries().avcodec_get_name(p.codec_id);
     coded->sampleRate = p.sample_rate;
     coded->channels = p.ch_layout.nb_channels;
     coded->frameSize = p.frame_size;
@@ -436,7 +440,7 @@ bool VideoAssetReader::copyNextAudioPacket(QVAudioSample& out) {
     }
     struct Free {
       AVPacket* packet;
-      ~Free() { av_packet_free(&packet); }
+      ~Free() { MovieLibraries().av_packet_free(&packet); }
     } free{packet};
     const std::int64_t pts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
     if (pts == AV_NOPTS_VALUE || packet->size <= 0) continue;
@@ -462,32 +466,35 @@ bool VideoAssetReader::copyNextAudioSample(QVAudioSample& out) {
     AVFrame* frame = s.frame;
     struct Unref {
       AVFrame* frame;
-      ~Unref() { av_frame_unref(frame); }
+      ~Unref() { MovieLibraries().av_frame_unref(frame); }
     } unref{frame};
     if (frame->nb_samples <= 0) continue;
     if (frame->sample_rate != s.sampleRate || frame->ch_layout.nb_channels <= 0)
       return s.fail("the sound changes its rate or loses its channels");
     if (s.resampler == nullptr) {
       AVChannelLayout layout;
-      av_channel_layout_default(&layout, s.outputChannels);
-      const int result = swr_alloc_set_opts2(&s.resampler, &layout, AV_SAMPLE_FMT_FLT, s.sampleRate,
-                                             &frame->ch_layout, AVSampleFormat(frame->format), frame->sample_rate, 0,
-                                             nullptr);
-      av_channel_layout_uninit(&layout);
-      if (result < 0 || swr_init(s.resampler) < 0) return s.fail("the sound cannot be converted to float samples");
+      MovieLibraries().av_channel_layout_default(&layout, s.outputChannels);
+      const int result = MovieLibraries().swr_alloc_set_opts2(&s.resampler, &layout, AV_SAMPLE_FMT_FLT, s.sampleRate,
+                                                              &frame->ch_layout, AVSampleFormat(frame->format),
+                                                              frame->sample_rate, 0, nullptr);
+      MovieLibraries().av_channel_layout_uninit(&layout);
+      if (result < 0 || MovieLibraries().swr_init(s.resampler) < 0)
+        return s.fail("the sound cannot be converted to float samples");
     }
     out.channels = s.outputChannels;
     out.sampleRate = s.sampleRate;
     out.samples.resize(std::size_t(frame->nb_samples) * std::size_t(s.outputChannels));
     auto* destination = reinterpret_cast<std::uint8_t*>(out.samples.data());
-    const int converted = swr_convert(s.resampler, &destination, frame->nb_samples,
-                                      const_cast<const std::uint8_t**>(reinterpret_cast<std::uint8_t**>(frame->extended_data)), frame->nb_samples);
+    const int converted = MovieLibraries().swr_convert(
+        s.resampler, &destination, frame->nb_samples,
+        const_cast<const std::uint8_t**>(reinterpret_cast<std::uint8_t**>(frame->extended_data)), frame->nb_samples);
     if (converted < 0) return s.fail("the sound cannot be converted to float samples");
     out.samples.resize(std::size_t(converted) * std::size_t(s.outputChannels));
     const AVRational base = s.demuxer.format()->streams[s.audio.index]->time_base;
     std::int64_t pts = frame->best_effort_timestamp;
     if (pts == AV_NOPTS_VALUE) pts = 0;
-    out.presentationTime = QVRecorderTime::Make(av_rescale_q(pts, base, AVRational{1, s.sampleRate}), s.sampleRate);
+    out.presentationTime =
+        QVRecorderTime::Make(MovieLibraries().av_rescale_q(pts, base, AVRational{1, s.sampleRate}), s.sampleRate);
     if (converted == 0) continue;
     return true;
   }

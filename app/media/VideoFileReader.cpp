@@ -15,10 +15,12 @@ extern "C" {
 #include <system_error>
 
 #include "foundation/CLog.h"
+#include "foundation/QVMovieLibraries.h"
 
 using QV::Foundation::CAffineTransform;
 using QV::Foundation::CImage;
 using QV::Foundation::CLog;
+using QV::Foundation::MovieLibraries;
 
 namespace {
 
@@ -74,7 +76,7 @@ CImage DecodeFirstFrame(MovieDemuxer& movie, std::string* reason, std::uint64_t 
     *reason = problem;
     return {};
   }
-  const int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  const int index = MovieLibraries().av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
   if (index < 0 || !MovieDemuxer::isVideoTrack(format->streams[index])) {
     *reason = "the movie has no video track";
     return {};
@@ -92,14 +94,14 @@ CImage DecodeFirstFrame(MovieDemuxer& movie, std::string* reason, std::uint64_t 
     AVFrame* frame = nullptr;
     SwsContext* scaler = nullptr;
     ~Decoding() {
-      sws_freeContext(scaler);
-      av_frame_free(&frame);
-      av_packet_free(&packet);
-      avcodec_free_context(&context);
+      MovieLibraries().sws_freeContext(scaler);
+      MovieLibraries().av_frame_free(&frame);
+      MovieLibraries().av_packet_free(&packet);
+      MovieLibraries().avcodec_free_context(&context);
     }
   } d;
-  d.packet = av_packet_alloc();
-  d.frame = av_frame_alloc();
+  d.packet = MovieLibraries().av_packet_alloc();
+  d.frame = MovieLibraries().av_frame_alloc();
   if (d.packet == nullptr || d.frame == nullptr) {
     *reason = "out of memory";
     return {};
@@ -115,7 +117,7 @@ CImage DecodeFirstFrame(MovieDemuxer& movie, std::string* reason, std::uint64_t 
   bool flushing = false;
   int packets = 0;
   while (!decoded) {
-    int result = avcodec_receive_frame(d.context, d.frame);
+    int result = MovieLibraries().avcodec_receive_frame(d.context, d.frame);
     if (result == 0) {
       decoded = true;
       break;
@@ -127,26 +129,26 @@ CImage DecodeFirstFrame(MovieDemuxer& movie, std::string* reason, std::uint64_t 
     }
     if (flushing) break;
     // Feed the next packet of the track; the end of the file flushes the decoder.
-    result = av_read_frame(format, d.packet);
+    result = MovieLibraries().av_read_frame(format, d.packet);
     if (result < 0) {
       flushing = true;
-      avcodec_send_packet(d.context, nullptr);
+      MovieLibraries().avcodec_send_packet(d.context, nullptr);
       continue;
     }
     if (d.packet->stream_index == index) {
       if (++packets > kMaximumPacketsForFirstFrame) {
-        av_packet_unref(d.packet);
+        MovieLibraries().av_packet_unref(d.packet);
         break;
       }
       // A damaged packet is skipped; the decoder may still find a frame in the next ones.
-      result = avcodec_send_packet(d.context, d.packet);
+      result = MovieLibraries().avcodec_send_packet(d.context, d.packet);
       if (result < 0 && result != AVERROR(EAGAIN) && result != AVERROR_INVALIDDATA) {
-        av_packet_unref(d.packet);
+        MovieLibraries().av_packet_unref(d.packet);
         *reason = "the movie's frames cannot be decoded (" + MovieDemuxer::libraryError(result) + ")";
         return {};
       }
     }
-    av_packet_unref(d.packet);
+    MovieLibraries().av_packet_unref(d.packet);
   }
   if (!decoded) {
     *reason = "the movie has no frame that can be decoded";
@@ -158,8 +160,8 @@ CImage DecodeFirstFrame(MovieDemuxer& movie, std::string* reason, std::uint64_t 
     *reason = problem;
     return {};
   }
-  d.scaler = sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), frame->width, frame->height,
-                            AV_PIX_FMT_RGBA, SWS_BICUBIC, nullptr, nullptr, nullptr);
+  d.scaler = MovieLibraries().sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), frame->width,
+                                             frame->height, AV_PIX_FMT_RGBA, SWS_BICUBIC, nullptr, nullptr, nullptr);
   if (d.scaler == nullptr) {
     *reason = "the frame's pixel format cannot be converted";
     return {};
@@ -171,8 +173,8 @@ CImage DecodeFirstFrame(MovieDemuxer& movie, std::string* reason, std::uint64_t 
   }
   std::uint8_t* destination[4] = {image.Pixels(), nullptr, nullptr, nullptr};
   const int destinationStride[4] = {int(image.BytesPerRow()), 0, 0, 0};
-  if (sws_scale(d.scaler, frame->data, frame->linesize, 0, frame->height, destination, destinationStride) !=
-      frame->height) {
+  if (MovieLibraries().sws_scale(d.scaler, frame->data, frame->linesize, 0, frame->height, destination,
+                                 destinationStride) != frame->height) {
     *reason = "the frame's pixels cannot be converted";
     return {};
   }
