@@ -12,6 +12,7 @@ extern "C" {
 }
 
 #include "app/media/ImageMetadata.h"
+#include "app/media/MovieDemuxer.h"
 #include "foundation/CLog.h"
 #include "foundation/QVFileUtility.h"
 
@@ -20,12 +21,6 @@ using QV::Foundation::QVAtomicFile;
 using QV::Foundation::QVFileUtility;
 
 namespace {
-
-std::string LibraryError(int error) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(error, text, sizeof text);
-  return text;
-}
 
 bool Fail(const std::string& what, const std::string& reason, std::string* error) {
   const std::string line = "VideoAssetMetadata: " + what + ": " + reason;
@@ -56,13 +51,13 @@ Input OpenInput(const std::string& path, std::string* reason) {
   AVFormatContext* raw = nullptr;
   int result = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
   if (result < 0) {
-    *reason = LibraryError(result);
+    *reason = MovieDemuxer::libraryError(result);
     return nullptr;
   }
   Input input(raw);
   result = avformat_find_stream_info(input.get(), nullptr);
   if (result < 0) {
-    *reason = LibraryError(result);
+    *reason = MovieDemuxer::libraryError(result);
     return nullptr;
   }
   return input;
@@ -118,7 +113,7 @@ bool Remux(AVFormatContext* input, const std::string& partial, const VideoAssetM
 
   result = avio_open(&output->pb, partial.c_str(), AVIO_FLAG_WRITE);
   if (result < 0) {
-    *reason = "the temporary file cannot be opened: " + LibraryError(result);
+    *reason = "the temporary file cannot be opened: " + MovieDemuxer::libraryError(result);
     return false;
   }
   AVDictionary* options = nullptr;
@@ -126,7 +121,7 @@ bool Remux(AVFormatContext* input, const std::string& partial, const VideoAssetM
   result = avformat_write_header(output.get(), &options);
   av_dict_free(&options);
   if (result < 0) {
-    *reason = "the movie header cannot be written: " + LibraryError(result);
+    *reason = "the movie header cannot be written: " + MovieDemuxer::libraryError(result);
     return false;
   }
 
@@ -139,7 +134,7 @@ bool Remux(AVFormatContext* input, const std::string& partial, const VideoAssetM
     result = av_read_frame(input, packet.get());
     if (result == AVERROR_EOF) break;
     if (result < 0) {
-      *reason = "the movie cannot be read: " + LibraryError(result);
+      *reason = "the movie cannot be read: " + MovieDemuxer::libraryError(result);
       return false;
     }
     const int source = packet->stream_index;
@@ -161,18 +156,18 @@ bool Remux(AVFormatContext* input, const std::string& partial, const VideoAssetM
     packet->pos = -1;
     result = av_interleaved_write_frame(output.get(), packet.get());
     if (result < 0) {
-      *reason = "a packet cannot be written: " + LibraryError(result);
+      *reason = "a packet cannot be written: " + MovieDemuxer::libraryError(result);
       return false;
     }
   }
   result = av_write_trailer(output.get());
   if (result < 0) {
-    *reason = "the movie cannot be finished: " + LibraryError(result);
+    *reason = "the movie cannot be finished: " + MovieDemuxer::libraryError(result);
     return false;
   }
   result = avio_closep(&output->pb);
   if (result < 0) {
-    *reason = "the temporary file cannot be closed: " + LibraryError(result);
+    *reason = "the temporary file cannot be closed: " + MovieDemuxer::libraryError(result);
     return false;
   }
   return true;
