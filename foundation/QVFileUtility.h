@@ -20,6 +20,8 @@
 // Paths are plain strings; an empty path stands for no path. The bookkeeping is process-wide and locked,
 // so the operations may be called from any thread.
 
+#include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -89,6 +91,19 @@ public:
   // files, no ".."), no trailing dots or blanks; at most maximumBytes long, cut between characters and
   // keeping a short extension. Empty when nothing is left: the caller names the file itself then.
   static std::string safeFileName(std::string_view suggested, std::size_t maximumBytes);
+
+  // What follows the last dot of the path's last component, in ASCII lower case ("jpg" for ".../A.JPG");
+  // empty when that component has no dot. Inline, so that the readers that only ask this need none of
+  // the bookkeeping above.
+  static std::string lowercaseExtension(std::string_view path) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t dot = path.find_last_of('.');
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return {};
+    std::string extension(path.substr(dot + 1));
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension;
+  }
 };
 
 // A file's next content, written whole before it takes the file's place: the bytes go into a partial file

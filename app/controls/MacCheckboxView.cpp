@@ -44,20 +44,15 @@ tk::ImagePtr MacCheckboxView::checkmarkImage() {
   static const tk::ImagePtr image = [] {
     constexpr double kScale = 2.0;
     const int side = static_cast<int>(std::ceil(kCheckmarkSide * kScale));
-    QImage pixels(side, side, QImage::Format_ARGB32_Premultiplied);
-    pixels.fill(Qt::transparent);
-    QPainter painter(&pixels);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(kScale, kScale);
-    QPen pen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    painter.setPen(pen);
-    QPainterPath tick;
-    tick.moveTo(1.6, 5.8);
-    tick.lineTo(4.4, 8.6);
-    tick.lineTo(9.4, 2.4);
-    painter.drawPath(tick);
-    painter.end();
-    return tk::Image::make(pixels, kScale);
+    return tk::Image::drawn(QSize(side, side), kScale, [](QPainter& painter) {
+      QPen pen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+      painter.setPen(pen);
+      QPainterPath tick;
+      tick.moveTo(1.6, 5.8);
+      tick.lineTo(4.4, 8.6);
+      tick.lineTo(9.4, 2.4);
+      painter.drawPath(tick);
+    });
   }();
   return image;
 }

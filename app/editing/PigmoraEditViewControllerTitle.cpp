@@ -52,45 +52,42 @@ tk::ImagePtr navigationBarImage(const std::string& name) {
     CLog::Line("PigmoraEditViewController: there is no bar image " + name);
     return nullptr;
   }
-  QImage pixels(int(kSide * kScale), int(kSide * kScale), QImage::Format_ARGB32_Premultiplied);
-  pixels.fill(Qt::transparent);
-  QPainter painter(&pixels);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.scale(kScale, kScale);
-  if (redo) {
-    painter.translate(kSide, 0);
-    painter.scale(-1, 1);
-  }
-  QPen pen(Qt::black, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-  painter.setPen(pen);
-  painter.setBrush(Qt::NoBrush);
-  QPainterPath path;
-  if (share) {
-    path.moveTo(8.5, 9.5);
-    path.lineTo(5.5, 9.5);
-    path.lineTo(5.5, 21);
-    path.lineTo(18.5, 21);
-    path.lineTo(18.5, 9.5);
-    path.lineTo(15.5, 9.5);
-    path.moveTo(12, 15);
-    path.lineTo(12, 3);
-    path.moveTo(8.5, 6.5);
-    path.lineTo(12, 3);
-    path.lineTo(15.5, 6.5);
-  } else {
-    // From the head on the upper left, right, round the bend and back along the bottom.
-    path.moveTo(5, 9);
-    path.lineTo(14, 9);
-    path.cubicTo(17.5, 9, 20, 11.5, 20, 14.5);
-    path.cubicTo(20, 17.5, 17.5, 20, 14, 20);
-    path.lineTo(9, 20);
-    path.moveTo(9, 5);
-    path.lineTo(5, 9);
-    path.lineTo(9, 13);
-  }
-  painter.drawPath(path);
-  painter.end();
-  return tk::Image::make(pixels, kScale)->withRenderingMode(tk::Image::RenderingMode::AlwaysTemplate);
+  const int side = int(kSide * kScale);
+  const tk::ImagePtr image = tk::Image::drawn(QSize(side, side), kScale, [&](QPainter& painter) {
+    if (redo) {
+      painter.translate(kSide, 0);
+      painter.scale(-1, 1);
+    }
+    QPen pen(Qt::black, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    QPainterPath path;
+    if (share) {
+      path.moveTo(8.5, 9.5);
+      path.lineTo(5.5, 9.5);
+      path.lineTo(5.5, 21);
+      path.lineTo(18.5, 21);
+      path.lineTo(18.5, 9.5);
+      path.lineTo(15.5, 9.5);
+      path.moveTo(12, 15);
+      path.lineTo(12, 3);
+      path.moveTo(8.5, 6.5);
+      path.lineTo(12, 3);
+      path.lineTo(15.5, 6.5);
+    } else {
+      // From the head on the upper left, right, round the bend and back along the bottom.
+      path.moveTo(5, 9);
+      path.lineTo(14, 9);
+      path.cubicTo(17.5, 9, 20, 11.5, 20, 14.5);
+      path.cubicTo(20, 17.5, 17.5, 20, 14, 20);
+      path.lineTo(9, 20);
+      path.moveTo(9, 5);
+      path.lineTo(5, 9);
+      path.lineTo(9, 13);
+    }
+    painter.drawPath(path);
+  });
+  return image->withRenderingMode(tk::Image::RenderingMode::AlwaysTemplate);
 }
 
 tk::ButtonPtr makeNavigationBarButton(const std::string& imageName) {

@@ -29,23 +29,18 @@ QPainterPath ShapePath(EShape shape, double inset) {
 
 tk::ImagePtr Draw(EShape shape, double ringWidth) {
   const int pixels = static_cast<int>(PigmoraSelectionArtwork::kSide * kScale);
-  QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  QPainter painter(&image);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.scale(kScale, kScale);
-  if (ringWidth <= 0.0) {
-    // A mask: opaque where the thumbnail shows.
-    painter.fillPath(ShapePath(shape, 0.0), Qt::white);
-  } else {
-    // A ring along the edge, drawn inside the picture.
-    QPen pen(Qt::white);
-    pen.setWidthF(ringWidth);
-    painter.setPen(pen);
-    painter.drawPath(ShapePath(shape, ringWidth / 2.0));
-  }
-  painter.end();
-  return tk::Image::make(image, kScale);
+  return tk::Image::drawn(QSize(pixels, pixels), kScale, [&](QPainter& painter) {
+    if (ringWidth <= 0.0) {
+      // A mask: opaque where the thumbnail shows.
+      painter.fillPath(ShapePath(shape, 0.0), Qt::white);
+    } else {
+      // A ring along the edge, drawn inside the picture.
+      QPen pen(Qt::white);
+      pen.setWidthF(ringWidth);
+      painter.setPen(pen);
+      painter.drawPath(ShapePath(shape, ringWidth / 2.0));
+    }
+  });
 }
 
 }  // namespace

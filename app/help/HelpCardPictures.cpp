@@ -12,15 +12,7 @@ namespace {
 // A picture of the size in points, drawn in point coordinates on a transparent ground.
 tk::ImagePtr drawHelpPicture(double width, double height, const std::function<void(QPainter&)>& draw) {
   const double scale = HelpCardPictures::kScale;
-  QImage pixels(int(width * scale), int(height * scale), QImage::Format_ARGB32_Premultiplied);
-  pixels.fill(Qt::transparent);
-  {
-    QPainter painter(&pixels);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.scale(scale, scale);
-    draw(painter);
-  }
-  return tk::Image::make(pixels, scale);
+  return tk::Image::drawn(QSize(int(width * scale), int(height * scale)), scale, draw);
 }
 
 QPen helpPicturePen(const QColor& color, double width) {

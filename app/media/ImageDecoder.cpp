@@ -1,7 +1,6 @@
 #include "app/media/ImageDecoder.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <fstream>
 
@@ -12,25 +11,17 @@
 #include "app/media/RawCodec.h"
 #include "app/media/TiffCodec.h"
 #include "foundation/CLog.h"
+#include "foundation/QVFileUtility.h"
 
 using QV::Foundation::CImage;
 using QV::Foundation::CLog;
+using QV::Foundation::QVFileUtility;
 
 namespace {
 
 bool startsWith(const std::uint8_t* data, std::size_t size, const char* magic, std::size_t length,
                 std::size_t offset = 0) {
   return size >= offset + length && std::memcmp(data + offset, magic, length) == 0;
-}
-
-std::string lowercaseExtension(std::string_view path) {
-  const std::size_t slash = path.find_last_of('/');
-  const std::size_t dot = path.find_last_of('.');
-  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return {};
-  std::string extension(path.substr(dot + 1));
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension;
 }
 
 // Whether the first directory of a TIFF holds the DNG version tag (a DNG file starts like any TIFF).
@@ -85,7 +76,7 @@ ImageFileFormat ImageDecoder::formatOfBytes(const std::uint8_t* data, std::size_
 }
 
 ImageFileFormat ImageDecoder::formatOfExtension(std::string_view path) {
-  const std::string extension = lowercaseExtension(path);
+  const std::string extension = QVFileUtility::lowercaseExtension(path);
   if (extension == "jpg" || extension == "jpeg" || extension == "jpe") return ImageFileFormat::JPEG;
   if (extension == "png") return ImageFileFormat::PNG;
   if (extension == "tif" || extension == "tiff") return ImageFileFormat::TIFF;

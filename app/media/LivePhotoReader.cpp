@@ -8,7 +8,6 @@
 #include <QFile>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <vector>
 
@@ -24,13 +23,6 @@ using QV::Foundation::CLog;
 namespace {
 
 // A movie is copied in pieces of this size: never held whole in memory.
-
-std::string LowerExtension(const std::filesystem::path& path) {
-  std::string extension = path.extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension;
-}
 
 // Copies length bytes at offset of in to the descriptor fd (which it closes); false on any failure.
 bool Failed(std::string* error, const std::string& text) {
@@ -57,8 +49,10 @@ std::optional<std::string> LivePhotoReader::movieIdentifier(const std::string& p
 }
 
 bool LivePhotoReader::isPairedMovieFile(const std::string& path) {
-  const std::string extension = LowerExtension(path);
-  return extension == ".mov" || extension == ".qt" || extension == ".mp4" || extension == ".m4v";
+  // A name that is only a dot and an extension (".mov") is hidden and has none.
+  if (!std::filesystem::path(path).has_extension()) return false;
+  const std::string extension = QV::Foundation::QVFileUtility::lowercaseExtension(path);
+  return extension == "mov" || extension == "qt" || extension == "mp4" || extension == "m4v";
 }
 
 std::string LivePhotoReader::pairedMovie(const std::string& stillPath, const std::string& identifier) {

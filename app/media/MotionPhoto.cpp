@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/QVFileUtility.h"
+
 namespace {
 
 constexpr std::string_view kXmpSignature("http://ns.adobe.com/xap/1.0/\0", 29);
@@ -250,10 +252,6 @@ std::optional<MotionPhoto::Layout> MotionPhoto::readFile(const std::string& path
 }
 
 bool MotionPhoto::hasJpegExtension(std::string_view path) {
-  const std::size_t dot = path.rfind('.');
-  if (dot == std::string_view::npos) return false;
-  std::string extension(path.substr(dot + 1));
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string extension = QV::Foundation::QVFileUtility::lowercaseExtension(path);
   return extension == "jpg" || extension == "jpeg";
 }

@@ -12,6 +12,7 @@ extern "C" {
 }
 
 #include "app/media/ImageMetadata.h"
+#include "app/media/MovieDemuxer.h"
 #include "foundation/CLog.h"
 #include "foundation/QVFileUtility.h"
 #include "foundation/QVMovieLibraries.h"
@@ -22,12 +23,6 @@ using QV::Foundation::QVAtomicFile;
 using QV::Foundation::QVFileUtility;
 
 namespace {
-
-std::string LibraryError(int error) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  MovieLibraries().av_strerror(error, text, sizeof text);
-  return text;
-}
 
 bool Fail(const std::string& what, const std::string& reason, std::string* error) {
   const std::string line = "VideoAssetMetadata: " + what + ": " + reason;
@@ -58,13 +53,13 @@ Input OpenInput(const std::string& path, std::string* reason) {
   AVFormatContext* raw = nullptr;
   int result = MovieLibraries().avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
   if (result < 0) {
-    *reason = LibraryError(result);
+    *reason = MovieDemuxer::libraryError(result);
     return nullptr;
   }
   Input input(raw);
   result = MovieLibraries().avformat_find_stream_info(input.get(), nullptr);
   if (result < 0) {
-    *reason = LibraryError(result);
+    *reason = MovieDemuxer::libraryError(result);
     return nullptr;
   }
   return input;
@@ -121,7 +116,7 @@ bool Remux(AVFormatContext* input, const std::string& partial, const VideoAssetM
 
   result = MovieLibraries().avio_open(&output->pb, partial.c_str(), AVIO_FLAG_WRITE);
   if (result < 0) {
-    *reason = "the temporary file cannot be opened: " + LibraryError(result);
+    *reason = "the temporary file cannot be opened: " + MovieDemuxer::libraryError(result);
     return false;
   }
   AVDictionary* options = nullptr;
@@ -129,7 +124,7 @@ bool Remux(AVFormatContext* input, const std::string& partial, const VideoAssetM
   result = MovieLibraries().avformat_write_header(output.get(), &options);
   MovieLibraries().av_dict_free(&options);
   if (result < 0) {
-    *reason = "the movie header cannot be written: " + LibraryError(result);
+    *reason = "the movie header cannot be written: " + MovieDemuxer::libraryError(result);
     return false;
   }
 
@@ -142,7 +137,7 @@ bool Remux(AVFormatContext* input, const std::string& partial, const VideoAssetM
     result = MovieLibraries().av_read_frame(input, packet.get());
     if (result == AVERROR_EOF) break;
     if (result < 0) {
-      *reason = "the movie cannot be read: " + LibraryError(result);
+      *reason = "the movie cannot be read: " + MovieDemuxer::libraryError(result);
       return false;
     }
     const int source = packet->stream_index;
@@ -164,18 +159,18 @@ bool Remux(AVFormatContext* input, const std::string& partial, const VideoAssetM
     packet->pos = -1;
     result = MovieLibraries().av_interleaved_write_frame(output.get(), packet.get());
     if (result < 0) {
-      *reason = "a packet cannot be written: " + LibraryError(result);
+      *reason = "a packet cannot be written: " + MovieDemuxer::libraryError(result);
       return false;
     }
   }
   result = MovieLibraries().av_write_trailer(output.get());
   if (result < 0) {
-    *reason = "the movie cannot be finished: " + LibraryError(result);
+    *reason = "the movie cannot be finished: " + MovieDemuxer::libraryError(result);
     return false;
   }
   result = MovieLibraries().avio_closep(&output->pb);
   if (result < 0) {
-    *reason = "the temporary file cannot be closed: " + LibraryError(result);
+    *reason = "the temporary file cannot be closed: " + MovieDemuxer::libraryError(result);
     return false;
   }
   return true;

@@ -1096,6 +1096,13 @@ private:
   std::array<QV::Math::CIVector2<int>, 2> m_pooledWorkingSizes{};
   // Records the working size whose textures go to the pool.
   void NotePooledWorkingSize(QV::Math::CIVector2<int> size);
+  // Sends the frames to another target with the uniforms set again; the image set-up is renewed too
+  // unless the frames went off screen until now.
+  void SwitchRenderTarget(int target) {
+    if (m_renderTarget != kTargetOffscreen) m_needsReconfigure = true;
+    m_renderTarget = target;
+    m_uniformsDirty = true;
+  }
   // Empties the device's pool when its textures are of two other working sizes than this one.
   void KeepPoolForWorkingSize(QV::Graphics::IDevice* device, QV::Math::CIVector2<int> working);
   float m_imageScale = 1.0f;

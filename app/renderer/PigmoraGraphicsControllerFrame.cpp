@@ -385,9 +385,7 @@ CImage PigmoraGraphicsController::RenderToImage(int width, int height) {
   // The view's geometry, put back afterwards (the off-screen set-up replaces its scaled size).
   const sFrameGeometry viewGeometry = m_frameGeometry;
 
-  if (m_renderTarget != kTargetOffscreen) m_needsReconfigure = true;
-  m_renderTarget = kTargetOffscreen;
-  m_uniformsDirty = true;
+  SwitchRenderTarget(kTargetOffscreen);
   // width x height is the image as it shows; the scaled size is kept as stored, so a turned image's
   // sides go in exchanged (the working size exchanges them back).
   const bool turned = m_orientation == 2 || m_orientation == 3 || m_orientation == 6 || m_orientation == 7;

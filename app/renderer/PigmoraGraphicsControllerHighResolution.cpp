@@ -332,9 +332,7 @@ float PigmoraGraphicsController::EnterTiledSetUp(int outputWidth, int outputHeig
     m_zoomScale = 1.0f;
     m_zoomTransform.Identity();
   }
-  if (m_renderTarget != kTargetOffscreen) m_needsReconfigure = true;
-  m_renderTarget = kTargetOffscreen;
-  m_uniformsDirty = true;
+  SwitchRenderTarget(kTargetOffscreen);
   m_tiledOutputSize = CIVector2<int>(outputWidth, outputHeight);
   UpdateTextureRepeatFactors(outputWidth, outputHeight);
   return savedZoom;

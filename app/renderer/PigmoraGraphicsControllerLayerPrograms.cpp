@@ -17,6 +17,7 @@ using QV::Shaders::EFragmentShaderFunctionBlend;
 namespace {
 
 using PigmoraProgramText::DeclareCoordinates;
+using PigmoraProgramText::OpenOneCoordinatePass;
 using PigmoraProgramText::Read;
 using PigmoraProgramText::WriteFragmentHeader;
 
@@ -143,12 +144,10 @@ void PigmoraGraphicsController::LayerPrograms::Build() {
   for (const sAlphaProgram& entry : kAlphaPrograms) {
     if (Slot(entry.slot).ShaderProgram() != nullptr) continue;
     CShaderSource vertex, fragment;
-    CShaderPrograms::VertexShader4(false, false, false, true, maxVaryings, P, vertex);
-    auto& source = *fragment.m_source;
-    WriteFragmentHeader(fragment, P, false);
-    source.Uniforms() << (entry.layerColor ? "uniform lowp sampler2D img0;\nuniform lowp sampler2D img1;\n"
-                                           : "uniform lowp sampler2D img0;\n");
-    DeclareCoordinates(fragment, 1, maxVaryings);
+    auto& source = OpenOneCoordinatePass(vertex, fragment, P, maxVaryings,
+                                         entry.layerColor
+                                             ? "uniform lowp sampler2D img0;\nuniform lowp sampler2D img1;\n"
+                                             : "uniform lowp sampler2D img0;\n");
     const std::string coverage = Read(*device, entry.layerColor ? "1" : "0", "vTexture0") + ".a";
     source.Main() << "\nvoid main()\n{\n    " << CShaderPrograms::FragmentShaderOutput() << " = vec4("
                   << (entry.layerColor ? Read(*device, "0", "vTexture0") + ".rgb" : std::string("0.0, 0.0, 0.0"))
@@ -203,11 +202,8 @@ void PigmoraGraphicsController::LayerPrograms::BuildDensity(bool flag) {
   if (Slot(EProgramSlot::ColorDensity).ShaderProgram() == nullptr) {
     // Pulls each channel toward c * c (density above 1) or toward 2c - c * c (below 1).
     CShaderSource vertex, fragment;
-    CShaderPrograms::VertexShader4(false, false, false, true, maxVaryings, P, vertex);
-    auto& source = *fragment.m_source;
-    WriteFragmentHeader(fragment, P, false);
-    source.Uniforms() << "uniform lowp sampler2D img0;\nuniform float uColorDensity;\n";
-    DeclareCoordinates(fragment, 1, maxVaryings);
+    auto& source = OpenOneCoordinatePass(vertex, fragment, P, maxVaryings,
+                                         "uniform lowp sampler2D img0;\nuniform float uColorDensity;\n");
     source.Main() << "\nvoid main()\n{\n    vec3 c = " << Read(*device, "0", "vTexture0") << ".rgb;\n"
                   << "    vec3 cp = c - (c - c * c) * (uColorDensity - 1.0);\n"
                   << "    " << CShaderPrograms::FragmentShaderOutput() << " = vec4(cp, 1.0);\n}\n";
@@ -236,12 +232,9 @@ void PigmoraGraphicsController::LayerPrograms::BuildDensity(bool flag) {
   if (Slot(EProgramSlot::SurfaceConstantColor).ShaderProgram() == nullptr) {
     // The canvas's constant colour where the painted coverage (img1's alpha, shaped by the exponent) is thin.
     CShaderSource vertex, fragment;
-    CShaderPrograms::VertexShader4(false, false, false, true, maxVaryings, P, vertex);
-    auto& source = *fragment.m_source;
-    WriteFragmentHeader(fragment, P, false);
-    source.Uniforms() << "uniform lowp sampler2D img0;\nuniform lowp sampler2D img1;\n"
-                         "uniform vec4 uConstantColor;\nuniform float uStrength;\n";
-    DeclareCoordinates(fragment, 1, maxVaryings);
+    auto& source = OpenOneCoordinatePass(vertex, fragment, P, maxVaryings,
+                                         "uniform lowp sampler2D img0;\nuniform lowp sampler2D img1;\n"
+                                         "uniform vec4 uConstantColor;\nuniform float uStrength;\n");
     auto& main = source.Main();
     main << "\nvoid main()\n{\n    vec3 c = " << Read(*device, "0", "vTexture0") << ".rgb;\n"
          << "    float a = " << Read(*device, "1", "vTexture0") << ".a;\n";
@@ -278,12 +271,9 @@ void PigmoraGraphicsController::LayerPrograms::BuildBaseLayerMasks() {
     const EProgramSlot s = red ? EProgramSlot::BaseLayerMaskRed : EProgramSlot::BaseLayerMask;
     if (Slot(s).ShaderProgram() != nullptr) continue;
     CShaderSource vertex, fragment;
-    CShaderPrograms::VertexShader4(false, false, false, true, maxVaryings, P, vertex);
-    auto& source = *fragment.m_source;
-    WriteFragmentHeader(fragment, P, false);
-    source.Uniforms() << "uniform lowp sampler2D img0;\n";
-    if (red) source.Uniforms() << "uniform lowp sampler2D img1;\n";
-    DeclareCoordinates(fragment, 1, maxVaryings);
+    auto& source = OpenOneCoordinatePass(
+        vertex, fragment, P, maxVaryings,
+        red ? "uniform lowp sampler2D img0;\nuniform lowp sampler2D img1;\n" : "uniform lowp sampler2D img0;\n");
     auto& main = source.Main();
     main << "\nvoid main()\n{\n    float a = " << Read(*device, "0", "vTexture0") << ".a;\n";
     if (red)

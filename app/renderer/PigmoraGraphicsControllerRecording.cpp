@@ -107,9 +107,7 @@ bool PigmoraGraphicsController::StartRealTimeRecording(int orientation, bool aud
     return false;
   }
 
-  if (m_renderTarget != kTargetOffscreen) m_needsReconfigure = true;
-  m_renderTarget = kTargetRecording;
-  m_uniformsDirty = true;
+  SwitchRenderTarget(kTargetRecording);
   SetUpRecordingFrames(kRecordingRealTime, w, h, w, h);
   m_needsUpdate = false;
   return true;
@@ -119,9 +117,7 @@ std::string PigmoraGraphicsController::StopRealTimeRecording() {
   if (m_recordingMode != kRecordingRealTime || m_realTimeRecorder.objects == nullptr) return {};
   auto& objects = *m_realTimeRecorder.objects;
   objects.recorder->stop();
-  if (m_renderTarget != kTargetOffscreen) m_needsReconfigure = true;
-  m_renderTarget = kTargetView;
-  m_uniformsDirty = true;
+  SwitchRenderTarget(kTargetView);
   objects.recorderFrame.reset();
   EndRecordingFrames();
   return objects.recorder->filename();
@@ -171,9 +167,7 @@ bool PigmoraGraphicsController::BeginAssetRecording() {
   // was left in cannot give every frame the last still's painting.
   m_savedOutputMode = m_outputMode;
   m_outputMode = kOutputImage;
-  if (m_renderTarget != kTargetOffscreen) m_needsReconfigure = true;
-  m_renderTarget = kTargetOffscreen;
-  m_uniformsDirty = true;
+  SwitchRenderTarget(kTargetOffscreen);
   m_frameRate.Reset();
   m_recordingFrameInterval = 1;
   m_lastAssetFramePicture.clear();

@@ -142,12 +142,10 @@ void PigmoraGraphicsController::SmoothingPrograms::BuildFlowAlignedBlur(IShaderP
 
   CShaderSource vertex;
   CShaderSource fragment;
-  CShaderPrograms::VertexShader4(false, false, false, true, maxVaryings, P, vertex);
-  auto& source = *fragment.m_source;
-  PigmoraProgramText::WriteFragmentHeader(fragment, P);
-  source.Uniforms() << "uniform lowp sampler2D img0;\nuniform " << (structureTensor ? "mediump" : "lowp")
-                    << " sampler2D img1;\nuniform vec2 uInvTextureDimensions;\n";
-  PigmoraProgramText::DeclareCoordinates(fragment, 1, maxVaryings);
+  auto& source = PigmoraProgramText::OpenOneCoordinatePass(
+      vertex, fragment, P, maxVaryings,
+      std::string("uniform lowp sampler2D img0;\nuniform ") + (structureTensor ? "mediump" : "lowp") +
+          " sampler2D img1;\nuniform vec2 uInvTextureDimensions;\n");
   if (structureTensor)
     source.PreMain() << "\n" << CShaderPrograms::FragmentShaderFunctionStructureTensorToMinorEigenvector(false);
   source.PreMain() << "\n"

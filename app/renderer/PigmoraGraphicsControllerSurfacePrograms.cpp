@@ -234,13 +234,11 @@ void PigmoraGraphicsController::SurfacePrograms::BuildLighting() {
   IShaderProgram*& lighting = Slot(EProgramSlot::PaintLighting).ShaderProgram();
   if (lighting == nullptr) {
     CShaderSource vertex, fragment;
-    CShaderPrograms::VertexShader4(false, false, false, true, maxVaryings, P, vertex);
-    auto& f = *fragment.m_source;
-    PigmoraProgramText::WriteFragmentHeader(fragment, P);
-    f.Uniforms() << "uniform lowp sampler2D img0;\nuniform lowp sampler2D img1;\nuniform vec4 uLightDirection;\n"
-                    "uniform float uAmbientLight;\nuniform float uDiffuseLight;\nuniform float uShininessMaterial;\n"
-                    "uniform float uShininessSurface;\nuniform float uShininess;\n";
-    PigmoraProgramText::DeclareCoordinates(fragment, 1, maxVaryings);
+    auto& f = PigmoraProgramText::OpenOneCoordinatePass(
+        vertex, fragment, P, maxVaryings,
+        "uniform lowp sampler2D img0;\nuniform lowp sampler2D img1;\nuniform vec4 uLightDirection;\n"
+        "uniform float uAmbientLight;\nuniform float uDiffuseLight;\nuniform float uShininessMaterial;\n"
+        "uniform float uShininessSurface;\nuniform float uShininess;\n");
     auto& m = f.Main();
     m << "\nvoid main()\n{\n"
       << "    vec3 c = " << device->FragmentShaderTextureCall("0") << "vTexture0).rgb;\n"

@@ -16,6 +16,17 @@ void DeclareCoordinates(QV::Shaders::CShaderSource& fragment, int count, int max
   fragment.m_source->In() << CShaderPrograms::ShaderVaryingTextureDefinition(count, true, true, maxVaryings);
 }
 
+QV::Graphics::IShaderSource& OpenOneCoordinatePass(QV::Shaders::CShaderSource& vertex,
+                                                   QV::Shaders::CShaderSource& fragment,
+                                                   QV::Shaders::EShaderPrecision precision, int maxVaryings,
+                                                   const std::string& uniforms) {
+  CShaderPrograms::VertexShader4(false, false, false, true, maxVaryings, precision, vertex);
+  WriteFragmentHeader(fragment, precision);
+  fragment.m_source->Uniforms() << uniforms;
+  DeclareCoordinates(fragment, 1, maxVaryings);
+  return *fragment.m_source;
+}
+
 std::string Read(const QV::Graphics::IDevice& device, const char* unit, const char* coordinate) {
   return device.FragmentShaderTextureCall(unit) + coordinate + ")";
 }

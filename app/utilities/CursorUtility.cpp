@@ -315,24 +315,19 @@ tk::Cursor CursorUtility::cursorForBezierPath(const QPainterPath& path, double a
   QPainterPath outline = placement.toQt().map(path);
   outline.setFillRule(Qt::WindingFill);
 
-  QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  QPainter painter(&image);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  painter.scale(scale, scale);
-  if (underlay && !underlay->isEmpty()) {
-    const tk::Size underlaySize = underlay->size();
-    underlay->draw(painter, tk::Rect(centre - underlaySize.width / 2.0 + kDrawingOffset,
-                                     centre - underlaySize.height / 2.0 + kDrawingOffset, underlaySize.width,
-                                     underlaySize.height));
-  }
-  painter.fillPath(outline, Qt::black);
-  QPen pen(Qt::white, 1.0);
-  pen.setJoinStyle(Qt::MiterJoin);
-  pen.setCapStyle(Qt::FlatCap);
-  painter.strokePath(outline, pen);
-  painter.end();
-
-  return tk::Cursor::fromImage(tk::Image::make(image, scale), tk::Point(centre, centre));
+  const tk::ImagePtr image = tk::Image::drawn(QSize(pixels, pixels), scale, [&](QPainter& painter) {
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (underlay && !underlay->isEmpty()) {
+      const tk::Size underlaySize = underlay->size();
+      underlay->draw(painter, tk::Rect(centre - underlaySize.width / 2.0 + kDrawingOffset,
+                                       centre - underlaySize.height / 2.0 + kDrawingOffset, underlaySize.width,
+                                       underlaySize.height));
+    }
+    painter.fillPath(outline, Qt::black);
+    QPen pen(Qt::white, 1.0);
+    pen.setJoinStyle(Qt::MiterJoin);
+    pen.setCapStyle(Qt::FlatCap);
+    painter.strokePath(outline, pen);
+  });
+  return tk::Cursor::fromImage(image, tk::Point(centre, centre));
 }

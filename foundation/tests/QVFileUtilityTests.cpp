@@ -501,5 +501,18 @@ TEST(QVFileUtilitySafeNameTest, OutsideNamesBecomeOneHarmlessComponent) {
   EXPECT_TRUE(longName.ends_with(".jpeg"));
 }
 
+TEST(QVFileUtilityExtensionTest, TheExtensionIsTheLastComponentsInLowerCase) {
+  struct Case {
+    const char* path;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"/photos/Beach.JPG", "jpg"}, {"IMG_1.HeIc", "heic"},      {"/a.b/c.tar.GZ", "gz"}, {"/a.b/noextension", ""},
+      {"plain", ""},                {"/photos/.hidden", "hidden"}, {"trailing.", ""},       {"", ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(QVFileUtility::lowercaseExtension(c.path), c.expected) << "for \"" << c.path << "\"";
+}
+
 }  // namespace
 }  // namespace QV::Foundation

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <string>
+
+#include "foundation/QVFileUtility.h"
 
 namespace photos {
 
@@ -13,9 +14,7 @@ PhotoFileType photoFileType(std::string_view path) {
   const std::size_t dot = name.rfind('.');
   // Hidden files (a name beginning with a dot) are never assets, nor are names without an extension.
   if (name.empty() || name.front() == '.' || dot == std::string_view::npos || dot == 0) return PhotoFileType::None;
-  std::string extension(name.substr(dot + 1));
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string extension = QV::Foundation::QVFileUtility::lowercaseExtension(name);
   static constexpr std::array<std::string_view, 22> kStills = {
       "jpg", "jpeg", "png", "tif", "tiff", "heic", "heif",
       // camera RAW

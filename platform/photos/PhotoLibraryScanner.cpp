@@ -18,20 +18,14 @@
 #include <utility>
 
 #include "foundation/CLog.h"
+#include "foundation/QVFileUtility.h"
 
 namespace photos {
 
 namespace {
 
 using QV::Foundation::CLog;
-
-std::string LowerExtension(const std::string& path) {
-  const std::size_t dot = path.rfind('.');
-  std::string extension = dot == std::string::npos ? std::string() : path.substr(dot + 1);
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension;
-}
+using QV::Foundation::QVFileUtility;
 
 // The last bytes of a file (up to count).
 std::string FileTail(const std::string& path, long count) {
@@ -67,7 +61,7 @@ bool EndsWhole(const std::string& path, const std::string& extension) {
 // format and cannot read it. Answers false when the file does not end as a whole one does (cut short, or a
 // motion photo, which ends with its movie), true otherwise.
 bool ReadStillHeader(const std::string& path, PhotoAsset& asset) {
-  const std::string extension = LowerExtension(path);
+  const std::string extension = QVFileUtility::lowercaseExtension(path);
   static const QList<QByteArray> kReadable = QImageReader::supportedImageFormats();
   const QByteArray format = extension == "jpg" ? QByteArray("jpeg") : extension == "tif" ? QByteArray("tiff")
                                                                                         : QByteArray::fromStdString(extension);

@@ -78,12 +78,8 @@ void DrawGalleryFrame(QPainter& p, const QRectF& painting, double width, const Q
   p.drawPath(frame);
 }
 
-QImage DrawOrvennePicture() {
-  QImage image(kNewsPictureWidth, kNewsPictureHeight, QImage::Format_RGB32);
-  QPainter p(&image);
-  p.setRenderHint(QPainter::Antialiasing);
-  const double w = kNewsPictureWidth, h = kNewsPictureHeight;
-  CSeededRandom random(20180515u);
+void PaintOrvenne(QPainter& p, const QRect& rect, CSeededRandom& random) {
+  const double w = rect.width(), h = rect.height();
 
   // The wall, lit from above, and the floor.
   QLinearGradient wall(0, 0, 0, h * 0.72);
@@ -131,7 +127,6 @@ QImage DrawOrvennePicture() {
     body.closeSubpath();
     p.drawPath(body);
   }
-  return image;
 }
 
 // One stroke of ink, a little uneven as a pen's is.
@@ -162,15 +157,11 @@ void Hatch(QPainter& p, const QPainterPath& clip, double angle, double spacing, 
   p.restore();
 }
 
-QImage DrawScrivellePicture() {
-  QImage image(kNewsPictureWidth, kNewsPictureHeight, QImage::Format_RGB32);
-  QPainter p(&image);
-  p.setRenderHint(QPainter::Antialiasing);
-  const double w = kNewsPictureWidth, h = kNewsPictureHeight;
-  CSeededRandom random(1106u);
+void PaintScrivelle(QPainter& p, const QRect& rect, CSeededRandom& random) {
+  const double w = rect.width(), h = rect.height();
 
   // Paper with a little grain.
-  p.fillRect(image.rect(), QColor(246, 242, 232));
+  p.fillRect(rect, QColor(246, 242, 232));
   p.setPen(Qt::NoPen);
   for (int i = 0; i < 2500; ++i) {
     p.setBrush(QColor(180, 170, 150, 25));
@@ -241,19 +232,41 @@ QImage DrawScrivellePicture() {
     p.setPen(QPen(QColor(22, 22, 28), 1.6));
     p.drawPath(bird);
   }
-  return image;
 }
+
+// Each picture: its file, the seed of its own random sequence and what paints it, antialiased, over the
+// whole picture.
+struct sNewsPicture {
+  const char* fileName;
+  std::uint64_t seed;
+  void (*paint)(QPainter& p, const QRect& rect, CSeededRandom& random);
+};
+constexpr sNewsPicture kNewsPictures[] = {
+    {"newsOrvenne.jpg", 20180515u, PaintOrvenne},
+    {"newsScrivelle.jpg", 1106u, PaintScrivelle},
+};
 
 }  // namespace
 
 const std::vector<std::string>& NewsPictureFileNames() {
-  static const std::vector<std::string> names{"newsOrvenne.jpg", "newsScrivelle.jpg"};
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> list;
+    for (const sNewsPicture& picture : kNewsPictures) list.emplace_back(picture.fileName);
+    return list;
+  }();
   return names;
 }
 
 QImage DrawNewsPicture(const std::string& fileName) {
-  if (fileName == "newsOrvenne.jpg") return DrawOrvennePicture();
-  if (fileName == "newsScrivelle.jpg") return DrawScrivellePicture();
+  for (const sNewsPicture& picture : kNewsPictures) {
+    if (fileName != picture.fileName) continue;
+    QImage image(kNewsPictureWidth, kNewsPictureHeight, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    CSeededRandom random(picture.seed);
+    picture.paint(p, image.rect(), random);
+    return image;
+  }
   CLog::Format("DrawNewsPicture: no news picture is named \"%s\"", fileName.c_str());
   return {};
 }

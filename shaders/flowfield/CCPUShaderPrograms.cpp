@@ -61,6 +61,22 @@ void PrintCoefficients(std::FILE* out, const std::vector<double>& weights) {
   for (std::size_t j = 0; j < weights.size(); ++j) std::fprintf(out, "%2d: %10.6f\n", static_cast<int>(j), weights[j]);
 }
 
+// The scaling kernels and their XDoG weights with the weights' total; the weights are printed first.
+struct sScalingWeights {
+  std::vector<double> g1;
+  std::vector<double> g2;
+  std::vector<double> weights;
+  double total = 0.0;
+};
+
+sScalingWeights PrintedScalingWeights(std::FILE* out) {
+  sScalingWeights scaling;
+  ScalingKernels(scaling.g1, scaling.g2);
+  scaling.weights = XDoGWeights(scaling.g1, scaling.g2, scaling.total);
+  PrintCoefficients(out, scaling.weights);
+  return scaling;
+}
+
 // Rows of n values: row k holds k 0.25 before the centre and (k + 1) 0.25 from it on.
 std::vector<std::vector<double>> StepRows(int n, int rows) {
   std::vector<std::vector<double>> result;
@@ -330,11 +346,7 @@ void CCPUShaderPrograms::XFDoGSamplingTest(std::FILE* out) {
 }
 
 void CCPUShaderPrograms::XDoGScalingTest0(std::FILE* out) {
-  std::vector<double> g1, g2;
-  ScalingKernels(g1, g2);
-  double total = 0.0;
-  const std::vector<double> weights = XDoGWeights(g1, g2, total);
-  PrintCoefficients(out, weights);
+  const auto [g1, g2, weights, total] = PrintedScalingWeights(out);
   const int n = static_cast<int>(g1.size());
   const int c = n / 2;
   std::vector<std::vector<double>> rows = StepRows(n, 4);
@@ -378,11 +390,7 @@ void CCPUShaderPrograms::XDoGScalingTest0(std::FILE* out) {
 }
 
 void CCPUShaderPrograms::XDoGScalingTest1(std::FILE* out) {
-  std::vector<double> g1, g2;
-  ScalingKernels(g1, g2);
-  double total = 0.0;
-  const std::vector<double> weights = XDoGWeights(g1, g2, total);
-  PrintCoefficients(out, weights);
+  const auto [g1, g2, weights, total] = PrintedScalingWeights(out);
   std::vector<double> greys(120);
   for (int i = 0; i < 120; ++i) greys[static_cast<std::size_t>(i)] = static_cast<float>(i / 20) * 0.2f;
   Line(out, "***** Grays *****");

@@ -98,11 +98,7 @@ void CShaderProgramsShock::CreateShockShader(IShaderProgram*& slot, int size, do
 
   CShaderSource vertex;
   CShaderSource fragment;
-  Scaffolding(kName, maxTextureVaryings, precision, vertex, fragment);
-  auto& f = *fragment.m_source;
-  f.Uniforms() << "uniform lowp sampler2D img0;\nuniform lowp sampler2D img1;\nuniform lowp sampler2D img2;\n"
-                  "uniform vec2 uInvTextureDimensions;\n"
-               << S::ShaderVaryingTextureDefinitionUniform(1, false, maxTextureVaryings);
+  auto& f = Scaffolding(kName, {"lowp", "lowp", "lowp"}, "", maxTextureVaryings, precision, vertex, fragment);
   f.PreMain() << "\n" << ST::FragmentShaderFunctionReadEigenvector(!major, false, unitScaling, "0", "");
 
   const std::string image = R::TextureCall(2);
@@ -215,13 +211,10 @@ void CShaderProgramsShock::CreateAlternateShockShader(IShaderProgram*& slot, con
 
   CShaderSource vertex;
   CShaderSource fragment;
-  Scaffolding(kName, settings.maxTextureVaryings, settings.precision, vertex, fragment);
-  auto& f = *fragment.m_source;
-  f.Uniforms() << "uniform " << (settings.tensorInput ? "mediump" : "lowp") << " sampler2D img0;\nuniform "
-               << S::PrecisionQualifier(settings.selectorPrecision) << " sampler2D img1;\nuniform "
-               << S::PrecisionQualifier(settings.imagePrecision)
-               << " sampler2D img2;\nuniform vec2 uInvTextureDimensions;\n"
-               << S::ShaderVaryingTextureDefinitionUniform(1, false, settings.maxTextureVaryings);
+  auto& f = Scaffolding(kName,
+                        {settings.tensorInput ? "mediump" : "lowp", S::PrecisionQualifier(settings.selectorPrecision),
+                         S::PrecisionQualifier(settings.imagePrecision)},
+                        "", settings.maxTextureVaryings, settings.precision, vertex, fragment);
   if (settings.grayType == EGrayType::NonlinearLuminance) {
     if (settings.nonlinearInput)
       f.PreMain() << "\n" << G::FragmentShaderFunctionNonlinearToLinearToneCurve(3, false, settings.extendedRange);

@@ -38,10 +38,7 @@ void CShaderProgramsStreamlineSmoothing::CreateGPU4ReferenceStreamlineIntegratio
 
   CShaderSource vertex;
   CShaderSource fragment;
-  Scaffolding(kName, maxTextureVaryings, precision, vertex, fragment);
-  auto& f = *fragment.m_source;
-  f.Uniforms() << "uniform lowp sampler2D img0;\nuniform mediump sampler2D img1;\nuniform vec2 uInvTextureDimensions;\n"
-               << S::ShaderVaryingTextureDefinitionUniform(1, false, maxTextureVaryings);
+  auto& f = Scaffolding(kName, {"lowp", "mediump"}, "", maxTextureVaryings, precision, vertex, fragment);
   f.PreMain() << "\n" << CShaderProgramsInlineHelpers::FragmentShaderFunctionACos(1) << "\n"
               << ST::FragmentShaderFunctionStructureTensorToMinorEigenvector(false) << "\n"
               << ST::FragmentShaderFunctionReadEigenvector(true, true, false, "1", "") << "\n"
@@ -112,13 +109,10 @@ void CShaderProgramsStreamlineSmoothing::CreateGPU4OptimizedStreamlineIntegratio
 
   CShaderSource vertex;
   CShaderSource fragment;
-  Scaffolding(kName, settings.maxTextureVaryings, settings.precision, vertex, fragment);
-  auto& f = *fragment.m_source;
-  f.Uniforms() << "uniform " << S::PrecisionQualifier(settings.imagePrecision) << " sampler2D img0;\nuniform "
-               << (settings.tensorInput ? "mediump" : "lowp")
-               << " sampler2D img1;\nuniform vec2 uInvTextureDimensions;\n";
-  if (settings.exposure) f.Uniforms() << "uniform float uExposure;\n";
-  f.Uniforms() << S::ShaderVaryingTextureDefinitionUniform(1, false, settings.maxTextureVaryings);
+  auto& f = Scaffolding(kName,
+                        {S::PrecisionQualifier(settings.imagePrecision), settings.tensorInput ? "mediump" : "lowp"},
+                        settings.exposure ? "uniform float uExposure;\n" : "", settings.maxTextureVaryings,
+                        settings.precision, vertex, fragment);
   CSource& pre = f.PreMain();
   if (settings.tensorInput) pre << "\n" << ST::FragmentShaderFunctionStructureTensorToMinorEigenvector(false);
   pre << "\n" << ST::FragmentShaderFunctionReadEigenvector(settings.minor, settings.tensorInput, false, "1", "");

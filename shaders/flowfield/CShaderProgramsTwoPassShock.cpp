@@ -74,10 +74,7 @@ void CShaderProgramsTwoPassShock::CreateGPU4ReferencePass0ShockShader(IShaderPro
   if (!ValidSigmaTau(kName, sigma, tau)) return;
   CShaderSource vertex;
   CShaderSource fragment;
-  Scaffolding(kName, maxTextureVaryings, precision, vertex, fragment);
-  auto& f = *fragment.m_source;
-  f.Uniforms() << "uniform lowp sampler2D img0;\nuniform lowp sampler2D img1;\nuniform vec2 uInvTextureDimensions;\n"
-               << S::ShaderVaryingTextureDefinitionUniform(1, false, maxTextureVaryings);
+  auto& f = Scaffolding(kName, {"lowp", "lowp"}, "", maxTextureVaryings, precision, vertex, fragment);
   const std::string image = R::TextureCall(0);
   CSource& main = f.Main();
   main << "\nvoid main()\n{\n    const float PI = 3.141592653589793;\n"
@@ -107,11 +104,7 @@ void CShaderProgramsTwoPassShock::CreateGPU4ReferencePass1ShockShader(IShaderPro
   static const char kName[] = "CreateGPU4ReferencePass1ShockShader";
   CShaderSource vertex;
   CShaderSource fragment;
-  Scaffolding(kName, maxTextureVaryings, precision, vertex, fragment);
-  auto& f = *fragment.m_source;
-  f.Uniforms() << "uniform lowp sampler2D img0;\nuniform lowp sampler2D img1;\nuniform mediump sampler2D img2;\n"
-                  "uniform vec2 uInvTextureDimensions;\n"
-               << S::ShaderVaryingTextureDefinitionUniform(1, false, maxTextureVaryings);
+  auto& f = Scaffolding(kName, {"lowp", "lowp", "mediump"}, "", maxTextureVaryings, precision, vertex, fragment);
   f.PreMain() << kReferenceMinMax;
   CSource& main = f.Main();
   main << "\nvoid main()\n{\n    vec2 n = " << R::TextureCall(1) << "vTexture0).xy;\n"
@@ -149,11 +142,8 @@ void CShaderProgramsTwoPassShock::CreateGPU4OptimizedShockPass0Shader(IShaderPro
 
   CShaderSource vertex;
   CShaderSource fragment;
-  Scaffolding(kName, maxTextureVaryings, precision, vertex, fragment);
-  auto& f = *fragment.m_source;
-  f.Uniforms() << "uniform " << S::PrecisionQualifier(imagePrecision) << " sampler2D img0;\nuniform "
-               << (tensorInput ? "mediump" : "lowp") << " sampler2D img1;\nuniform vec2 uInvTextureDimensions;\n"
-               << S::ShaderVaryingTextureDefinitionUniform(1, false, maxTextureVaryings);
+  auto& f = Scaffolding(kName, {S::PrecisionQualifier(imagePrecision), tensorInput ? "mediump" : "lowp"}, "",
+                        maxTextureVaryings, precision, vertex, fragment);
   if (tensorInput) f.PreMain() << "\n" << ST::FragmentShaderFunctionStructureTensorToMinorEigenvector(false);
   f.PreMain() << "\n" << ST::FragmentShaderFunctionReadEigenvector(false, tensorInput, false, "1", "");
   const std::string image = R::TextureCall(0);
@@ -193,11 +183,8 @@ void CShaderProgramsTwoPassShock::CreateGPU4OptimizedShockPass1Shader(IShaderPro
   }
   CShaderSource vertex;
   CShaderSource fragment;
-  Scaffolding(kName, maxTextureVaryings, precision, vertex, fragment);
-  auto& f = *fragment.m_source;
-  f.Uniforms() << "uniform lowp sampler2D img0;\nuniform " << (tensorInput ? "mediump" : "lowp")
-               << " sampler2D img1;\nuniform mediump sampler2D img2;\nuniform vec2 uInvTextureDimensions;\n"
-               << S::ShaderVaryingTextureDefinitionUniform(1, false, maxTextureVaryings);
+  auto& f = Scaffolding(kName, {"lowp", tensorInput ? "mediump" : "lowp", "mediump"}, "", maxTextureVaryings,
+                        precision, vertex, fragment);
   if (tensorInput) f.PreMain() << "\n" << ST::FragmentShaderFunctionStructureTensorToMinorEigenvector(false);
   f.PreMain() << "\n" << ST::FragmentShaderFunctionReadEigenvector(false, tensorInput, false, "1", "");
   if (grayType != EGrayType::None)

@@ -127,6 +127,21 @@ TEST_F(ImageTest, TakesTheLibrariesImageWithoutACopyAndKeepsItsPixelsAfterwards)
   EXPECT_TRUE(Image::fromCImage(CImage(), 1.0)->isEmpty());
 }
 
+TEST_F(ImageTest, DrawnImagesAreDrawnInPointsOnAClearGround) {
+  const ImagePtr image = Image::drawn(QSize(8, 6), 2.0, [](QPainter& painter) {
+    painter.fillRect(QRectF(1.0, 1.0, 1.0, 1.0), Qt::red);
+  });
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->scale(), 2.0);
+  EXPECT_EQ(image->size(), Size(4.0, 3.0));
+  EXPECT_EQ(image->pixels().format(), QImage::Format_ARGB32_Premultiplied);
+  // The point (1, 1) to (2, 2) covers the pixels (2, 2) to (4, 4); the rest stays clear.
+  EXPECT_EQ(image->pixels().pixel(2, 2), qRgb(255, 0, 0));
+  EXPECT_EQ(image->pixels().pixel(3, 3), qRgb(255, 0, 0));
+  EXPECT_EQ(qAlpha(image->pixels().pixel(1, 1)), 0);
+  EXPECT_EQ(qAlpha(image->pixels().pixel(4, 4)), 0);
+}
+
 TEST_F(ImageTest, DerivedFormsShareThePixelsButNotTheAssociations) {
   ImagePtr image = Image::make(marked());
   static const char key = 0;

@@ -141,6 +141,18 @@ ImagePtr Image::make(const QImage& pixels, double scale, ImageOrientation orient
   return std::make_shared<Image>(pixels, scale, orientation);
 }
 
+ImagePtr Image::drawn(QSize pixels, double scale, const std::function<void(QPainter&)>& draw) {
+  QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  {
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(scale, scale);
+    draw(painter);
+  }
+  return make(image, scale);
+}
+
 ImagePtr Image::fromCImage(const CImage& image, double scale) {
   QImage pixels;
   if (!image.Empty()) {

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,6 +39,9 @@ public:
   Image(const QImage& pixels, double scale = 1.0, ImageOrientation orientation = ImageOrientation::Up);
   static ImagePtr make(const QImage& pixels, double scale = 1.0,
                        ImageOrientation orientation = ImageOrientation::Up);
+  // A picture of pixels.width() x pixels.height() pixels, clear where draw leaves it, drawn antialiased in
+  // points (the painter is scaled by scale) and shown at scale pixels a point.
+  static ImagePtr drawn(QSize pixels, double scale, const std::function<void(QPainter&)>& draw);
 
   // The libraries' image: grey or RGBA bytes (straight alpha) with orientation and colour-space name.
   static ImagePtr fromCImage(const QV::Foundation::CImage& image, double scale = 1.0);
