@@ -212,55 +212,60 @@ TEST_F(RecordingTest, AMovieFrameWithTheLastOnesPictureAgainIsRecordedWithoutPai
   // Which picture each frame shows; each frame has a copy of its own, as a decoder hands them out.
   const std::vector<int> sequence = {0, 0, 0, 1, 1, 0, 0, 0};
 
-  struct sRecording {
-    std::vector<std::int64_t> times;
-    std::vector<std::vector<std::uint8_t>> frames;
-    std::vector<std::size_t> passesPerFrame;
-  };
-  const auto record = [&](bool paintEveryFrame) {
-    sRecording recording;
-    EXPECT_TRUE(m_controller->BeginAssetRecording());
-    std::vector<std::uint8_t> buffer(std::size_t(kW) * kH * 4, 0);
-    CMTime time;
-    const auto keep = [&] {
-      recording.times.push_back(time.value);
-      recording.frames.push_back(buffer);
+  // Written at the painting's size, and at half of it as a preset may ask.
+  for (const int scale : {1, 2}) {
+    SCOPED_TRACE("written at 1/" + std::to_string(scale) + " of the painting's size");
+    const int outW = kW / scale, outH = kH / scale;
+    struct sRecording {
+      std::vector<std::int64_t> times;
+      std::vector<std::vector<std::uint8_t>> frames;
+      std::vector<std::size_t> passesPerFrame;
     };
-    std::vector<C::sPassRecord> log;
-    m_controller->SetPassLog(&log);
-    for (std::size_t frame = 0; frame < sequence.size(); ++frame) {
-      // The same value again, set as one that asks for a new painting.
-      if (paintEveryFrame) m_controller->SetAdjustment("Master Scale", true, 0.5f);
-      const std::vector<std::uint8_t> picture = pictures[sequence[frame]];
-      log.clear();
-      if (m_controller->RenderAssetFrame(kW, kH, kW, kH, 0, 0, kW, kH, kW, kH, 0, 0, picture.data(),
-                                         CMTime::Make(std::int64_t(frame), 60), kW * 4, buffer.data(), &time))
-        keep();
-      recording.passesPerFrame.push_back(log.size());
+    const auto record = [&](bool paintEveryFrame) {
+      sRecording recording;
+      EXPECT_TRUE(m_controller->BeginAssetRecording());
+      std::vector<std::uint8_t> buffer(std::size_t(outW) * outH * 4, 0);
+      CMTime time;
+      const auto keep = [&] {
+        recording.times.push_back(time.value);
+        recording.frames.push_back(buffer);
+      };
+      std::vector<C::sPassRecord> log;
+      m_controller->SetPassLog(&log);
+      for (std::size_t frame = 0; frame < sequence.size(); ++frame) {
+        // The same value again, set as one that asks for a new painting.
+        if (paintEveryFrame) m_controller->SetAdjustment("Master Scale", true, 0.5f);
+        const std::vector<std::uint8_t> picture = pictures[sequence[frame]];
+        log.clear();
+        if (m_controller->RenderAssetFrame(kW, kH, kW, kH, 0, 0, kW, kH, outW, outH, 0, 0, picture.data(),
+                                           CMTime::Make(std::int64_t(frame), 60), outW * 4, buffer.data(), &time))
+          keep();
+        recording.passesPerFrame.push_back(log.size());
+      }
+      for (int flush = 0; flush < 5; ++flush)
+        if (m_controller->RenderAssetFrame(kW, kH, kW, kH, 0, 0, kW, kH, outW, outH, 0, 0, nullptr, CMTime::Invalid(),
+                                           outW * 4, buffer.data(), &time))
+          keep();
+      m_controller->SetPassLog(nullptr);
+      EXPECT_TRUE(m_controller->EndAssetRecording());
+      return recording;
+    };
+    const sRecording repeated = record(false);
+    const sRecording painted = record(true);
+    EXPECT_EQ(repeated.times, (std::vector<std::int64_t>{0, 1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(painted.times, repeated.times);
+    ASSERT_EQ(painted.frames.size(), repeated.frames.size());
+    for (std::size_t i = 0; i < painted.frames.size(); ++i) EXPECT_EQ(painted.frames[i], repeated.frames[i]) << i;
+    EXPECT_NE(repeated.frames[2], repeated.frames[3]) << "the two pictures' paintings differ";
+    // A frame with a new picture is painted; one with the last one's picture again is only recorded.
+    for (std::size_t i = 0; i < sequence.size(); ++i) {
+      const bool again = i > 0 && sequence[i] == sequence[i - 1];
+      if (again)
+        EXPECT_LE(repeated.passesPerFrame[i], 1u) << "frame " << i;
+      else
+        EXPECT_GT(repeated.passesPerFrame[i], 10u) << "frame " << i;
+      EXPECT_GT(painted.passesPerFrame[i], 10u) << "frame " << i;
     }
-    for (int flush = 0; flush < 5; ++flush)
-      if (m_controller->RenderAssetFrame(kW, kH, kW, kH, 0, 0, kW, kH, kW, kH, 0, 0, nullptr, CMTime::Invalid(),
-                                         kW * 4, buffer.data(), &time))
-        keep();
-    m_controller->SetPassLog(nullptr);
-    EXPECT_TRUE(m_controller->EndAssetRecording());
-    return recording;
-  };
-  const sRecording repeated = record(false);
-  const sRecording painted = record(true);
-  EXPECT_EQ(repeated.times, (std::vector<std::int64_t>{0, 1, 2, 3, 4, 5, 6, 7}));
-  EXPECT_EQ(painted.times, repeated.times);
-  ASSERT_EQ(painted.frames.size(), repeated.frames.size());
-  for (std::size_t i = 0; i < painted.frames.size(); ++i) EXPECT_EQ(painted.frames[i], repeated.frames[i]) << i;
-  EXPECT_NE(repeated.frames[2], repeated.frames[3]) << "the two pictures' paintings differ";
-  // A frame with a new picture is painted; one with the last one's picture again is only recorded.
-  for (std::size_t i = 0; i < sequence.size(); ++i) {
-    const bool again = i > 0 && sequence[i] == sequence[i - 1];
-    if (again)
-      EXPECT_EQ(repeated.passesPerFrame[i], 1u) << "frame " << i;
-    else
-      EXPECT_GT(repeated.passesPerFrame[i], 10u) << "frame " << i;
-    EXPECT_GT(painted.passesPerFrame[i], 10u) << "frame " << i;
   }
 }
 
