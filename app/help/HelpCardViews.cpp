@@ -79,11 +79,6 @@ HelpSwipeView::~HelpSwipeView() {
   }
 }
 
-void HelpSwipeView::viewDidLoad() {
-  HelpView::viewDidLoad();
-  addTitleAndDescription(kTitle, kDescription);
-}
-
 void HelpSwipeView::beginAnimation() {
   if (m_line != nullptr) return;
   tk::Layer& root = view()->layer();
@@ -182,11 +177,6 @@ HelpSignView::~HelpSignView() {
   m_signature.reset();
 }
 
-void HelpSignView::viewDidLoad() {
-  HelpView::viewDidLoad();
-  addTitleAndDescription(kTitle, kDescription);
-}
-
 void HelpSignView::beginAnimation() {
   m_signature = addHelpImageView(*view(), tk::Rect(84.0, 75.0, 90.0, 23.0), HelpCardPictures::signature());
   tk::View* signature = m_signature.get();
@@ -207,11 +197,6 @@ HelpPanView::~HelpPanView() {
   removeAnimatedSubviews();
   m_first.reset();
   m_second.reset();
-}
-
-void HelpPanView::viewDidLoad() {
-  HelpView::viewDidLoad();
-  addTitleAndDescription(kTitle, kDescription);
 }
 
 void HelpPanView::beginAnimation() {
@@ -319,7 +304,6 @@ HelpVideoView::~HelpVideoView() {
 
 void HelpVideoView::viewDidLoad() {
   HelpView::viewDidLoad();
-  addTitleAndDescription(kTitle, kDescription);
   m_videoImageView = addHelpImageView(*view(), tk::Rect(80.0, 30.0, 100.0, 84.0), HelpCardPictures::video());
   m_videoInnerImageView = addHelpImageView(*view(), tk::Rect(98.0, 48.0, 64.0, 48.0), HelpCardPictures::videoInner());
 }
@@ -343,7 +327,6 @@ HelpIntroView::~HelpIntroView() { m_introImageView.reset(); }
 
 void HelpIntroView::viewDidLoad() {
   HelpView::viewDidLoad();
-  addTitleAndDescription(kTitle, kDescription);
   m_introImageView = addHelpImageView(*view(), tk::Rect(80.0, 30.0, 100.0, 80.0), HelpCardPictures::intro());
   m_introImageView->setAlpha(0.0);
   view()->setClipsToBounds(true);
