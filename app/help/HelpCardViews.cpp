@@ -112,32 +112,21 @@ void HelpSwipeView::beginAnimation() {
   m_position->duration = duration;
   keep(*m_position);
 
-  auto dotFadeOut = tk::BasicAnimation::make("opacity");
-  dotFadeOut->fromValue = 1.0;
-  dotFadeOut->toValue = 0.0;
-  dotFadeOut->duration = opacityOutDuration;
-  dotFadeOut->beginTime = duration - dotFadeOut->duration;
-  keep(*dotFadeOut);
-
-  auto fadeIn = tk::BasicAnimation::make("opacity");
-  fadeIn->fromValue = 0.0;
-  fadeIn->toValue = 1.0;
-  fadeIn->duration = opacityInDuration;
-  fadeIn->beginTime = 0.0;
-  keep(*fadeIn);
-
-  auto stroke = tk::BasicAnimation::make(tk::ShapeLayer::kStrokeEndKey);
-  stroke->fromValue = 0.0;
-  stroke->toValue = 1.0;
-  stroke->duration = duration;
-  keep(*stroke);
-
-  auto lineFadeOut = tk::BasicAnimation::make("opacity");
-  lineFadeOut->fromValue = 1.0;
-  lineFadeOut->toValue = 0.0;
-  lineFadeOut->duration = opacityOutDuration;
-  lineFadeOut->beginTime = duration - (lineFadeOut->duration + dotFadeOut->duration);
-  keep(*lineFadeOut);
+  // A kept animation of the key from one value to the other, lasting length from begin on.
+  const auto basic = [&keep](const char* key, double from, double to, double length, double begin) {
+    auto animation = tk::BasicAnimation::make(key);
+    animation->fromValue = from;
+    animation->toValue = to;
+    animation->duration = length;
+    animation->beginTime = begin;
+    keep(*animation);
+    return animation;
+  };
+  auto dotFadeOut = basic("opacity", 1.0, 0.0, opacityOutDuration, duration - opacityOutDuration);
+  auto fadeIn = basic("opacity", 0.0, 1.0, opacityInDuration, 0.0);
+  auto stroke = basic(tk::ShapeLayer::kStrokeEndKey, 0.0, 1.0, duration, 0.0);
+  auto lineFadeOut = basic("opacity", 1.0, 0.0, opacityOutDuration,
+                           duration - (opacityOutDuration + opacityOutDuration));
 
   m_dotGroup = tk::AnimationGroup::make();
   m_dotGroup->duration = duration + delayBetweenRepeat;
