@@ -114,26 +114,24 @@ tk::CollectionViewCellPtr MacCropCollectionViewController::cellForItem(tk::Colle
 
 tk::CollectionViewCellPtr MacCropCollectionViewController::sliderCell(tk::CollectionView& view,
                                                                      const tk::IndexPath& path, bool zoom) {
-  tk::CollectionViewCellPtr reusable = view.dequeueReusableCell(kSliderCellIdentifier, path);
-  auto cell = std::dynamic_pointer_cast<MacSliderCollectionViewCell>(reusable);
-  if (!cell) return reusable;
   std::shared_ptr<MacSliderCollectionViewCell>& remembered = zoom ? m_cropZoomCell : m_cropRotationCell;
-  if (cell != remembered) {
-    const double defaultValue = zoom ? kZoomDefaultValue : kRotationOffsetDefaultValue;
-    cell->setSliderName(cropText(zoom ? "Zoom" : "Rotation Offset"));
-    // The read-out follows the label closure, so it comes before the first value.
-    if (zoom) {
-      cell->sliderView()->setValueLabelBlock([](double) { return std::string(); });
-    } else {
-      cell->sliderView()->setValueLabelBlock([](double value) { return rotationOffsetLabel(value); });
-    }
-    cell->setSliderDefaultValue(defaultValue);
-    cell->setSliderValue(defaultValue);
-    cell->setValueChanged([this, zoom](double value) { sliderMoved(zoom, value); });
-    remembered = cell;
-  }
-  cropValueChanged();
-  return remembered;
+  tk::CollectionViewCellPtr cell = rememberedCell(
+      view, path, kSliderCellIdentifier, remembered,
+      [this, zoom](const std::shared_ptr<MacSliderCollectionViewCell>& slider) {
+        const double defaultValue = zoom ? kZoomDefaultValue : kRotationOffsetDefaultValue;
+        slider->setSliderName(cropText(zoom ? "Zoom" : "Rotation Offset"));
+        // The read-out follows the label closure, so it comes before the first value.
+        if (zoom) {
+          slider->sliderView()->setValueLabelBlock([](double) { return std::string(); });
+        } else {
+          slider->sliderView()->setValueLabelBlock([](double value) { return rotationOffsetLabel(value); });
+        }
+        slider->setSliderDefaultValue(defaultValue);
+        slider->setSliderValue(defaultValue);
+        slider->setValueChanged([this, zoom](double value) { sliderMoved(zoom, value); });
+      });
+  if (cell && cell == remembered) cropValueChanged();
+  return cell;
 }
 
 tk::CollectionViewCellPtr MacCropCollectionViewController::buttonCell(tk::CollectionView& view,

@@ -12,6 +12,7 @@
 // - A state observer installed with observeState is removed when the panel goes.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -76,6 +77,22 @@ protected:
   // A section row: a line when the text is empty, else the text without one.
   tk::CollectionViewCellPtr separatorCell(tk::CollectionView& view, const tk::IndexPath& path,
                                           const std::string& text);
+  // A row whose control the panel keeps: the cell dequeued under identifier, when it is a Cell, becomes
+  // the remembered one (first handed to setUp if it was not remembered already) and comes back; any other
+  // dequeued cell comes back as it is.
+  template <class Cell, class SetUp>
+  tk::CollectionViewCellPtr rememberedCell(tk::CollectionView& view, const tk::IndexPath& path,
+                                           const char* identifier, std::shared_ptr<Cell>& remembered,
+                                           SetUp&& setUp) {
+    tk::CollectionViewCellPtr reusable = view.dequeueReusableCell(identifier, path);
+    auto cell = std::dynamic_pointer_cast<Cell>(reusable);
+    if (!cell) return reusable;
+    if (cell != remembered) {
+      remembered = cell;
+      setUp(cell);
+    }
+    return remembered;
+  }
   // Runs block (when set) on every post of the named notification, until the panel goes.
   void observeState(const char* notification, std::function<void()> block);
 

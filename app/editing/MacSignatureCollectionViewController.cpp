@@ -107,57 +107,47 @@ std::optional<double> MacSignatureCollectionViewController::itemHeightForRow(int
 
 tk::CollectionViewCellPtr MacSignatureCollectionViewController::hostingCell(tk::CollectionView& view,
                                                                            const tk::IndexPath& path, bool color) {
-  tk::CollectionViewCellPtr reusable = view.dequeueReusableCell(kCellIdentifier, path);
-  auto cell = std::dynamic_pointer_cast<MacCollectionViewCell>(reusable);
-  if (!cell) return reusable;
   std::shared_ptr<MacCollectionViewCell>& remembered = color ? m_signatureColorCell : m_signatureSelectionCell;
-  if (cell != remembered) {
-    remembered = cell;
-    cell->setCellView(color ? m_signatureColorView : m_signatureSelectionView);
-  }
-  return remembered;
+  return rememberedCell(view, path, kCellIdentifier, remembered,
+                        [this, color](const std::shared_ptr<MacCollectionViewCell>& cell) {
+                          cell->setCellView(color ? m_signatureColorView : m_signatureSelectionView);
+                        });
 }
 
 tk::CollectionViewCellPtr MacSignatureCollectionViewController::cellForItem(tk::CollectionView& view,
                                                                            const tk::IndexPath& path) {
   switch (path.item) {
-    case NewSignatureItem: {
-      tk::CollectionViewCellPtr reusable = view.dequeueReusableCell(kDropDownButtonCellIdentifier, path);
-      auto cell = std::dynamic_pointer_cast<MacDropDownButtonCollectionViewCell>(reusable);
-      if (!cell) return reusable;
-      if (cell != m_signatureNewCell) {
-        std::weak_ptr<MacButton> weakButton = cell->button();
-        cell->MacButtonCollectionViewCell::setButtonText(localized("New Signature"), [this, weakButton] {
-          if (!newSignatureBlock) return;
-          const MacButtonPtr pressed = weakButton.lock();
-          CallBlock(newSignatureBlock, pressed.get());
-        });
-        cell->button()->setTransform(tk::AffineTransform::makeTranslation(0.0, -kNewSignatureButtonLift));
-        m_newSignatureButton = cell->button();
-        m_signatureNewCell = cell;
-      }
-      return m_signatureNewCell;
-    }
+    case NewSignatureItem:
+      return rememberedCell(
+          view, path, kDropDownButtonCellIdentifier, m_signatureNewCell,
+          [this](const std::shared_ptr<MacDropDownButtonCollectionViewCell>& cell) {
+            std::weak_ptr<MacButton> weakButton = cell->button();
+            cell->MacButtonCollectionViewCell::setButtonText(localized("New Signature"), [this, weakButton] {
+              if (!newSignatureBlock) return;
+              const MacButtonPtr pressed = weakButton.lock();
+              CallBlock(newSignatureBlock, pressed.get());
+            });
+            cell->button()->setTransform(tk::AffineTransform::makeTranslation(0.0, -kNewSignatureButtonLift));
+            m_newSignatureButton = cell->button();
+          });
     case FirstSeparator:
     case SecondSeparator:
     case ThirdSeparator:
     case FourthSeparator: return separatorCell(view, path, std::string());
     case ColorLabelItem: return separatorCell(view, path, localized("Color"));
     case RotationOffsetItem: {
-      tk::CollectionViewCellPtr reusable = view.dequeueReusableCell(kSliderCellIdentifier, path);
-      auto cell = std::dynamic_pointer_cast<MacSliderCollectionViewCell>(reusable);
-      if (!cell) return reusable;
-      if (cell != m_signatureRotationCell) {
-        m_signatureRotationCell = cell;
-        cell->setSliderName(localized("Rotation Offset"));
-        // The read-out follows the label closure, so it comes before the first value.
-        cell->sliderView()->setValueLabelBlock([](double value) { return rotationOffsetLabel(value); });
-        cell->setSliderDefaultValue(kRotationOffsetDefaultValue);
-        cell->setSliderValue(kRotationOffsetDefaultValue);
-        cell->setValueChanged([this](double value) { sliderMoved(value); });
-      }
-      signatureValueChanged();
-      return m_signatureRotationCell;
+      tk::CollectionViewCellPtr cell = rememberedCell(
+          view, path, kSliderCellIdentifier, m_signatureRotationCell,
+          [this](const std::shared_ptr<MacSliderCollectionViewCell>& slider) {
+            slider->setSliderName(localized("Rotation Offset"));
+            // The read-out follows the label closure, so it comes before the first value.
+            slider->sliderView()->setValueLabelBlock([](double value) { return rotationOffsetLabel(value); });
+            slider->setSliderDefaultValue(kRotationOffsetDefaultValue);
+            slider->setSliderValue(kRotationOffsetDefaultValue);
+            slider->setValueChanged([this](double value) { sliderMoved(value); });
+          });
+      if (cell && cell == m_signatureRotationCell) signatureValueChanged();
+      return cell;
     }
     case ResetItem: {
       tk::CollectionViewCellPtr reusable = view.dequeueReusableCell(kButtonCellIdentifier, path);

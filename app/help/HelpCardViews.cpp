@@ -79,11 +79,6 @@ HelpSwipeView::~HelpSwipeView() {
   }
 }
 
-void HelpSwipeView::viewDidLoad() {
-  HelpView::viewDidLoad();
-  addTitleAndDescription(kTitle, kDescription);
-}
-
 void HelpSwipeView::beginAnimation() {
   if (m_line != nullptr) return;
   tk::Layer& root = view()->layer();
@@ -117,32 +112,21 @@ void HelpSwipeView::beginAnimation() {
   m_position->duration = duration;
   keep(*m_position);
 
-  auto dotFadeOut = tk::BasicAnimation::make("opacity");
-  dotFadeOut->fromValue = 1.0;
-  dotFadeOut->toValue = 0.0;
-  dotFadeOut->duration = opacityOutDuration;
-  dotFadeOut->beginTime = duration - dotFadeOut->duration;
-  keep(*dotFadeOut);
-
-  auto fadeIn = tk::BasicAnimation::make("opacity");
-  fadeIn->fromValue = 0.0;
-  fadeIn->toValue = 1.0;
-  fadeIn->duration = opacityInDuration;
-  fadeIn->beginTime = 0.0;
-  keep(*fadeIn);
-
-  auto stroke = tk::BasicAnimation::make(tk::ShapeLayer::kStrokeEndKey);
-  stroke->fromValue = 0.0;
-  stroke->toValue = 1.0;
-  stroke->duration = duration;
-  keep(*stroke);
-
-  auto lineFadeOut = tk::BasicAnimation::make("opacity");
-  lineFadeOut->fromValue = 1.0;
-  lineFadeOut->toValue = 0.0;
-  lineFadeOut->duration = opacityOutDuration;
-  lineFadeOut->beginTime = duration - (lineFadeOut->duration + dotFadeOut->duration);
-  keep(*lineFadeOut);
+  // A kept animation of the key from one value to the other, lasting length from begin on.
+  const auto basic = [&keep](const char* key, double from, double to, double length, double begin) {
+    auto animation = tk::BasicAnimation::make(key);
+    animation->fromValue = from;
+    animation->toValue = to;
+    animation->duration = length;
+    animation->beginTime = begin;
+    keep(*animation);
+    return animation;
+  };
+  auto dotFadeOut = basic("opacity", 1.0, 0.0, opacityOutDuration, duration - opacityOutDuration);
+  auto fadeIn = basic("opacity", 0.0, 1.0, opacityInDuration, 0.0);
+  auto stroke = basic(tk::ShapeLayer::kStrokeEndKey, 0.0, 1.0, duration, 0.0);
+  auto lineFadeOut = basic("opacity", 1.0, 0.0, opacityOutDuration,
+                           duration - (opacityOutDuration + opacityOutDuration));
 
   m_dotGroup = tk::AnimationGroup::make();
   m_dotGroup->duration = duration + delayBetweenRepeat;
@@ -182,11 +166,6 @@ HelpSignView::~HelpSignView() {
   m_signature.reset();
 }
 
-void HelpSignView::viewDidLoad() {
-  HelpView::viewDidLoad();
-  addTitleAndDescription(kTitle, kDescription);
-}
-
 void HelpSignView::beginAnimation() {
   m_signature = addHelpImageView(*view(), tk::Rect(84.0, 75.0, 90.0, 23.0), HelpCardPictures::signature());
   tk::View* signature = m_signature.get();
@@ -207,11 +186,6 @@ HelpPanView::~HelpPanView() {
   removeAnimatedSubviews();
   m_first.reset();
   m_second.reset();
-}
-
-void HelpPanView::viewDidLoad() {
-  HelpView::viewDidLoad();
-  addTitleAndDescription(kTitle, kDescription);
 }
 
 void HelpPanView::beginAnimation() {
@@ -319,7 +293,6 @@ HelpVideoView::~HelpVideoView() {
 
 void HelpVideoView::viewDidLoad() {
   HelpView::viewDidLoad();
-  addTitleAndDescription(kTitle, kDescription);
   m_videoImageView = addHelpImageView(*view(), tk::Rect(80.0, 30.0, 100.0, 84.0), HelpCardPictures::video());
   m_videoInnerImageView = addHelpImageView(*view(), tk::Rect(98.0, 48.0, 64.0, 48.0), HelpCardPictures::videoInner());
 }
@@ -343,7 +316,6 @@ HelpIntroView::~HelpIntroView() { m_introImageView.reset(); }
 
 void HelpIntroView::viewDidLoad() {
   HelpView::viewDidLoad();
-  addTitleAndDescription(kTitle, kDescription);
   m_introImageView = addHelpImageView(*view(), tk::Rect(80.0, 30.0, 100.0, 80.0), HelpCardPictures::intro());
   m_introImageView->setAlpha(0.0);
   view()->setClipsToBounds(true);

@@ -39,6 +39,7 @@ public:
   static constexpr const char* kCircleAnimationKey = "circleAnimation";
   static constexpr const char* kPathAnimationKey = "pathAnimation";
 
+  HelpSwipeView() : HelpView(kTitle, kDescription) {}
   ~HelpSwipeView() override;
 
   // The wave across a card of the width: from (26, 80) through the middle to (width - 26, 80), up in
@@ -57,7 +58,6 @@ public:
   const tk::ShapeLayerPtr& lineLayer() const { return m_line; }
   const tk::LayerPtr& dotLayer() const { return m_dot; }
 
-  void viewDidLoad() override;
   void beginAnimation() override;
 
 private:
@@ -76,11 +76,11 @@ public:
   static constexpr const char* kDescription = "Pinch and drag after signing to move it within the painting";
   static constexpr const char* kSignaturePicture = "helpSignature.png";
 
+  HelpSignView() : HelpView(kTitle, kDescription) {}
   ~HelpSignView() override;
   // The signature the loop moves (null before it starts).
   const tk::ImageViewPtr& signatureImageView() const { return m_signature; }
 
-  void viewDidLoad() override;
   void beginAnimation() override;
 
 private:
@@ -92,11 +92,11 @@ public:
   static constexpr const char* kTitle = "Two Finger Zoom and Pan";
   static constexpr const char* kDescription = "Two finger pinch and drag on the painting to zoom and pan";
 
+  HelpPanView() : HelpView(kTitle, kDescription) {}
   ~HelpPanView() override;
   const tk::ViewPtr& firstDot() const { return m_first; }
   const tk::ViewPtr& secondDot() const { return m_second; }
 
-  void viewDidLoad() override;
   void beginAnimation() override;
 
 private:
@@ -134,6 +134,7 @@ public:
   static constexpr const char* kTitle = "Video Previews";
   static constexpr const char* kDescription = "Previews may not play at the full speed of saved videos";
 
+  HelpVideoView() : HelpView(kTitle, kDescription) {}
   ~HelpVideoView() override;
   const tk::ImageViewPtr& videoImageView() const { return m_videoImageView; }
   const tk::ImageViewPtr& videoInnerImageView() const { return m_videoInnerImageView; }
@@ -151,6 +152,7 @@ public:
   static constexpr const char* kTitle = "Photos into Paintings";
   static constexpr const char* kDescription = "Open a photo, then choose a style, a color and a canvas to paint it";
 
+  HelpIntroView() : HelpView(kTitle, kDescription) {}
   ~HelpIntroView() override;
   const tk::ImageViewPtr& introImageView() const { return m_introImageView; }
 

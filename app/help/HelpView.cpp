@@ -39,6 +39,7 @@ void HelpView::viewDidLoad() {
   opacityInDuration = 0.2;
   opacityOutDuration = 0.2;
   delayBetweenRepeat = 0.6;
+  if (m_title != nullptr) addTitleAndDescription(m_title, m_description);
 }
 
 void HelpView::viewDidAppear(bool animated) {

@@ -82,6 +82,8 @@ public:
 
 protected:
   HelpView() = default;
+  // A card with a title and a description: its view gets them (addTitleAndDescription) as it loads.
+  HelpView(const char* title, const char* description) : m_title(title), m_description(description) {}
 
   // A plain view of the card's size.
   void loadView() override;
@@ -104,6 +106,8 @@ private:
   tk::LabelPtr m_label;
   std::vector<tk::Color> m_colors;
   unsigned m_currentColor = 0;
+  const char* m_title = nullptr;
+  const char* m_description = nullptr;
 };
 
 using HelpViewPtr = std::shared_ptr<HelpView>;
