@@ -14,16 +14,22 @@ void MovieFrameSteadier::reset() {
 void MovieFrameSteadier::steady(std::uint8_t* pixels, int width, int height, std::size_t bytesPerRow) {
   if (pixels == nullptr || width <= 0 || height <= 0 || bytesPerRow < std::size_t(width) * 4) return;
   const std::size_t w = std::size_t(width), count = w * std::size_t(height);
-  const bool afresh = width != m_width || height != m_height || m_running.size() != count * 3;
-  if (afresh) {
+  if (width != m_width || height != m_height || m_running.size() != count * 3) {
+    // A new start: the frame as it is.
     m_width = width;
     m_height = height;
     m_running.resize(count * 3);
     m_change.resize(count);
     m_rowSums.resize(count);
+    for (int y = 0; y < height; ++y) {
+      const std::uint8_t* row = pixels + std::size_t(y) * bytesPerRow;
+      std::uint8_t* running = m_running.data() + std::size_t(y) * w * 3;
+      for (std::size_t x = 0; x < w; ++x) std::copy_n(row + x * 4, 3, running + x * 3);
+    }
+    return;
   }
   // Each pixel's change from the running picture: the sum of its three channels' differences.
-  for (int y = 0; y < height && !afresh; ++y) {
+  for (int y = 0; y < height; ++y) {
     const std::uint8_t* row = pixels + std::size_t(y) * bytesPerRow;
     const std::uint8_t* running = m_running.data() + std::size_t(y) * w * 3;
     std::uint16_t* change = m_change.data() + std::size_t(y) * w;
@@ -34,7 +40,7 @@ void MovieFrameSteadier::steady(std::uint8_t* pixels, int width, int height, std
   }
   // Summed along each row of the neighbourhood (the frame's edges repeated).
   constexpr int r = kRadius, side = 2 * kRadius + 1;
-  for (int y = 0; y < height && !afresh; ++y) {
+  for (int y = 0; y < height; ++y) {
     const std::uint16_t* change = m_change.data() + std::size_t(y) * w;
     std::uint32_t* sums = m_rowSums.data() + std::size_t(y) * w;
     std::uint32_t sum = 0;
@@ -50,7 +56,7 @@ void MovieFrameSteadier::steady(std::uint8_t* pixels, int width, int height, std
   constexpr std::uint32_t kMoving = std::uint32_t(kMovingLevels) * 3 * side * side;
   const auto sumsOfRow = [&](int y) { return m_rowSums.data() + std::size_t(std::clamp(y, 0, height - 1)) * w; };
   m_columnSums.assign(w, 0);
-  for (int i = -r; i <= r && !afresh; ++i) {
+  for (int i = -r; i <= r; ++i) {
     const std::uint32_t* sums = sumsOfRow(i);
     for (std::size_t x = 0; x < w; ++x) m_columnSums[x] += sums[x];
   }
@@ -58,12 +64,11 @@ void MovieFrameSteadier::steady(std::uint8_t* pixels, int width, int height, std
     std::uint8_t* row = pixels + std::size_t(y) * bytesPerRow;
     std::uint8_t* running = m_running.data() + std::size_t(y) * w * 3;
     for (std::size_t x = 0; x < w; ++x) {
-      if (afresh || m_columnSums[x] >= kMoving)
+      if (m_columnSums[x] >= kMoving)
         std::copy_n(row + x * 4, 3, running + x * 3);
       else
         std::copy_n(running + x * 3, 3, row + x * 4);
     }
-    if (afresh) continue;
     const std::uint32_t* entering = sumsOfRow(y + r + 1);
     const std::uint32_t* leaving = sumsOfRow(y - r);
     for (std::size_t x = 0; x < w; ++x) m_columnSums[x] += entering[x] - leaving[x];
