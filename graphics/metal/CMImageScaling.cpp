@@ -320,60 +320,103 @@ CPixelBufferRef CMDevice::CUtilities::Scale(const CPixelBufferRef& image, EScale
   return Scale(source, method, size, orientation, eightBitOutput, grayToColor).pixels;
 }
 
+namespace {
+
+// What one scaling does, settled before the GPU is touched: the output's sides, the spaces, the pixel
+// formats of its steps and the conversion tables.
+struct sScalePlan {
+  int outWidth = 0;
+  int outHeight = 0;
+  int channels = 0;
+  bool monochrome = false;
+  bool srgbFormat = false;
+  bool toColor = false;
+  sScaleColorSpaces spaces;
+  EScaleColorSpace outputSpace = EScaleColorSpace::None;
+  EFeatureChannelFormat channelFormat = EFeatureChannelFormat::Unorm8;
+  EFeatureChannelFormat linearChannelFormat = EFeatureChannelFormat::Unorm8;
+  MTL::PixelFormat orientedFormat = MTL::PixelFormat::Invalid;
+  MTL::PixelFormat scaledFormat = MTL::PixelFormat::Invalid;
+  MTL::PixelFormat outputFormat = MTL::PixelFormat::Invalid;
+  std::vector<float> toLinear;
+  std::vector<float> back;
+};
+
+// The plan of scaling the pixels of image to size; false, with a log line where the reason is not the
+// request's own, when Scale answers with no pixels.
+bool PlanScale(const sScaleImage& image, const CPixelBuffer& pixels, const QV::Math::CVector2<double>& size,
+               bool eightBitOutput, bool grayToColor, int maximum, MTL::Device& gpu, sScalePlan& plan) {
+  const sPixelFormatData& data = CMTypes::PixelFormatData(pixels.PixelFormat());
+  plan.channels = CMImageScalingChannels(data);
+  // Sides truncated toward zero; NaN, negative and oversized requests refused before any conversion.
+  const auto side = [maximum](double value) {
+    return std::isfinite(value) && value >= 1.0 && value < double(maximum) + 1.0 ? static_cast<int>(value) : 0;
+  };
+  plan.outWidth = side(size.x);
+  plan.outHeight = side(size.y);
+  if (plan.channels == 0 || image.colorSpace == EScaleColorSpace::NotOutput || plan.outWidth < 1 ||
+      plan.outHeight < 1 || pixels.Width() > maximum || pixels.Height() > maximum)
+    return false;
+  const int channels = plan.channels;
+  plan.monochrome = channels == 1;
+  plan.srgbFormat = data.mtlPixelFormat == MTL::PixelFormat::RGBA8Unorm_sRGB ||
+                    data.mtlPixelFormat == MTL::PixelFormat::BGRA8Unorm_sRGB;
+  const sScaleColorSpaces spaces =
+      CMDevice::CUtilities::ColorSpaces(plan.monochrome, image.colorSpace, plan.srgbFormat, grayToColor);
+  plan.spaces = spaces;
+  const EScaleColorSpace working = spaces.linear != EScaleColorSpace::None ? spaces.linear : spaces.source;
+  plan.toColor = spaces.grayOutput != EScaleColorSpace::None;
+  plan.outputSpace = spaces.convertBack ? (plan.toColor ? spaces.grayOutput : spaces.source) : working;
+  const int outputChannels = spaces.convertBack && plan.toColor ? 4 : channels;
+  const EFeatureChannelFormat channelFormat = data.featureChannelFormat;
+  plan.channelFormat = channelFormat;
+  const EFeatureChannelFormat outputChannelFormat = eightBitOutput ? EFeatureChannelFormat::Unorm8 : channelFormat;
+
+  if (spaces.linearize) plan.toLinear = CMDevice::CUtilities::ConversionTable(spaces.source, spaces.linear);
+  if (spaces.convertBack) plan.back = CMDevice::CUtilities::ConversionTable(working, plan.outputSpace);
+  if ((spaces.linearize && plan.toLinear.empty()) || (spaces.convertBack && plan.back.empty())) {
+    QV::Foundation::CLog::Line("CMDevice::Scale: lcms2 could not convert between the image's colour spaces");
+    return false;
+  }
+
+  // Every texture the passes write must be writable on this GPU.
+  plan.linearChannelFormat =
+      channelFormat == EFeatureChannelFormat::Unorm8 ? EFeatureChannelFormat::Float16 : channelFormat;
+  // An sRGB texture reads as linear values: turned upright, they keep their precision in half floats.
+  const EFeatureChannelFormat orientedChannelFormat =
+      plan.srgbFormat ? EFeatureChannelFormat::Float16 : channelFormat;
+  plan.orientedFormat = CMImageScalingFormat(orientedChannelFormat, channels);
+  const EFeatureChannelFormat scalingChannelFormat =
+      spaces.convertBack ? (spaces.linearize ? plan.linearChannelFormat : orientedChannelFormat)
+                         : outputChannelFormat;
+  plan.scaledFormat = CMImageScalingFormat(scalingChannelFormat, channels);
+  plan.outputFormat = CMImageScalingFormat(outputChannelFormat, outputChannels);
+  for (MTL::PixelFormat written : {plan.orientedFormat, CMImageScalingFormat(plan.linearChannelFormat, channels),
+                                   plan.scaledFormat, plan.outputFormat, MTL::PixelFormat::RGBA32Float}) {
+    if (!gpu.formatSupport(written).shaderWrite) {
+      QV::Foundation::CLog::Line("CMDevice::Scale: this GPU cannot write the textures scaling needs");
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 sScaleImage CMDevice::CUtilities::Scale(const sScaleImage& image, EScaleMethod method,
                                         const QV::Math::CVector2<double>& size, int orientation, bool eightBitOutput,
                                         bool grayToColor) {
   m_lastRun = {};
   const CPixelBuffer* pixels = image.pixels.get();
   if (!pixels || !m_device->Usable()) return {};
-  const sPixelFormatData& data = CMTypes::PixelFormatData(pixels->PixelFormat());
-  const int channels = CMImageScalingChannels(data);
-  const int maximum = m_device->MaxTextureSize();
-  // Sides truncated toward zero; NaN, negative and oversized requests refused before any conversion.
-  const auto side = [maximum](double value) {
-    return std::isfinite(value) && value >= 1.0 && value < double(maximum) + 1.0 ? static_cast<int>(value) : 0;
-  };
-  const int outWidth = side(size.x), outHeight = side(size.y);
-  if (channels == 0 || image.colorSpace == EScaleColorSpace::NotOutput || outWidth < 1 || outHeight < 1 ||
-      pixels->Width() > maximum || pixels->Height() > maximum)
-    return {};
-  const bool monochrome = channels == 1;
-  const bool srgbFormat = data.mtlPixelFormat == MTL::PixelFormat::RGBA8Unorm_sRGB ||
-                          data.mtlPixelFormat == MTL::PixelFormat::BGRA8Unorm_sRGB;
-  const sScaleColorSpaces spaces = ColorSpaces(monochrome, image.colorSpace, srgbFormat, grayToColor);
-  const EScaleColorSpace working = spaces.linear != EScaleColorSpace::None ? spaces.linear : spaces.source;
-  const bool toColor = spaces.grayOutput != EScaleColorSpace::None;
-  const EScaleColorSpace outputSpace = spaces.convertBack ? (toColor ? spaces.grayOutput : spaces.source) : working;
-  const int outputChannels = spaces.convertBack && toColor ? 4 : channels;
-  const EFeatureChannelFormat channelFormat = data.featureChannelFormat;
-  const EFeatureChannelFormat outputChannelFormat = eightBitOutput ? EFeatureChannelFormat::Unorm8 : channelFormat;
-
-  std::vector<float> toLinear, back;
-  if (spaces.linearize) toLinear = ConversionTable(spaces.source, spaces.linear);
-  if (spaces.convertBack) back = ConversionTable(working, outputSpace);
-  if ((spaces.linearize && toLinear.empty()) || (spaces.convertBack && back.empty())) {
-    QV::Foundation::CLog::Line("CMDevice::Scale: lcms2 could not convert between the image's colour spaces");
-    return {};
-  }
-
-  // Every texture the passes write must be writable on this GPU.
   MTL::Device& gpu = *m_device->MetalDevice();
-  const EFeatureChannelFormat linearChannelFormat =
-      channelFormat == EFeatureChannelFormat::Unorm8 ? EFeatureChannelFormat::Float16 : channelFormat;
-  // An sRGB texture reads as linear values: turned upright, they keep their precision in half floats.
-  const EFeatureChannelFormat orientedChannelFormat = srgbFormat ? EFeatureChannelFormat::Float16 : channelFormat;
-  const MTL::PixelFormat orientedFormat = CMImageScalingFormat(orientedChannelFormat, channels);
-  const EFeatureChannelFormat scalingChannelFormat =
-      spaces.convertBack ? (spaces.linearize ? linearChannelFormat : orientedChannelFormat) : outputChannelFormat;
-  const MTL::PixelFormat scaledFormat = CMImageScalingFormat(scalingChannelFormat, channels);
-  const MTL::PixelFormat outputFormat = CMImageScalingFormat(outputChannelFormat, outputChannels);
-  for (MTL::PixelFormat written : {orientedFormat, CMImageScalingFormat(linearChannelFormat, channels), scaledFormat,
-                                   outputFormat, MTL::PixelFormat::RGBA32Float}) {
-    if (!gpu.formatSupport(written).shaderWrite) {
-      QV::Foundation::CLog::Line("CMDevice::Scale: this GPU cannot write the textures scaling needs");
-      return {};
-    }
-  }
+  sScalePlan plan;
+  if (!PlanScale(image, *pixels, size, eightBitOutput, grayToColor, m_device->MaxTextureSize(), gpu, plan)) return {};
+  const sPixelFormatData& data = CMTypes::PixelFormatData(pixels->PixelFormat());
+  const int channels = plan.channels;
+  const bool monochrome = plan.monochrome;
+  const sScaleColorSpaces& spaces = plan.spaces;
+  const int outWidth = plan.outWidth, outHeight = plan.outHeight;
 
   const bool wasRendering = m_device->Rendering();
   if (wasRendering) m_device->EndRendering(false);
@@ -423,8 +466,8 @@ sScaleImage CMDevice::CUtilities::Scale(const sScaleImage& image, EScaleMethod m
   bool complete = true;
   if (orientation != 0) {
     IComputeShaderProgram* program =
-        channelFormat == EFeatureChannelFormat::Unorm8 ? m_orientationHalf : m_orientationFloat;
-    auto oriented = newTexture(orientedFormat, width, height, ETextureUse::Step);
+        plan.channelFormat == EFeatureChannelFormat::Unorm8 ? m_orientationHalf : m_orientationFloat;
+    auto oriented = newTexture(plan.orientedFormat, width, height, ETextureUse::Step);
     complete = complete && oriented && program;
     if (complete) {
       program->Uniform1i("uOrientation", OrientationUniform(orientation));
@@ -450,8 +493,9 @@ sScaleImage CMDevice::CUtilities::Scale(const sScaleImage& image, EScaleMethod m
   };
 
   if (complete && spaces.linearize) {
-    auto linear = newTexture(CMImageScalingFormat(linearChannelFormat, channels), width, height, ETextureUse::Step);
-    complete = convert(toLinear, linear, false);
+    auto linear =
+        newTexture(CMImageScalingFormat(plan.linearChannelFormat, channels), width, height, ETextureUse::Step);
+    complete = convert(plan.toLinear, linear, false);
     if (complete) {
       current = linear;
       m_lastRun.linearFormat = linear->pixelFormat();
@@ -464,7 +508,7 @@ sScaleImage CMDevice::CUtilities::Scale(const sScaleImage& image, EScaleMethod m
     const int filterMethod = method == EScaleMethod::Default ? 0 : 1;
     auto across =
         newTexture(CMImageScalingFormat(EFeatureChannelFormat::Float32, channels), outWidth, height, ETextureUse::Step);
-    auto scaled = newTexture(scaledFormat, outWidth, outHeight,
+    auto scaled = newTexture(plan.scaledFormat, outWidth, outHeight,
                              spaces.convertBack ? ETextureUse::Step : ETextureUse::Output);
     complete = across && scaled;
     if (complete) {
@@ -477,11 +521,11 @@ sScaleImage CMDevice::CUtilities::Scale(const sScaleImage& image, EScaleMethod m
       current = across;
       run(filter, {current, scaled});
       current = scaled;
-      m_lastRun.scaledFormat = scaledFormat;
+      m_lastRun.scaledFormat = plan.scaledFormat;
     }
     if (complete && spaces.convertBack) {
-      final = newTexture(outputFormat, outWidth, outHeight, ETextureUse::Output);
-      complete = convert(back, final, toColor);
+      final = newTexture(plan.outputFormat, outWidth, outHeight, ETextureUse::Output);
+      complete = convert(plan.back, final, plan.toColor);
     } else {
       final = current;
     }
@@ -495,7 +539,7 @@ sScaleImage CMDevice::CUtilities::Scale(const sScaleImage& image, EScaleMethod m
     m_lastRun.outputFormat = final->pixelFormat();
     const EPixelFormat engineFormat = CMTypes::PixelFormat(final->pixelFormat());
     result.pixels = CPixelBuffer::Create(outWidth, outHeight, engineFormat);
-    result.colorSpace = outputSpace;
+    result.colorSpace = plan.outputSpace;
     result.alphaType = monochrome ? EScaleAlphaType::AlphaIsOne : image.alphaType;
     if (result.pixels &&
         !m_device->ReadColorBuffer(wrap(final), 0, 0, outWidth, outHeight, result.pixels->BaseAddress()))

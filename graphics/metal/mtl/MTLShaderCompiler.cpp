@@ -267,59 +267,37 @@ struct ScMacro {
 
 // Expands the #define macros (with and without parameters) and typedef names, drops #include lines,
 // "using namespace" lines and the library's namespace qualifiers, and removes typedefs.
-std::vector<ScToken> ScPreprocess(const std::vector<ScToken>& in) {
-  std::map<std::string, ScMacro> names;  // macros and typedefs
-  std::vector<ScToken> out;
-  // Emits seq[i], expanding it when it names a macro; a macro with parameters takes its arguments from seq
-  // and leaves i at their closing parenthesis. Replacements are expanded again, to a bounded depth.
-  std::function<void(const std::vector<ScToken>&, std::size_t&, int)> emitAt =
-      [&](const std::vector<ScToken>& seq, std::size_t& i, int depth) {
-        const ScToken& token = seq[i];
-        auto found = token.kind == ScToken::Ident && depth < 16 ? names.find(token.text) : names.end();
-        if (found == names.end() || (found->second.hasParameters && !ScIs(seq, i + 1, "("))) {
-          out.push_back(token);
-          return;
-        }
-        const ScMacro& macro = found->second;
-        std::vector<ScToken> replacement;
-        if (!macro.hasParameters) {
-          replacement = macro.body;
-        } else {
-          const std::size_t close = ScMatching(seq, i + 1, seq.size());
-          std::vector<std::vector<ScToken>> arguments(1);
-          int nesting = 0;
-          for (std::size_t k = i + 2; k < close; ++k) {
-            const ScToken& a = seq[k];
-            if (a.kind == ScToken::Punct && (a.text == "(" || a.text == "[" || a.text == "{")) ++nesting;
-            if (a.kind == ScToken::Punct && (a.text == ")" || a.text == "]" || a.text == "}")) --nesting;
-            if (nesting == 0 && a.kind == ScToken::Punct && a.text == ",")
-              arguments.emplace_back();
-            else
-              arguments.back().push_back(a);
-          }
-          if (macro.parameters.empty() && arguments.size() == 1 && arguments[0].empty()) arguments.clear();
-          if (arguments.size() != macro.parameters.size())
-            ScFail(token.line, "macro '" + token.text + "' takes " + std::to_string(macro.parameters.size()) +
-                                   " arguments, not " + std::to_string(arguments.size()));
-          for (const ScToken& b : macro.body) {
-            const auto parameter = std::find(macro.parameters.begin(), macro.parameters.end(), b.text);
-            if (b.kind == ScToken::Ident && parameter != macro.parameters.end()) {
-              const auto& argument = arguments[static_cast<std::size_t>(parameter - macro.parameters.begin())];
-              replacement.insert(replacement.end(), argument.begin(), argument.end());
-            } else {
-              replacement.push_back(b);
-            }
-          }
-          i = close;
-        }
-        for (ScToken& r : replacement) r.line = token.line;
-        for (std::size_t k = 0; k < replacement.size(); ++k) emitAt(replacement, k, depth + 1);
-      };
-  auto emit = [&](const ScToken& token, int depth) {
-    const std::vector<ScToken> one{token};
-    std::size_t k = 0;
-    emitAt(one, k, depth);
-  };
+class ScPreprocessor {
+public:
+  std::vector<ScToken> Run(const std::vector<ScToken>& in) {
+    for (std::size_t i = 0; i < in.size(); ++i) {
+      const ScToken& token = in[i];
+      if (token.kind == ScToken::Directive) {
+        Directive(token);
+        continue;
+      }
+      if (!Kept()) continue;
+      if (token.kind == ScToken::Ident && (token.text == "metal" || token.text == "simd" || token.text == "precise" ||
+                                            token.text == "fast") &&
+          ScIs(in, i + 1, "::")) {
+        ++i;
+        continue;
+      }
+      if (token.kind == ScToken::Ident && token.text == "using") {
+        while (i < in.size() && !ScIs(in, i, ";")) ++i;
+        continue;
+      }
+      if (token.kind == ScToken::Ident && token.text == "typedef") {
+        i = Typedef(in, i);
+        continue;
+      }
+      EmitAt(in, i, 0);
+    }
+    if (!m_conditionals.empty()) ScFail(in.empty() ? 1 : in.back().line, "an #if without #endif");
+    return std::move(m_out);
+  }
+
+private:
   // Conditional sections: each open #if knows whether its enclosing section is kept, whether one of its
   // branches was taken, and whether the current branch is kept.
   struct sConditional {
@@ -327,10 +305,79 @@ std::vector<ScToken> ScPreprocess(const std::vector<ScToken>& in) {
     bool taken;
     bool kept;
   };
-  std::vector<sConditional> conditionals;
-  auto kept = [&conditionals] { return conditionals.empty() || conditionals.back().kept; };
+
+  bool Kept() const { return m_conditionals.empty() || m_conditionals.back().kept; }
+
+  // Emits seq[i], expanding it when it names a macro; a macro with parameters takes its arguments from seq
+  // and leaves i at their closing parenthesis. Replacements are expanded again, to a bounded depth.
+  void EmitAt(const std::vector<ScToken>& seq, std::size_t& i, int depth) {
+    const ScToken& token = seq[i];
+    auto found = token.kind == ScToken::Ident && depth < 16 ? m_names.find(token.text) : m_names.end();
+    if (found == m_names.end() || (found->second.hasParameters && !ScIs(seq, i + 1, "("))) {
+      m_out.push_back(token);
+      return;
+    }
+    const ScMacro& macro = found->second;
+    std::vector<ScToken> replacement;
+    if (!macro.hasParameters) {
+      replacement = macro.body;
+    } else {
+      const std::size_t close = ScMatching(seq, i + 1, seq.size());
+      replacement = Substituted(macro, Arguments(seq, i + 2, close), token);
+      i = close;
+    }
+    for (ScToken& r : replacement) r.line = token.line;
+    for (std::size_t k = 0; k < replacement.size(); ++k) EmitAt(replacement, k, depth + 1);
+  }
+
+  // The comma-separated arguments between seq[begin] and the closing parenthesis at seq[close].
+  static std::vector<std::vector<ScToken>> Arguments(const std::vector<ScToken>& seq, std::size_t begin,
+                                                     std::size_t close) {
+    std::vector<std::vector<ScToken>> arguments(1);
+    int nesting = 0;
+    for (std::size_t k = begin; k < close; ++k) {
+      const ScToken& a = seq[k];
+      if (a.kind == ScToken::Punct && (a.text == "(" || a.text == "[" || a.text == "{")) ++nesting;
+      if (a.kind == ScToken::Punct && (a.text == ")" || a.text == "]" || a.text == "}")) --nesting;
+      if (nesting == 0 && a.kind == ScToken::Punct && a.text == ",")
+        arguments.emplace_back();
+      else
+        arguments.back().push_back(a);
+    }
+    return arguments;
+  }
+
+  // The macro's body with each parameter replaced by its argument.
+  static std::vector<ScToken> Substituted(const ScMacro& macro, std::vector<std::vector<ScToken>> arguments,
+                                          const ScToken& call) {
+    if (macro.parameters.empty() && arguments.size() == 1 && arguments[0].empty()) arguments.clear();
+    if (arguments.size() != macro.parameters.size())
+      ScFail(call.line, "macro '" + call.text + "' takes " + std::to_string(macro.parameters.size()) +
+                            " arguments, not " + std::to_string(arguments.size()));
+    std::vector<ScToken> replacement;
+    for (const ScToken& b : macro.body) {
+      const auto parameter = std::find(macro.parameters.begin(), macro.parameters.end(), b.text);
+      if (b.kind == ScToken::Ident && parameter != macro.parameters.end()) {
+        const auto& argument = arguments[static_cast<std::size_t>(parameter - macro.parameters.begin())];
+        replacement.insert(replacement.end(), argument.begin(), argument.end());
+      } else {
+        replacement.push_back(b);
+      }
+    }
+    return replacement;
+  }
+
+  // What seq expands to, without emitting it.
+  std::vector<ScToken> Expanded(const std::vector<ScToken>& seq) {
+    const std::size_t mark = m_out.size();
+    for (std::size_t k = 0; k < seq.size(); ++k) EmitAt(seq, k, 0);
+    std::vector<ScToken> expanded(m_out.begin() + static_cast<std::ptrdiff_t>(mark), m_out.end());
+    m_out.resize(mark);
+    return expanded;
+  }
+
   // The value of an #if or #elif: defined(NAME) and defined NAME first, then the macros expanded.
-  auto condition = [&](const std::vector<ScToken>& words, int line) {
+  bool Condition(const std::vector<ScToken>& words, int line) {
     std::vector<ScToken> resolved;
     for (std::size_t k = 1; k < words.size(); ++k) {
       if (words[k].kind == ScToken::Ident && words[k].text == "defined") {
@@ -338,110 +385,104 @@ std::vector<ScToken> ScPreprocess(const std::vector<ScToken>& in) {
         const std::size_t at = k + (parenthesised ? 2 : 1);
         if (at >= words.size() || words[at].kind != ScToken::Ident || (parenthesised && !ScIs(words, at + 1, ")")))
           ScFail(line, "defined needs a name");
-        resolved.push_back({ScToken::Number, names.count(words[at].text) ? "1" : "0", line});
+        resolved.push_back({ScToken::Number, m_names.count(words[at].text) ? "1" : "0", line});
         k = at + (parenthesised ? 1 : 0);
         continue;
       }
       resolved.push_back(words[k]);
     }
-    const std::size_t mark = out.size();
-    for (std::size_t k = 0; k < resolved.size(); ++k) emitAt(resolved, k, 0);
-    const std::vector<ScToken> expanded(out.begin() + static_cast<std::ptrdiff_t>(mark), out.end());
-    out.resize(mark);
-    return ScConditionValue(expanded, line).Evaluate() != 0;
-  };
-  for (std::size_t i = 0; i < in.size(); ++i) {
-    const ScToken& token = in[i];
-    if (token.kind == ScToken::Directive) {
-      std::vector<ScToken> words = ScTokenize(token.text.substr(1));
-      if (words.empty()) continue;
-      const std::string& directive = words[0].text;
-      if (directive == "if" || directive == "ifdef" || directive == "ifndef") {
-        const bool enclosing = kept();
-        bool value = false;
-        if (enclosing && directive == "if") value = condition(words, token.line);
-        if (enclosing && directive != "if") {
-          if (words.size() < 2 || words[1].kind != ScToken::Ident) ScFail(token.line, "#" + directive + " needs a name");
-          value = names.count(words[1].text) == (directive == "ifdef" ? 1u : 0u);
-        }
-        conditionals.push_back({enclosing, value, enclosing && value});
-        continue;
-      }
-      if (directive == "elif" || directive == "else" || directive == "endif") {
-        if (conditionals.empty()) ScFail(token.line, "#" + directive + " without #if");
-        sConditional& open = conditionals.back();
-        if (directive == "endif") {
-          conditionals.pop_back();
-        } else if (directive == "else") {
-          open.kept = open.enclosingKept && !open.taken;
-          open.taken = true;
-        } else {
-          open.kept = open.enclosingKept && !open.taken && condition(words, token.line);
-          open.taken = open.taken || open.kept;
-        }
-        continue;
-      }
-      if (!kept()) continue;
-      if (directive == "undef") {
-        if (words.size() >= 2) names.erase(words[1].text);
-        continue;
-      }
-      if (words[0].text == "include" || words[0].text == "pragma") continue;
-      if (words[0].text == "define" && words.size() >= 2 && words[1].kind == ScToken::Ident) {
-        const std::size_t nameEnd =
-            token.text.find(words[1].text, token.text.find("define") + 6) + words[1].text.size();
-        ScMacro macro;
-        std::size_t bodyStart = 2;
-        // A parenthesis right after the name (no blank between) opens the parameter list.
-        if (nameEnd < token.text.size() && token.text[nameEnd] == '(') {
-          macro.hasParameters = true;
-          const std::size_t close = ScMatching(words, 2, words.size());
-          for (std::size_t k = 3; k < close; ++k) {
-            if (words[k].kind == ScToken::Ident)
-              macro.parameters.push_back(words[k].text);
-            else if (!ScIs(words, k, ","))
-              ScFail(token.line, "a macro parameter is not a name");
-          }
-          bodyStart = close + 1;
-        }
-        macro.body.assign(words.begin() + static_cast<std::ptrdiff_t>(bodyStart), words.end());
-        names[words[1].text] = std::move(macro);
-        continue;
-      }
-      out.push_back(token);
-      continue;
-    }
-    if (!kept()) continue;
-    if (token.kind == ScToken::Ident && (token.text == "metal" || token.text == "simd" || token.text == "precise" ||
-                                          token.text == "fast") &&
-        ScIs(in, i + 1, "::")) {
-      ++i;
-      continue;
-    }
-    if (token.kind == ScToken::Ident && token.text == "using") {
-      while (i < in.size() && !ScIs(in, i, ";")) ++i;
-      continue;
-    }
-    if (token.kind == ScToken::Ident && token.text == "typedef") {
-      std::size_t end = i + 1;
-      while (end < in.size() && !ScIs(in, end, ";")) ++end;
-      if (end >= in.size() || end < i + 3 || in[end - 1].kind != ScToken::Ident)
-        ScFail(token.line, "a typedef is not of the form: typedef type name;");
-      // The aliased type, itself with earlier names expanded.
-      const std::size_t mark = out.size();
-      for (std::size_t k = i + 1; k + 1 < end; ++k) emit(in[k], 0);
-      ScMacro aliased;
-      aliased.body.assign(out.begin() + static_cast<std::ptrdiff_t>(mark), out.end());
-      out.resize(mark);
-      names[in[end - 1].text] = std::move(aliased);
-      i = end;
-      continue;
-    }
-    emitAt(in, i, 0);
+    return ScConditionValue(Expanded(resolved), line).Evaluate() != 0;
   }
-  if (!conditionals.empty()) ScFail(in.empty() ? 1 : in.back().line, "an #if without #endif");
-  return out;
-}
+
+  void Directive(const ScToken& token) {
+    std::vector<ScToken> words = ScTokenize(token.text.substr(1));
+    if (words.empty()) return;
+    const std::string& directive = words[0].text;
+    if (directive == "if" || directive == "ifdef" || directive == "ifndef") {
+      const bool enclosing = Kept();
+      bool value = false;
+      if (enclosing && directive == "if") value = Condition(words, token.line);
+      if (enclosing && directive != "if") {
+        if (words.size() < 2 || words[1].kind != ScToken::Ident) ScFail(token.line, "#" + directive + " needs a name");
+        value = m_names.count(words[1].text) == (directive == "ifdef" ? 1u : 0u);
+      }
+      m_conditionals.push_back({enclosing, value, enclosing && value});
+      return;
+    }
+    if (directive == "elif" || directive == "else" || directive == "endif") {
+      if (m_conditionals.empty()) ScFail(token.line, "#" + directive + " without #if");
+      sConditional& open = m_conditionals.back();
+      if (directive == "endif") {
+        m_conditionals.pop_back();
+      } else if (directive == "else") {
+        open.kept = open.enclosingKept && !open.taken;
+        open.taken = true;
+      } else {
+        open.kept = open.enclosingKept && !open.taken && Condition(words, token.line);
+        open.taken = open.taken || open.kept;
+      }
+      return;
+    }
+    if (!Kept()) return;
+    if (directive == "undef") {
+      if (words.size() >= 2) m_names.erase(words[1].text);
+      return;
+    }
+    if (directive == "include" || directive == "pragma") return;
+    if (directive == "define" && words.size() >= 2 && words[1].kind == ScToken::Ident) {
+      Define(token, words);
+      return;
+    }
+    m_out.push_back(token);
+  }
+
+  void Define(const ScToken& token, const std::vector<ScToken>& words) {
+    const std::size_t nameEnd = token.text.find(words[1].text, token.text.find("define") + 6) + words[1].text.size();
+    ScMacro macro;
+    std::size_t bodyStart = 2;
+    // A parenthesis right after the name (no blank between) opens the parameter list.
+    if (nameEnd < token.text.size() && token.text[nameEnd] == '(') {
+      macro.hasParameters = true;
+      const std::size_t close = ScMatching(words, 2, words.size());
+      for (std::size_t k = 3; k < close; ++k) {
+        if (words[k].kind == ScToken::Ident)
+          macro.parameters.push_back(words[k].text);
+        else if (!ScIs(words, k, ","))
+          ScFail(token.line, "a macro parameter is not a name");
+      }
+      bodyStart = close + 1;
+    }
+    macro.body.assign(words.begin() + static_cast<std::ptrdiff_t>(bodyStart), words.end());
+    m_names[words[1].text] = std::move(macro);
+  }
+
+  // A typedef at in[i]: its name now stands for the aliased type, itself with earlier names expanded.
+  // Returns the index of its semicolon.
+  std::size_t Typedef(const std::vector<ScToken>& in, std::size_t i) {
+    std::size_t end = i + 1;
+    while (end < in.size() && !ScIs(in, end, ";")) ++end;
+    if (end >= in.size() || end < i + 3 || in[end - 1].kind != ScToken::Ident)
+      ScFail(in[i].line, "a typedef is not of the form: typedef type name;");
+    // Each token of the type on its own: a macro with parameters there is not called.
+    const std::size_t mark = m_out.size();
+    for (std::size_t k = i + 1; k + 1 < end; ++k) {
+      const std::vector<ScToken> one{in[k]};
+      std::size_t at = 0;
+      EmitAt(one, at, 0);
+    }
+    ScMacro aliased;
+    aliased.body.assign(m_out.begin() + static_cast<std::ptrdiff_t>(mark), m_out.end());
+    m_out.resize(mark);
+    m_names[in[end - 1].text] = std::move(aliased);
+    return end;
+  }
+
+  std::map<std::string, ScMacro> m_names;  // macros and typedefs
+  std::vector<ScToken> m_out;
+  std::vector<sConditional> m_conditionals;
+};
+
+std::vector<ScToken> ScPreprocess(const std::vector<ScToken>& in) { return ScPreprocessor().Run(in); }
 
 // ------------------------------------------------------------------------------------------------ types
 
@@ -893,7 +934,18 @@ public:
   std::string Name(const std::string& name) const;
 
 private:
+  // The text being lowered: tokens are put with a blank between them where GLSL needs or allows one.
+  struct sLowered {
+    std::string text;
+    void Put(const std::string& token);
+  };
+
   bool TypeName(const std::string& name) const;
+  // Lower's steps for the punctuation and the word at t[i]; each returns the last token it took.
+  std::size_t LowerPunctuation(const std::vector<ScToken>& t, std::size_t begin, std::size_t end, std::size_t i,
+                               sLowered& out);
+  std::size_t LowerWord(const std::vector<ScToken>& t, std::size_t begin, std::size_t end, std::size_t i,
+                        sLowered& out);
   std::string TextureCall(const std::string& texture, const std::string& method,
                           const std::vector<std::vector<ScToken>>& args, int line);
 
@@ -1021,36 +1073,41 @@ std::string ScLowering::TextureCall(const std::string& texture, const std::strin
   ScFail(line, "unsupported texture member '" + method + "'");
 }
 
+void ScLowering::sLowered::Put(const std::string& token) {
+  if (!text.empty() && text.back() != '\n' && text.back() != ' ' && text.back() != '(' && token != ")" &&
+      token != "," && token != ";" && token != "." && token != "[" && token != "]" &&
+      !(text.back() == '.' || text.back() == '['))
+    text += ' ';
+  text += token;
+  if (token == ";" || token == "{" || token == "}") text += '\n';
+}
+
+// Whether t[i] begins a statement of the run that starts at begin.
+bool ScStatementStart(const std::vector<ScToken>& t, std::size_t begin, std::size_t i) {
+  if (i == begin) return true;
+  const std::string& p = t[i - 1].text;
+  return t[i - 1].kind == ScToken::Punct && (p == ";" || p == "{" || p == "}");
+}
+
+// The ';' that ends the statement going on at t[i], before end.
+std::size_t ScStatementEnd(const std::vector<ScToken>& t, std::size_t i, std::size_t end) {
+  int depth = 0;
+  for (std::size_t k = i; k < end; ++k) {
+    const std::string& x = t[k].text;
+    if (t[k].kind != ScToken::Punct) continue;
+    if (x == "(" || x == "[" || x == "{") ++depth;
+    if (x == ")" || x == "]" || x == "}") --depth;
+    if (x == ";" && depth == 0) return k;
+  }
+  ScFail(t[i].line, "a statement without ';'");
+}
+
 std::string ScLowering::Lower(const std::vector<ScToken>& t, std::size_t begin, std::size_t end) {
-  std::string out;
-  auto put = [&out](const std::string& text) {
-    if (!out.empty() && out.back() != '\n' && out.back() != ' ' && out.back() != '(' && text != ")" && text != "," &&
-        text != ";" && text != "." && text != "[" && text != "]" && !(out.back() == '.' || out.back() == '['))
-      out += ' ';
-    out += text;
-    if (text == ";" || text == "{" || text == "}") out += '\n';
-  };
-  auto statementStart = [&t, begin](std::size_t i) {
-    if (i == begin) return true;
-    const std::string& p = t[i - 1].text;
-    return t[i - 1].kind == ScToken::Punct && (p == ";" || p == "{" || p == "}");
-  };
-  auto statementEnd = [&t, end](std::size_t i) {
-    int depth = 0;
-    for (std::size_t k = i; k < end; ++k) {
-      const std::string& x = t[k].text;
-      if (t[k].kind != ScToken::Punct) continue;
-      if (x == "(" || x == "[" || x == "{") ++depth;
-      if (x == ")" || x == "]" || x == "}") --depth;
-      if (x == ";" && depth == 0) return k;
-    }
-    ScFail(t[i].line, "a statement without ';'");
-  };
+  sLowered out;
   for (std::size_t i = begin; i < end; ++i) {
     const ScToken& token = t[i];
-    const bool afterDot = i > begin && (t[i - 1].text == "." || t[i - 1].text == "->");
     if (token.kind == ScToken::Directive) {
-      out += "\n" + token.text + "\n";
+      out.text += "\n" + token.text + "\n";
       continue;
     }
     if (token.kind == ScToken::Attr) continue;
@@ -1058,134 +1115,131 @@ std::string ScLowering::Lower(const std::vector<ScToken>& t, std::size_t begin, 
       std::string number = token.text;
       const bool hex = number.size() > 1 && (number[1] == 'x' || number[1] == 'X');
       if (!hex && (number.back() == 'h' || number.back() == 'H')) number.pop_back();
-      put(number);
+      out.Put(number);
       continue;
     }
-    if (token.kind == ScToken::Punct) {
-      // A C-style cast, (type) operand, becomes a constructor, type(operand); (void) operand the operand.
-      const bool afterOperand = i > begin && (t[i - 1].kind == ScToken::Ident || t[i - 1].kind == ScToken::Number ||
-                                              t[i - 1].text == ")" || t[i - 1].text == "]");
-      if (token.text == "(" && !afterOperand && i + 3 < end && t[i + 1].kind == ScToken::Ident &&
-          (TypeName(t[i + 1].text) || t[i + 1].text == "void") && ScIs(t, i + 2, ")") &&
-          (t[i + 3].kind == ScToken::Ident || t[i + 3].kind == ScToken::Number || t[i + 3].text == "(" ||
-           t[i + 3].text == "-" || t[i + 3].text == "!" || t[i + 3].text == "~")) {
-        const std::size_t last = ScOperandEnd(t, i + 3, end);
-        const std::string operand = Lower(t, i + 3, last);
-        put(t[i + 1].text == "void" ? "(" + operand + ")" : Type({t[i + 1]}, token.line) + "(" + operand + ")");
-        i = last - 1;
-        continue;
-      }
-      if (token.text == "->") {
-        put(".");
-        continue;
-      }
-      put(token.text);
-      continue;
-    }
-    const std::string& word = token.text;
-    // A reference declaration: [const] [space] [const] type & name = expression;
-    if (statementStart(i)) {
-      std::size_t k = i;
-      while (k < end && (t[k].text == "const" || t[k].text == "thread" || t[k].text == "constant" ||
-                         t[k].text == "device" || t[k].text == "threadgroup"))
-        ++k;
-      if (k + 3 < end && t[k].kind == ScToken::Ident && ScIs(t, k + 1, "&") && t[k + 2].kind == ScToken::Ident &&
-          ScIs(t, k + 3, "=")) {
-        const std::size_t stop = statementEnd(k + 4);
-        m_references[t[k + 2].text] = "(" + Lower(t, k + 4, stop) + ")";
-        i = stop;
-        continue;
-      }
-    }
-    if (!afterDot) {
-      auto reference = m_references.find(word);
-      if (reference != m_references.end()) {
-        put(reference->second);
-        continue;
-      }
-    }
-    if (word == "static_cast" && ScIs(t, i + 1, "<")) {
-      const std::size_t close = ScMatching(t, i + 1, end);
-      put(Type({t.begin() + static_cast<std::ptrdiff_t>(i + 2), t.begin() + static_cast<std::ptrdiff_t>(close)},
-               token.line));
-      i = close;
-      continue;
-    }
-    if (word == "discard_fragment" && ScIs(t, i + 1, "(") && ScIs(t, i + 2, ")")) {
-      put("discard");
-      i += 2;
-      continue;
-    }
-    if (!afterDot && textures.count(word) && ScIs(t, i + 1, ".") && i + 3 < end && ScIs(t, i + 3, "(")) {
-      const std::size_t close = ScMatching(t, i + 3, end);
-      put(TextureCall(word, t[i + 2].text, ScSplitCommas(t, i + 4, close, false), token.line));
-      i = close;
-      continue;
-    }
-    if (word == "return" && m_return != Return::Plain && !ScIs(t, i + 1, ";")) {
-      const std::size_t stop = statementEnd(i + 1);
-      const std::string value = Lower(t, i + 1, stop);
-      put("{ qv_emit(" + value + "); return; }");
-      out += '\n';
-      i = stop;
-      continue;
-    }
-    if (word == "constant" || word == "device" || word == "thread" || word == "threadgroup" || word == "constexpr" ||
-        word == "static" || word == "inline") {
-      if (word == "constexpr") put("const");
-      continue;
-    }
-    // Direct initialisation, type name(arguments); becomes type name = type(arguments);
-    if (!afterDot && TypeName(word) && (statementStart(i) || (i > begin && t[i - 1].text == "const" && statementStart(i - 1))) &&
-        i + 2 < end && t[i + 1].kind == ScToken::Ident && ScIs(t, i + 2, "(")) {
-      const std::size_t close = ScMatching(t, i + 2, end);
-      if (ScIs(t, close + 1, ";") || ScIs(t, close + 1, ",")) {
-        const std::string type = Type({token}, token.line);
-        put(type);
-        put(Name(t[i + 1].text));
-        put("=");
-        put(type + "(" + Lower(t, i + 3, close) + ")");
-        i = close;
-        continue;
-      }
-    }
-    if (!afterDot && anonymousBlocks.count(word) && (ScIs(t, i + 1, ".") || ScIs(t, i + 1, "->"))) {
-      ++i;
-      continue;
-    }
-    if (!afterDot && storagePointers.count(word) && ScIs(t, i + 1, "->")) {
-      put(Name(word) + "[0].");
-      ++i;
-      continue;
-    }
-    auto type = ScTypes().find(word);
-    if (type != ScTypes().end() && !afterDot) {
-      put(type->second.glsl);
-      continue;
-    }
-    if (word == "sampler" && !afterDot) {
-      put("sampler");
-      continue;
-    }
-    if (!afterDot && ScIs(t, i + 1, "(")) {
-      auto function = ScFunctionNames().find(word);
-      if (function != ScFunctionNames().end() && !m_unit.functions.count(word)) {
-        put(function->second);
-        continue;
-      }
-      if (m_unit.functions.count(word)) {
-        put(Name(word));
-        continue;
-      }
-      // A call of a built-in function keeps its name.
-      if (ScReservedNames().count(word) && !m_unit.structs.count(word)) {
-        put(word);
-        continue;
-      }
-    }
-    put(Name(word));
+    i = token.kind == ScToken::Punct ? LowerPunctuation(t, begin, end, i, out) : LowerWord(t, begin, end, i, out);
   }
-  return out;
+  return out.text;
+}
+
+std::size_t ScLowering::LowerPunctuation(const std::vector<ScToken>& t, std::size_t begin, std::size_t end,
+                                         std::size_t i, sLowered& out) {
+  const ScToken& token = t[i];
+  // A C-style cast, (type) operand, becomes a constructor, type(operand); (void) operand the operand.
+  const bool afterOperand = i > begin && (t[i - 1].kind == ScToken::Ident || t[i - 1].kind == ScToken::Number ||
+                                          t[i - 1].text == ")" || t[i - 1].text == "]");
+  if (token.text == "(" && !afterOperand && i + 3 < end && t[i + 1].kind == ScToken::Ident &&
+      (TypeName(t[i + 1].text) || t[i + 1].text == "void") && ScIs(t, i + 2, ")") &&
+      (t[i + 3].kind == ScToken::Ident || t[i + 3].kind == ScToken::Number || t[i + 3].text == "(" ||
+       t[i + 3].text == "-" || t[i + 3].text == "!" || t[i + 3].text == "~")) {
+    const std::size_t last = ScOperandEnd(t, i + 3, end);
+    const std::string operand = Lower(t, i + 3, last);
+    out.Put(t[i + 1].text == "void" ? "(" + operand + ")" : Type({t[i + 1]}, token.line) + "(" + operand + ")");
+    return last - 1;
+  }
+  out.Put(token.text == "->" ? "." : token.text);
+  return i;
+}
+
+std::size_t ScLowering::LowerWord(const std::vector<ScToken>& t, std::size_t begin, std::size_t end, std::size_t i,
+                                  sLowered& out) {
+  const ScToken& token = t[i];
+  const std::string& word = token.text;
+  const bool afterDot = i > begin && (t[i - 1].text == "." || t[i - 1].text == "->");
+  // A reference declaration: [const] [space] [const] type & name = expression;
+  if (ScStatementStart(t, begin, i)) {
+    std::size_t k = i;
+    while (k < end && (t[k].text == "const" || t[k].text == "thread" || t[k].text == "constant" ||
+                       t[k].text == "device" || t[k].text == "threadgroup"))
+      ++k;
+    if (k + 3 < end && t[k].kind == ScToken::Ident && ScIs(t, k + 1, "&") && t[k + 2].kind == ScToken::Ident &&
+        ScIs(t, k + 3, "=")) {
+      const std::size_t stop = ScStatementEnd(t, k + 4, end);
+      m_references[t[k + 2].text] = "(" + Lower(t, k + 4, stop) + ")";
+      return stop;
+    }
+  }
+  if (!afterDot) {
+    auto reference = m_references.find(word);
+    if (reference != m_references.end()) {
+      out.Put(reference->second);
+      return i;
+    }
+  }
+  if (word == "static_cast" && ScIs(t, i + 1, "<")) {
+    const std::size_t close = ScMatching(t, i + 1, end);
+    out.Put(Type({t.begin() + static_cast<std::ptrdiff_t>(i + 2), t.begin() + static_cast<std::ptrdiff_t>(close)},
+                 token.line));
+    return close;
+  }
+  if (word == "discard_fragment" && ScIs(t, i + 1, "(") && ScIs(t, i + 2, ")")) {
+    out.Put("discard");
+    return i + 2;
+  }
+  if (!afterDot && textures.count(word) && ScIs(t, i + 1, ".") && i + 3 < end && ScIs(t, i + 3, "(")) {
+    const std::size_t close = ScMatching(t, i + 3, end);
+    out.Put(TextureCall(word, t[i + 2].text, ScSplitCommas(t, i + 4, close, false), token.line));
+    return close;
+  }
+  if (word == "return" && m_return != Return::Plain && !ScIs(t, i + 1, ";")) {
+    const std::size_t stop = ScStatementEnd(t, i + 1, end);
+    const std::string value = Lower(t, i + 1, stop);
+    out.Put("{ qv_emit(" + value + "); return; }");
+    out.text += '\n';
+    return stop;
+  }
+  if (word == "constant" || word == "device" || word == "thread" || word == "threadgroup" || word == "constexpr" ||
+      word == "static" || word == "inline") {
+    if (word == "constexpr") out.Put("const");
+    return i;
+  }
+  // Direct initialisation, type name(arguments); becomes type name = type(arguments);
+  if (!afterDot && TypeName(word) &&
+      (ScStatementStart(t, begin, i) || (i > begin && t[i - 1].text == "const" && ScStatementStart(t, begin, i - 1))) &&
+      i + 2 < end && t[i + 1].kind == ScToken::Ident && ScIs(t, i + 2, "(")) {
+    const std::size_t close = ScMatching(t, i + 2, end);
+    if (ScIs(t, close + 1, ";") || ScIs(t, close + 1, ",")) {
+      const std::string type = Type({token}, token.line);
+      out.Put(type);
+      out.Put(Name(t[i + 1].text));
+      out.Put("=");
+      out.Put(type + "(" + Lower(t, i + 3, close) + ")");
+      return close;
+    }
+  }
+  if (!afterDot && anonymousBlocks.count(word) && (ScIs(t, i + 1, ".") || ScIs(t, i + 1, "->"))) return i + 1;
+  if (!afterDot && storagePointers.count(word) && ScIs(t, i + 1, "->")) {
+    out.Put(Name(word) + "[0].");
+    return i + 1;
+  }
+  auto type = ScTypes().find(word);
+  if (type != ScTypes().end() && !afterDot) {
+    out.Put(type->second.glsl);
+    return i;
+  }
+  if (word == "sampler" && !afterDot) {
+    out.Put("sampler");
+    return i;
+  }
+  if (!afterDot && ScIs(t, i + 1, "(")) {
+    auto function = ScFunctionNames().find(word);
+    if (function != ScFunctionNames().end() && !m_unit.functions.count(word)) {
+      out.Put(function->second);
+      return i;
+    }
+    // A program's own function is renamed like any name; a call of a built-in function keeps its name.
+    if (m_unit.functions.count(word)) {
+      out.Put(Name(word));
+      return i;
+    }
+    if (ScReservedNames().count(word) && !m_unit.structs.count(word)) {
+      out.Put(word);
+      return i;
+    }
+  }
+  out.Put(Name(word));
+  return i;
 }
 
 // ------------------------------------------------------------------------------------------ entry points
@@ -1336,174 +1390,206 @@ private:
 
   // Resources become globals, the built-in and stage inputs locals at the top of main, and returns write the
   // stage's outputs.
+  // What the entry point adds around the lowered body: declarations at file scope, the first statements of
+  // main, and qv_emit, which a vertex or fragment function's returns call.
+  struct sEntryText {
+    std::string globals, prologue, emit;
+  };
+
   std::string Entry() {
     const FunctionType stage = m_function.type;
     const std::uint32_t stageBase = stage == FunctionType::Fragment ? kFragmentBindingBase : 0;
     ScLowering lower(m_unit, stage == FunctionType::Vertex     ? ScLowering::Return::Vertex
                               : stage == FunctionType::Fragment ? ScLowering::Return::Fragment
                                                                 : ScLowering::Return::Plain);
-    std::string globals, prologue, emit;
+    sEntryText text;
     for (const ScDeclarator& p : m_entry.members) {
       const std::string name = lower.Name(p.name);
       long index = -1;
-      ScTexture texture;
-      std::string access;
       if ((index = ScAttributeIndex(p.attribute, "buffer")) >= 0) {
-        if (std::uint64_t(index) >= kMaxBufferIndex) ScFail(p.line, "buffer index out of range");
-        const ScItem* s = p.type.size() == 1 ? m_unit.Struct(p.type[0].text, m_entry.space) : nullptr;
-        Argument argument{p.name, ArgumentType::Buffer, std::uint64_t(index), 0, DataType::None, {}};
-        const bool storage = p.pointer && (p.addressSpace == "device" || !s);
-        const std::uint32_t binding = stageBase + std::uint32_t(index);
-        std::string block;
-        if (s) {
-          const TypeLayout layout = m_unit.StructLayout(*s, &argument.bufferStructMembers);
-          argument.bufferDataSize = layout.size;
-          argument.bufferDataType = DataType::Struct;
-        } else {
-          const TypeLayout layout = m_unit.Layout(p.type, {}, m_entry.space, p.line);
-          argument.bufferDataSize = layout.size;
-          argument.bufferDataType = layout.dataType;
-        }
-        // Uniform blocks state each member's offset (scalar layout lets them fall anywhere); the elements of
-        // a storage buffer take std430's rules, which are the shading language's but for a member after a
-        // three-element vector and for packed vectors.
-        const std::string head = "layout(set = 0, binding = " + std::to_string(binding) + ", scalar) ";
-        if (storage) {
-          lower.storagePointers.insert(p.name);
-          globals += "layout(set = 0, binding = " + std::to_string(binding) + ", std430) " + (p.addressSpace == "constant" || p.isConst ? "readonly " : "") + "buffer qv_block_" +
-                     name + " { " + lower.Type(p.type, p.line) + " " + name + "[]; };\n";
-        } else if (s) {
-          // Without an instance name when no earlier block of the function has a member of the same name:
-          // its members are then names of the whole shader, which helper functions may read.
-          bool anonymous = true;
-          for (const ScDeclarator& member : s->members) anonymous = anonymous && !m_blockMembers.count(member.name);
-          if (anonymous) {
-            for (const ScDeclarator& member : s->members) m_blockMembers.insert(member.name);
-            lower.anonymousBlocks.insert(p.name);
-            m_anonymousBlocks.insert(p.name);
-          }
-          globals += head + "uniform qv_block_" + name + " {\n";
-          for (std::size_t m = 0; m < s->members.size(); ++m) {
-            const ScDeclarator& member = s->members[m];
-            globals += "  layout(offset = " + std::to_string(argument.bufferStructMembers[m].offset) + ") " +
-                       lower.Type(member.type, member.line) + " " + lower.Name(member.name) +
-                       lower.Lower(member.array, 0, member.array.size()) + ";\n";
-          }
-          globals += anonymous ? "};\n" : "} " + name + ";\n";
-        } else {
-          globals += head + "uniform qv_block_" + name + " { " + lower.Type(p.type, p.line) + " " + name + "; };\n";
-        }
-        m_function.bindings.push_back({storage ? BindingKind::StorageBuffer : BindingKind::UniformBuffer, binding,
-                                       std::uint64_t(index), argument.bufferDataSize, false});
-        m_function.arguments.push_back(std::move(argument));
+        BufferParameter(p, index, stageBase, lower, text);
       } else if ((index = ScAttributeIndex(p.attribute, "texture")) >= 0) {
-        if (std::uint64_t(index) >= kMaxTextureIndex || !ScTextureType(p.type, texture, access, p.line))
-          ScFail(p.line, "a [[texture]] parameter must be a texture2d below index 31");
-        const std::uint32_t binding = stageBase + kTextureBindingBase + std::uint32_t(index);
-        lower.textures[p.name] = texture;
-        m_globalTextures[p.name] = texture;
-        globals += "layout(set = 0, binding = " + std::to_string(binding) + ") uniform " + ScTextureGlsl(texture) +
-                   " " + name + ";\n";
-        m_function.bindings.push_back({texture.storage ? BindingKind::StorageTexture : BindingKind::SampledTexture,
-                                       binding, std::uint64_t(index), 0, false});
-        m_function.arguments.push_back({p.name, ArgumentType::Texture, std::uint64_t(index), 0, DataType::None, {}});
+        TextureParameter(p, index, stageBase, lower, text);
       } else if ((index = ScAttributeIndex(p.attribute, "sampler")) >= 0) {
         if (std::uint64_t(index) >= kMaxSamplerIndex) ScFail(p.line, "sampler index out of range");
         const std::uint32_t binding = stageBase + kSamplerBindingBase + std::uint32_t(index);
-        globals += "layout(set = 0, binding = " + std::to_string(binding) + ") uniform sampler " + name + ";\n";
+        text.globals += "layout(set = 0, binding = " + std::to_string(binding) + ") uniform sampler " + name + ";\n";
         m_function.bindings.push_back({BindingKind::Sampler, binding, std::uint64_t(index), 0, false});
         m_function.arguments.push_back({p.name, ArgumentType::Sampler, std::uint64_t(index), 0, DataType::None, {}});
       } else if (p.attribute == "stage_in") {
-        const ScItem* s = p.type.size() == 1 ? m_unit.Struct(p.type[0].text, m_entry.space) : nullptr;
-        if (!s) ScFail(p.line, "a [[stage_in]] parameter must be a struct");
-        prologue += "  " + lower.Name(s->name) + " " + name + ";\n";
-        if (stage == FunctionType::Vertex) {
-          for (const ScDeclarator& member : s->members) {
-            const long attribute = ScAttributeIndex(member.attribute, "attribute");
-            if (attribute < 0) ScFail(member.line, "a vertex input without [[attribute(n)]]");
-            const std::string type = lower.Type(member.type, member.line);
-            globals += "layout(location = " + std::to_string(attribute) + ") in " + type + " qv_in_" + member.name +
-                       ";\n";
-            prologue += "  " + name + "." + lower.Name(member.name) + " = qv_in_" + member.name + ";\n";
-            TypeLayout layout;
-            LayoutOfType(member.type[0].text, layout);
-            m_function.vertexInputs.push_back({std::uint32_t(attribute), layout.dataType});
-          }
-        } else if (stage == FunctionType::Fragment) {
-          globals += Varyings(*s, lower, "in");
-          for (const ScDeclarator& member : s->members) {
-            const std::string target = name + "." + lower.Name(member.name);
-            if (member.attribute == "position")
-              prologue += "  " + target + " = gl_FragCoord;\n";
-            else if (member.attribute == "point_size")
-              prologue += "  " + target + " = 1.0;\n";
-            else
-              prologue += "  " + target + " = " + lower.Name(member.name) + ";\n";
-          }
-        } else {
-          ScFail(p.line, "a kernel has no [[stage_in]]");
-        }
+        StageInParameter(p, stage, lower, text);
       } else if (p.attribute == "color(0)" && stage == FunctionType::Fragment) {
         const std::uint32_t binding = stageBase + kTextureBindingBase + std::uint32_t(kMaxTextureIndex);
         const std::string type = lower.Type(p.type, p.line);
         const char prefix = type[0] == 'i' ? 'i' : type[0] == 'u' ? 'u' : 0;
-        globals += "layout(set = 0, binding = " + std::to_string(binding) + ") uniform " +
+        text.globals += "layout(set = 0, binding = " + std::to_string(binding) + ") uniform " +
                    (prefix ? std::string(1, prefix) : "") + "texture2D qv_framebuffer;\n";
-        prologue += "  " + type + " " + name + " = " + type + "(texelFetch(qv_framebuffer, ivec2(gl_FragCoord.xy), 0));\n";
+        text.prologue +=
+            "  " + type + " " + name + " = " + type + "(texelFetch(qv_framebuffer, ivec2(gl_FragCoord.xy), 0));\n";
         m_function.bindings.push_back({BindingKind::SampledTexture, binding, kMaxTextureIndex, 0, true});
       } else if (!p.attribute.empty()) {
         const std::string type = lower.Type(p.type, p.line);
-        prologue += "  " + type + " " + name + " = " + ScBuiltinValue(p.attribute, type, stage, p.line) + ";\n";
+        text.prologue += "  " + type + " " + name + " = " + ScBuiltinValue(p.attribute, type, stage, p.line) + ";\n";
       } else {
         ScFail(p.line, "parameter '" + p.name + "' of an entry point has no attribute");
       }
     }
 
+    Output(stage, lower, text);
+    // A fragment function and its helpers may read gl_FragCoord without declaring it, as in GLSL.
+    if (stage == FunctionType::Fragment) {
+      text.globals += "vec4 qv_gl_FragCoord;\n";
+      text.prologue = "  qv_gl_FragCoord = gl_FragCoord;\n" + text.prologue;
+    }
+    m_globals = text.globals;
+    std::string main = text.emit + "void main() {\n";
+    if (stage == FunctionType::Kernel)
+      main += "  if (any(greaterThanEqual(gl_GlobalInvocationID, qv_grid.xyz))) return;\n";
+    main += text.prologue + lower.Lower(m_entry.body, 0, m_entry.body.size()) + "}\n";
+    return main;
+  }
+
+  // A [[buffer(n)]] parameter: a uniform block, or a storage buffer for a device pointer.
+  void BufferParameter(const ScDeclarator& p, long index, std::uint32_t stageBase, ScLowering& lower,
+                       sEntryText& text) {
+    const std::string name = lower.Name(p.name);
+    if (std::uint64_t(index) >= kMaxBufferIndex) ScFail(p.line, "buffer index out of range");
+    const ScItem* s = p.type.size() == 1 ? m_unit.Struct(p.type[0].text, m_entry.space) : nullptr;
+    Argument argument{p.name, ArgumentType::Buffer, std::uint64_t(index), 0, DataType::None, {}};
+    const bool storage = p.pointer && (p.addressSpace == "device" || !s);
+    const std::uint32_t binding = stageBase + std::uint32_t(index);
+    if (s) {
+      const TypeLayout layout = m_unit.StructLayout(*s, &argument.bufferStructMembers);
+      argument.bufferDataSize = layout.size;
+      argument.bufferDataType = DataType::Struct;
+    } else {
+      const TypeLayout layout = m_unit.Layout(p.type, {}, m_entry.space, p.line);
+      argument.bufferDataSize = layout.size;
+      argument.bufferDataType = layout.dataType;
+    }
+    // Uniform blocks state each member's offset (scalar layout lets them fall anywhere); the elements of
+    // a storage buffer take std430's rules, which are the shading language's but for a member after a
+    // three-element vector and for packed vectors.
+    const std::string head = "layout(set = 0, binding = " + std::to_string(binding) + ", scalar) ";
+    if (storage) {
+      lower.storagePointers.insert(p.name);
+      const bool readOnly = p.addressSpace == "constant" || p.isConst;
+      text.globals += "layout(set = 0, binding = " + std::to_string(binding) + ", std430) " +
+                      (readOnly ? "readonly " : "") + "buffer qv_block_" + name + " { " + lower.Type(p.type, p.line) +
+                      " " + name + "[]; };\n";
+    } else if (s) {
+      // Without an instance name when no earlier block of the function has a member of the same name:
+      // its members are then names of the whole shader, which helper functions may read.
+      bool anonymous = true;
+      for (const ScDeclarator& member : s->members) anonymous = anonymous && !m_blockMembers.count(member.name);
+      if (anonymous) {
+        for (const ScDeclarator& member : s->members) m_blockMembers.insert(member.name);
+        lower.anonymousBlocks.insert(p.name);
+        m_anonymousBlocks.insert(p.name);
+      }
+      text.globals += head + "uniform qv_block_" + name + " {\n";
+      for (std::size_t m = 0; m < s->members.size(); ++m) {
+        const ScDeclarator& member = s->members[m];
+        text.globals += "  layout(offset = " + std::to_string(argument.bufferStructMembers[m].offset) + ") " +
+                   lower.Type(member.type, member.line) + " " + lower.Name(member.name) +
+                   lower.Lower(member.array, 0, member.array.size()) + ";\n";
+      }
+      text.globals += anonymous ? "};\n" : "} " + name + ";\n";
+    } else {
+      text.globals += head + "uniform qv_block_" + name + " { " + lower.Type(p.type, p.line) + " " + name + "; };\n";
+    }
+    m_function.bindings.push_back({storage ? BindingKind::StorageBuffer : BindingKind::UniformBuffer, binding,
+                                   std::uint64_t(index), argument.bufferDataSize, false});
+    m_function.arguments.push_back(std::move(argument));
+  }
+
+  // A [[texture(n)]] parameter.
+  void TextureParameter(const ScDeclarator& p, long index, std::uint32_t stageBase, ScLowering& lower,
+                        sEntryText& text) {
+    const std::string name = lower.Name(p.name);
+    ScTexture texture;
+    std::string access;
+    if (std::uint64_t(index) >= kMaxTextureIndex || !ScTextureType(p.type, texture, access, p.line))
+      ScFail(p.line, "a [[texture]] parameter must be a texture2d below index 31");
+    const std::uint32_t binding = stageBase + kTextureBindingBase + std::uint32_t(index);
+    lower.textures[p.name] = texture;
+    m_globalTextures[p.name] = texture;
+    text.globals += "layout(set = 0, binding = " + std::to_string(binding) + ") uniform " + ScTextureGlsl(texture) +
+               " " + name + ";\n";
+    m_function.bindings.push_back({texture.storage ? BindingKind::StorageTexture : BindingKind::SampledTexture,
+                                   binding, std::uint64_t(index), 0, false});
+    m_function.arguments.push_back({p.name, ArgumentType::Texture, std::uint64_t(index), 0, DataType::None, {}});
+  }
+
+  // The [[stage_in]] struct: vertex attributes, or the varyings a fragment function reads.
+  void StageInParameter(const ScDeclarator& p, FunctionType stage, ScLowering& lower, sEntryText& text) {
+    const std::string name = lower.Name(p.name);
+    const ScItem* s = p.type.size() == 1 ? m_unit.Struct(p.type[0].text, m_entry.space) : nullptr;
+    if (!s) ScFail(p.line, "a [[stage_in]] parameter must be a struct");
+    text.prologue += "  " + lower.Name(s->name) + " " + name + ";\n";
+    if (stage == FunctionType::Vertex) {
+      for (const ScDeclarator& member : s->members) {
+        const long attribute = ScAttributeIndex(member.attribute, "attribute");
+        if (attribute < 0) ScFail(member.line, "a vertex input without [[attribute(n)]]");
+        const std::string type = lower.Type(member.type, member.line);
+        text.globals += "layout(location = " + std::to_string(attribute) + ") in " + type + " qv_in_" + member.name +
+                   ";\n";
+        text.prologue += "  " + name + "." + lower.Name(member.name) + " = qv_in_" + member.name + ";\n";
+        TypeLayout layout;
+        LayoutOfType(member.type[0].text, layout);
+        m_function.vertexInputs.push_back({std::uint32_t(attribute), layout.dataType});
+      }
+    } else if (stage == FunctionType::Fragment) {
+      text.globals += Varyings(*s, lower, "in");
+      for (const ScDeclarator& member : s->members) {
+        const std::string target = name + "." + lower.Name(member.name);
+        if (member.attribute == "position")
+          text.prologue += "  " + target + " = gl_FragCoord;\n";
+        else if (member.attribute == "point_size")
+          text.prologue += "  " + target + " = 1.0;\n";
+        else
+          text.prologue += "  " + target + " = " + lower.Name(member.name) + ";\n";
+      }
+    } else {
+      ScFail(p.line, "a kernel has no [[stage_in]]");
+    }
+  }
+
+  // What the function returns: a vertex function's outputs and a fragment function's colour, through qv_emit.
+  void Output(FunctionType stage, ScLowering& lower, sEntryText& text) {
     const std::string returnType = lower.Type(m_entry.returnType, m_entry.line);
     if (stage == FunctionType::Vertex) {
       const ScItem* s = m_unit.Struct(m_entry.returnType[0].text, m_entry.space);
-      emit = "void qv_emit(" + returnType + " o) {\n";
+      text.emit = "void qv_emit(" + returnType + " o) {\n";
       if (s) {
-        globals += Varyings(*s, lower, "out");
+        text.globals += Varyings(*s, lower, "out");
         for (const ScDeclarator& member : s->members) {
           const std::string source = "o." + lower.Name(member.name);
           if (member.attribute == "position")
-            emit += "  gl_Position = " + source + ";\n  gl_Position.y = -gl_Position.y;\n";
+            text.emit += "  gl_Position = " + source + ";\n  gl_Position.y = -gl_Position.y;\n";
           else if (member.attribute == "point_size")
-            emit += "  gl_PointSize = " + source + ";\n";
+            text.emit += "  gl_PointSize = " + source + ";\n";
           else
-            emit += "  qv_v_" + member.name + " = " + source + ";\n";
+            text.emit += "  qv_v_" + member.name + " = " + source + ";\n";
         }
       } else if (returnType == "vec4") {
-        emit += "  gl_Position = o;\n  gl_Position.y = -gl_Position.y;\n";
+        text.emit += "  gl_Position = o;\n  gl_Position.y = -gl_Position.y;\n";
       } else {
         ScFail(m_entry.line, "a vertex function returns a struct or a float4");
       }
-      emit += "}\n";
+      text.emit += "}\n";
     } else if (stage == FunctionType::Fragment) {
       if (returnType != "void") {
         if (m_unit.Struct(m_entry.returnType[0].text, m_entry.space))
           ScFail(m_entry.line, "fragment functions returning structs are not supported");
-        globals += "layout(location = 0) out " + returnType + " qv_fragment_color;\n";
-        emit = "void qv_emit(" + returnType + " o) { qv_fragment_color = o; }\n";
+        text.globals += "layout(location = 0) out " + returnType + " qv_fragment_color;\n";
+        text.emit = "void qv_emit(" + returnType + " o) { qv_fragment_color = o; }\n";
       }
     } else if (returnType != "void") {
       ScFail(m_entry.line, "a kernel returns void");
     }
-    // A fragment function and its helpers may read gl_FragCoord without declaring it, as in GLSL.
-    if (stage == FunctionType::Fragment) {
-      globals += "vec4 qv_gl_FragCoord;\n";
-      prologue = "  qv_gl_FragCoord = gl_FragCoord;\n" + prologue;
-    }
-    m_globals = globals;
-    std::string text = emit + "void main() {\n";
-    if (stage == FunctionType::Kernel) text += "  if (any(greaterThanEqual(gl_GlobalInvocationID, qv_grid.xyz))) return;\n";
-    text += prologue + lower.Lower(m_entry.body, 0, m_entry.body.size()) + "}\n";
-    return text;
   }
 
-  // The varyings of a struct passed between the stages: its members without built-in attributes, at
-  // locations in member order.
   std::string Varyings(const ScItem& s, ScLowering& lower, const char* direction) {
     std::string text;
     int location = 0;

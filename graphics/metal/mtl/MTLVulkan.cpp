@@ -2158,10 +2158,10 @@ std::vector<std::string> Device::ValidationMessagesSince(int count) {
   return {gVulkanValidationTexts.begin() + static_cast<std::ptrdiff_t>(first), gVulkanValidationTexts.end()};
 }
 
-std::shared_ptr<Device> Device::CreateSystemDefaultDevice(const Options& options) {
-  auto core = std::make_shared<VulkanCore>();
-  core->validating = options.validation && VulkanLayerInstalled(kVulkanValidationLayer);
+namespace {
 
+// The instance, with the validation layer and its messenger when core.validating.
+bool VulkanCreateInstance(VulkanCore* core) {
   auto application = VulkanInfo<VkApplicationInfo>(VK_STRUCTURE_TYPE_APPLICATION_INFO);
   application.pApplicationName = "Dabwork";
   application.apiVersion = VK_API_VERSION_1_3;
@@ -2171,7 +2171,7 @@ std::shared_ptr<Device> Device::CreateSystemDefaultDevice(const Options& options
   messengerInfo.messageType =
       VK_DEBUG_UTILS_MESSAGE_TYPE_VALIDATION_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_TYPE_PERFORMANCE_BIT_EXT;
   messengerInfo.pfnUserCallback = VulkanValidationMessage;
-  messengerInfo.pUserData = core.get();
+  messengerInfo.pUserData = core;
   const char* layers[] = {kVulkanValidationLayer};
   const char* extensions[] = {VK_EXT_DEBUG_UTILS_EXTENSION_NAME};
   auto instanceInfo = VulkanInfo<VkInstanceCreateInfo>(VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO);
@@ -2186,15 +2186,18 @@ std::shared_ptr<Device> Device::CreateSystemDefaultDevice(const Options& options
   if (vkCreateInstance(&instanceInfo, nullptr, &core->instance) != VK_SUCCESS) {
     core->instance = VK_NULL_HANDLE;
     CLog::Line("MTL::Device: no Vulkan instance could be made");
-    return nullptr;
+    return false;
   }
   if (core->validating) {
     auto create = reinterpret_cast<PFN_vkCreateDebugUtilsMessengerEXT>(
         vkGetInstanceProcAddr(core->instance, "vkCreateDebugUtilsMessengerEXT"));
     if (create) create(core->instance, &messengerInfo, nullptr, &core->messenger);
   }
+  return true;
+}
 
-  // The first device of Vulkan 1.3 with a queue for graphics and compute, a GPU before a processor.
+// The first device of Vulkan 1.3 with a queue for graphics and compute, a GPU before a processor.
+bool VulkanChoosePhysicalDevice(VulkanCore* core) {
   std::uint32_t count = 0;
   vkEnumeratePhysicalDevices(core->instance, &count, nullptr);
   std::vector<VkPhysicalDevice> physicalDevices(count);
@@ -2223,10 +2226,14 @@ std::shared_ptr<Device> Device::CreateSystemDefaultDevice(const Options& options
   }
   if (core->physicalDevice == VK_NULL_HANDLE) {
     CLog::Line("MTL::Device: no Vulkan 1.3 device with a graphics and compute queue");
-    return nullptr;
+    return false;
   }
   vkGetPhysicalDeviceMemoryProperties(core->physicalDevice, &core->memoryProperties);
+  return true;
+}
 
+// The logical device and its queue, with the features and extensions the device uses where they exist.
+bool VulkanCreateLogicalDevice(VulkanCore* core) {
   float priority = 1.0f;
   auto queueInfo = VulkanInfo<VkDeviceQueueCreateInfo>(VK_STRUCTURE_TYPE_DEVICE_QUEUE_CREATE_INFO);
   queueInfo.queueFamilyIndex = core->queueFamily;
@@ -2295,7 +2302,7 @@ std::shared_ptr<Device> Device::CreateSystemDefaultDevice(const Options& options
   if (vkCreateDevice(core->physicalDevice, &deviceInfo, nullptr, &core->device) != VK_SUCCESS) {
     core->device = VK_NULL_HANDLE;
     CLog::Line("MTL::Device: the Vulkan device could not be made");
-    return nullptr;
+    return false;
   }
   vkGetDeviceQueue(core->device, core->queueFamily, 0, &core->queue);
   if (pushDescriptor)
@@ -2318,6 +2325,17 @@ std::shared_ptr<Device> Device::CreateSystemDefaultDevice(const Options& options
         CPixelBuffer::kPageBytes % hostProperties.minImportedHostPointerAlignment == 0)
       core->hostImportAlignment = hostProperties.minImportedHostPointerAlignment;
   }
+  return true;
+}
+
+}  // namespace
+
+std::shared_ptr<Device> Device::CreateSystemDefaultDevice(const Options& options) {
+  auto core = std::make_shared<VulkanCore>();
+  core->validating = options.validation && VulkanLayerInstalled(kVulkanValidationLayer);
+  if (!VulkanCreateInstance(core.get()) || !VulkanChoosePhysicalDevice(core.get()) ||
+      !VulkanCreateLogicalDevice(core.get()))
+    return nullptr;
   return std::make_shared<VulkanDevice>(std::move(core));
 }
 
