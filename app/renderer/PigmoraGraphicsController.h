@@ -163,8 +163,8 @@ public:
   int MaxTextureSize() const;
   // The device's limits the programs are generated for: half its varying components, and whether its
   // shaders may read the framebuffer.
-  int MaxVaryingVectors() const { return m_maxVaryingVectors; }
-  bool ShaderFramebufferFetch() const { return m_shaderFramebufferFetch; }
+  int MaxVaryingVectors() const { return m_shaderSets.DeviceLimits().maxVaryingVectors; }
+  bool ShaderFramebufferFetch() const { return m_shaderSets.DeviceLimits().framebufferFetch; }
   void SetDetailScale(double scale);
   void SetImageScale(double scale);
   float ImageScale() const { return m_imageScale; }
@@ -571,7 +571,7 @@ public:
   QV::Graphics::ITexture2D* DispersionTexture() const { return m_dispersionTexture; }
   QV::Graphics::ITexture2D* FeatureMaskTexture() const { return m_featureMaskTexture; }
   QV::Graphics::ITexture2D* SurfaceTexture() const { return m_surfaceTexture; }
-  const QV::Math::CVector3<float>& SurfaceConstantColor() const { return m_surfaceConstantColor; }
+  const QV::Math::CVector3<float>& SurfaceConstantColor() const;
   CTransparencyMask& TransparencyMask() { return m_transparencyMask; }
   const std::vector<QV::Math::CMatrix4<float>>& FaceFeatureTransforms() const { return m_faceFeatureTransforms; }
   const std::vector<QV::Math::CMatrix4<float>>& FacePartTransforms() const { return m_facePartTransforms; }
@@ -967,10 +967,8 @@ private:
   // Paint (height map and lighting).
   float m_paintHeightScale = 1.0f;
   float m_paintDabworkScale = 0.7f;
-  float m_paintShininessMaterial = 0.45f;
   std::array<float, 4> m_layerPaintStrength{1.0f, 1.0f, 1.0f, 0.9f};
   std::array<int, 2> m_paintDabworkTextureId{5, 2};
-  bool m_paintOnLayersOnly = false;
   bool m_paintEnabled = false;
   bool m_paintMultitextureHeight = true;
 
@@ -979,12 +977,10 @@ private:
   float m_dispersionStrength = 0.0f;
   float m_dispersionScale = 0.7f;
   QV::Math::CVector2<float> m_turbulenceTranslate{0.0f, 0.0f};
-  float m_turbulenceStrength = 0.0f;
   float m_turbulenceScale = 0.7f;
   std::array<int, 2> m_turbulenceTextureId{0, 1};
   bool m_turbulenceUseFlowField = true;
   bool m_turbulenceMultitexture = false;
-  sSubTilesSettings m_dryBrushSubTiles;
   QV::Math::CVector3<float> m_dryBrushConstantColor{210.0f / 255.0f, 180.0f / 255.0f, 140.0f / 255.0f};
   std::array<QV::Math::CVector2<float>, 4> m_dryBrushTranslate{};
   std::array<float, 4> m_dryBrushStrength{0.0f, 0.0f, 0.0f, 0.0f};
@@ -993,8 +989,6 @@ private:
   int m_dryBrushBlendMode = 1;
 
   // Surface (canvas).
-  bool m_useSurfaceConstantColor = true;
-  QV::Math::CVector3<float> m_surfaceConstantColor{1.0f, 1.0f, 1.0f};
   float m_surfaceStrength = 2.0f;
   float m_globalSurfaceStrength = 0.5f;
   float m_surfaceScale = 0.68f;
@@ -1010,9 +1004,6 @@ private:
   std::vector<QV::Math::CMatrix4<float>> m_facePartTransforms;
   FaceFeatureSource m_pendingFaceFeatures;
   QV::Math::CVector2<float> m_pendingFaceViewport;
-  float m_featureOriginalStrength = 0.5f;
-  int m_featuresType = 1;
-  bool m_featureOriginal = false;
 
   // Per-level settings.
   std::array<int, 4> m_lineIntegralIterations{4, 4, 8, 4};
@@ -1038,17 +1029,9 @@ private:
   bool m_stSmooth = true;
   bool m_stScaleTauRForDetailLevel = true;
   bool m_stScaleTauRForFlowFieldRendering = false;
-  bool m_fixSubTileCenterBug = false;
-  float m_colorDensity = 1.0f;
-  float m_scaledInputTextureDownsampleIndex = 0.0f;
-  float m_purpleCutoff = 0.05f;
-  float m_purpleMix = 0.1f;
   float m_unsharpMaskStrength = 0.0f;
-  float m_blurSigma = 0.0f;
   float m_masterScale = 1.0f;
   float m_globalOriginalStrength = 0.0f;
-  int m_mediumNormalMapFlowFieldIndex = 1;
-  int m_coarseNormalMapFlowFieldIndex = 3;
   int m_mediumScaledImageIndex = 0;
   int m_coarseScaledImageIndex = 1;
   int m_quantizationLevels = 5;
@@ -1107,7 +1090,6 @@ private:
   void KeepPoolForWorkingSize(QV::Graphics::IDevice* device, QV::Math::CIVector2<int> working);
   float m_imageScale = 1.0f;
   int m_currentInputFrame = 0;
-  int m_maxVaryingVectors = 0;
   int m_maxTextureSize = 0;
   int m_renderTarget = kTargetView;
   int m_outputMode = kOutputFull;
@@ -1121,7 +1103,6 @@ private:
   bool m_uniformsDirty = false;
   bool m_renderingOffscreen = false;
   bool m_useCachedTextures = true;
-  bool m_shaderFramebufferFetch = false;
   bool m_useMemoryMappedOutput = false;
   bool m_directToScreenOutput = false;
   bool m_unstyledOutput = false;
@@ -1226,7 +1207,9 @@ private:
   SmoothingPrograms* m_smoothingPrograms = nullptr;
   FlowFieldPrograms* m_flowFieldPrograms = nullptr;
   MaskPrograms* m_maskPrograms = nullptr;
-  // The stages whose own textures the controller's texture operations make and delete.
+  // The stages whose own textures the controller's texture operations make and delete, and whose own
+  // parameters the adjustment rules store into.
+  LayersStage* m_layersStage = nullptr;
   ReliefStage* m_reliefStage = nullptr;
   ResultStage* m_resultStage = nullptr;
   // The painting's stages, in the order RenderPainting walks them.

@@ -11,6 +11,7 @@
 #include "app/renderer/PigmoraFlowFieldPrograms.h"
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "app/renderer/PigmoraMaskPrograms.h"
+#include "app/renderer/PigmoraPaintingStages.h"
 
 #include <algorithm>
 #include "app/signature/EngineNames.h"
@@ -314,7 +315,7 @@ bool PigmoraGraphicsController::LayerPasses::Color() {
          [&](IShaderProgram* p) { p->Uniform1f("uStrength", m_level.originalStrength); });
   if (r.featureOriginal)
     Pass(EProgramSlot::StrengthAccumulate, 0, c.m_outputTexture, {{r.source, linear}}, false,
-         [&](IShaderProgram* p) { p->Uniform1f("uStrength", c.m_featureOriginalStrength); });
+         [&](IShaderProgram* p) { p->Uniform1f("uStrength", c.m_layersStage->Parameters().featureOriginalStrength); });
 
   // 12. The level's hue, saturation and value.
   if (m_level.hsv.x != 0.0f || m_level.hsv.y != 0.0f || m_level.hsv.z != 0.0f)
@@ -402,7 +403,7 @@ void PigmoraGraphicsController::LayerPasses::Blend() {
   // With framebuffer fetch the blend reads the colour it blends over in place; unit 0 then holds the layer
   // only so that nothing reads the target as a texture.
   ITexture2D* base = c.m_outputTexture;
-  if (!c.m_shaderFramebufferFetch) {
+  if (!c.ShaderFramebufferFetch()) {
     // The blend reads the colour it blends over from a copy.
     ITexture2D* copy = (*m_pair)[static_cast<std::size_t>(m_pp)];
     if (copy == c.m_outputTexture) copy = (*m_pair)[static_cast<std::size_t>(m_pp ^ 1)];
@@ -795,7 +796,7 @@ void PigmoraGraphicsController::FlowFieldPasses(int sourceIndex, int targetIndex
       .smooth = smooth,
       .perturbDuringRelaxation = relax,
       .flowFieldAs = perturb ? QV::Shaders::EGPU4FlowFieldAs::StructureTensor : QV::Shaders::EGPU4FlowFieldAs::None,
-      .framebufferFetch = m_shaderFramebufferFetch,
+      .framebufferFetch = ShaderFramebufferFetch(),
       .matrix = device->FullScreenQuadModelViewProjectionMatrix()});
   if (fromPyramid) m_flowFieldsMade.push_back(made);
 }

@@ -76,7 +76,7 @@ void PigmoraGraphicsController::RebuildShaderPrograms() {
                                                       .grayType = gray,
                                                       .colorSpace = colorSpace,
                                                       .illuminant = static_cast<EIlluminant>(m_illuminant),
-                                                      .varyingLimit = m_maxVaryingVectors,
+                                                      .varyingLimit = MaxVaryingVectors(),
                                                       .precision = m_shaderSets.Precision()});
 
   // In this fixed order; each builder makes only what its slots lack (a slot left empty is never drawn
@@ -111,7 +111,7 @@ void PigmoraGraphicsController::CreatePassThruShaders() {
   IDevice* device = IDevice::Instance();
   if (device == nullptr) return;
   const EShaderPrecision P = m_shaderSets.Precision();
-  const int maxVaryings = m_maxVaryingVectors;
+  const int maxVaryings = MaxVaryingVectors();
   const EShaderPrecision lowp = EShaderPrecision::Lowp;
 
   CShaderPrograms::CreatePassThruShader(SlotPointer(EProgramSlot::PassThru), {0, 1, 2, 3}, "v", false, maxVaryings, lowp,
@@ -176,7 +176,7 @@ void PigmoraGraphicsController::CreatePassThruShaders() {
 
 void PigmoraGraphicsController::CreateResamplingShaders() {
   const EShaderPrecision P = m_shaderSets.Precision();
-  const int maxVaryings = m_maxVaryingVectors;
+  const int maxVaryings = MaxVaryingVectors();
   const EShaderPrecision lowp = EShaderPrecision::Lowp;
   // Values outside the named enumerations are passed as they stand: grey type 5 keeps the colour opaque,
   // 9 switches grey off; colour space 4 names no space (no grey is asked of it).

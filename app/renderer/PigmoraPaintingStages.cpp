@@ -150,7 +150,7 @@ void C::LayersStage::Reblend(sPaintingRun& run) {
   if (fineBlend != nullptr) fineBlend->Uniform1f("uStrength", strength[kFine]);
   if (featuresBlend != nullptr) featuresBlend->Uniform1f("uStrength", strength[kFeatures]);
   ITexture2D* featuresBase = m_results.color;
-  if (c.m_shaderFramebufferFetch) {
+  if (c.ShaderFramebufferFetch()) {
     // In place: the blend reads the colour it blends over from its target (unit 0 only holds a texture that
     // is not the target).
     c.CopyTexture(device, base, m_results.color);
@@ -194,10 +194,10 @@ void C::LayersStage::Paint(sPaintingRun& run) {
 
   // The colour texture starts as the canvas colour (or the working image), the layer texture as "no
   // coverage".
-  CVector3<float> surface = c.m_surfaceConstantColor;
+  CVector3<float> surface = c.m_surfacePrograms->Parameters().surfaceConstantColor;
   if (c.m_displayP3 == 1)
     CColor::SRGBToDisplayP3(false, false, static_cast<CColor::EIlluminant>(c.m_colorConversionIlluminant),
-                            c.m_surfaceConstantColor, surface);
+                            c.m_surfacePrograms->Parameters().surfaceConstantColor, surface);
   else if (c.m_displayP3 != 0)
     surface = CVector3<float>(1.0f, 1.0f, 1.0f);
   if (c.m_surfaceInitializeWithOriginal)
@@ -256,7 +256,7 @@ void C::LayersStage::Paint(sPaintingRun& run) {
     if (!reuse) c.ComputeLevelFlowField(features, features.flowFieldIndex);
     bool first = true;
     for (const CMatrix4<float>& face : faces) {
-      Layer(0, kFeatures, flow0, work, color, nullptr, first, c.m_featureOriginal, face, false);
+      Layer(0, kFeatures, flow0, work, color, nullptr, first, m_parameters.featureOriginal, face, false);
       first = false;
     }
   }
@@ -315,18 +315,18 @@ void C::ReliefStage::PaintHeights(const sPaintingRun& run, bool strokes) {
       // When flow-field texture 0 already holds the medium field the normal map needs next, the coarse field
       // goes to a temporary texture instead, and the medium field is not made twice. A coarse field from
       // level 0 uses every temporary texture of that level itself.
-      const int coarseIndex = ScaledLevel(c.m_coarseNormalMapFlowFieldIndex);
+      const int coarseIndex = ScaledLevel(m_parameters.coarseNormalMapFlowFieldIndex);
       const bool keepMedium =
           strength[kMedium] > 0.0f && coarseIndex > 0 && !c.m_temporaryTextureLists.empty() &&
           c.m_temporaryTextureLists[0].size() >= 2 &&
-          c.FlowFieldMade(ScaledLevel(c.m_mediumNormalMapFlowFieldIndex), 0, c.m_stSmooth,
+          c.FlowFieldMade(ScaledLevel(m_parameters.mediumNormalMapFlowFieldIndex), 0, c.m_stSmooth,
                           medium.relaxPerturbFlowField, medium.perturbFlowField);
       ITexture2D* coarseField = keepMedium ? c.m_temporaryTextureLists[0][1] : flow0;
       c.ComputeLevelFlowField(coarse, coarseIndex, 0, coarseField);
       c.RenderLayerPaintHeight(kCoarse, coarseField, m_results.work);
     }
     if (strength[kMedium] > 0.0f) {
-      c.ComputeLevelFlowField(medium, c.m_mediumNormalMapFlowFieldIndex);
+      c.ComputeLevelFlowField(medium, m_parameters.mediumNormalMapFlowFieldIndex);
       c.RenderLayerPaintHeight(kMedium, flow0, m_results.work);
     }
   }

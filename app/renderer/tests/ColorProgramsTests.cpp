@@ -21,8 +21,8 @@
 
 // Sets the controller's parameters these programs are built from, as the adjustment setters would.
 struct ColorProgramsTestAccess {
-  static float& PurpleCutoff(PigmoraGraphicsController& c) { return c.m_purpleCutoff; }
-  static float& PurpleMix(PigmoraGraphicsController& c) { return c.m_purpleMix; }
+  static float& PurpleCutoff(PigmoraGraphicsController& c) { return c.ColorProgramSet().Parameters().purpleCutoff; }
+  static float& PurpleMix(PigmoraGraphicsController& c) { return c.ColorProgramSet().Parameters().purpleMix; }
   static bool& GlobalExponentialSaturation(PigmoraGraphicsController& c) { return c.ColorProgramSet().Parameters().globalExponentialSaturation; }
   static float& GlobalSaturation(PigmoraGraphicsController& c) { return c.ColorProgramSet().Parameters().globalSaturation; }
   static float& GlobalBrightness(PigmoraGraphicsController& c) { return c.ColorProgramSet().Parameters().globalBrightness; }
@@ -30,7 +30,7 @@ struct ColorProgramsTestAccess {
   static QV::Math::CVector3<float>& LevelHSV(PigmoraGraphicsController& c, int level) {
     return c.m_maskLevels[static_cast<std::size_t>(level)].hsv;
   }
-  static bool& FramebufferFetch(PigmoraGraphicsController& c) { return c.m_shaderFramebufferFetch; }
+  static bool& FramebufferFetch(PigmoraGraphicsController& c) { return c.ShaderSets().DeviceLimits().framebufferFetch; }
 };
 
 namespace ColorProgramsTests {

@@ -16,6 +16,7 @@
 
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "app/renderer/PigmoraLayerPrograms.h"
+#include "app/renderer/PigmoraSurfacePrograms.h"
 #include "app/renderer/tests/RendererTest.h"
 #include "foundation/CLog.h"
 #include "graphics/gl/CShaderProgram.h"
@@ -30,15 +31,15 @@ using C = PigmoraGraphicsController;
 // Reaches the parameters the layer programs are generated from, as the adjustment setters would set them.
 struct LayerProgramsTestAccess {
   static C::sMaskLevel& Level(C& c, int level) { return c.m_maskLevels[static_cast<std::size_t>(level)]; }
-  static bool& PaintOnLayersOnly(C& c) { return c.m_paintOnLayersOnly; }
+  static bool& PaintOnLayersOnly(C& c) { return c.LayerProgramSet().Parameters().paintOnLayersOnly; }
   static float& PaintOnLayersOnlyExponent(C& c) { return c.LayerProgramSet().Parameters().paintOnLayersOnlyExponent; }
-  static float& ColorDensity(C& c) { return c.m_colorDensity; }
-  static float& TurbulenceStrength(C& c) { return c.m_turbulenceStrength; }
+  static float& ColorDensity(C& c) { return c.LayerProgramSet().Parameters().colorDensity; }
+  static float& TurbulenceStrength(C& c) { return c.LayerProgramSet().Parameters().turbulenceStrength; }
   static C::sSubTilesSettings& TurbulenceSubTiles(C& c) { return c.LayerProgramSet().Parameters().turbulenceSubTiles; }
   static float& SurfaceConstantColorStrength(C& c) { return c.LayerProgramSet().Parameters().surfaceConstantColorStrength; }
-  static QV::Math::CVector3<float>& SurfaceConstantColor(C& c) { return c.m_surfaceConstantColor; }
+  static QV::Math::CVector3<float>& SurfaceConstantColor(C& c) { return c.SurfaceProgramSet().Parameters().surfaceConstantColor; }
   static std::vector<QV::Math::CIVector2<int>>& LevelSizes(C& c) { return c.m_levelSizes; }
-  static bool& FramebufferFetch(C& c) { return c.m_shaderFramebufferFetch; }
+  static bool& FramebufferFetch(C& c) { return c.ShaderSets().DeviceLimits().framebufferFetch; }
 };
 
 namespace renderer_testing {

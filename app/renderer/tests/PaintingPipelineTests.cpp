@@ -10,6 +10,7 @@
 #include "app/media/FaceFeature.h"
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "app/renderer/PigmoraColorPrograms.h"
+#include "app/renderer/PigmoraPaintingStages.h"
 #include "app/renderer/tests/RendererTest.h"
 #include "foundation/CHalf.h"
 #include "foundation/CImage.h"
@@ -18,14 +19,14 @@
 struct PaintingTestAccess {
   static float& GlobalSaturation(PigmoraGraphicsController& c) { return c.ColorProgramSet().Parameters().globalSaturation; }
   static float& DispersionStrength(PigmoraGraphicsController& c) { return c.m_dispersionStrength; }
-  static int& FeaturesType(PigmoraGraphicsController& c) { return c.m_featuresType; }
+  static int& FeaturesType(PigmoraGraphicsController& c) { return c.m_layersStage->Parameters().featuresType; }
   static bool& CacheMaskTextures(PigmoraGraphicsController& c) { return c.m_cacheMaskTextures; }
-  static QV::Math::CVector3<float>& SurfaceColor(PigmoraGraphicsController& c) { return c.m_surfaceConstantColor; }
+  static QV::Math::CVector3<float>& SurfaceColor(PigmoraGraphicsController& c) { return c.SurfaceProgramSet().Parameters().surfaceConstantColor; }
   static PigmoraGraphicsController::sMaskLevel& MaskLevel(PigmoraGraphicsController& c, int level) {
     return c.m_maskLevels[static_cast<std::size_t>(level)];
   }
-  static int& MediumNormalMapFlowFieldIndex(PigmoraGraphicsController& c) { return c.m_mediumNormalMapFlowFieldIndex; }
-  static int& CoarseNormalMapFlowFieldIndex(PigmoraGraphicsController& c) { return c.m_coarseNormalMapFlowFieldIndex; }
+  static int& MediumNormalMapFlowFieldIndex(PigmoraGraphicsController& c) { return c.m_reliefStage->Parameters().mediumNormalMapFlowFieldIndex; }
+  static int& CoarseNormalMapFlowFieldIndex(PigmoraGraphicsController& c) { return c.m_reliefStage->Parameters().coarseNormalMapFlowFieldIndex; }
 };
 
 namespace renderer_testing {

@@ -19,8 +19,8 @@
 // Reaches the settings the smoothing, line-integral and morphology programs are generated from, as the
 // adjustment setters store them.
 struct SmoothingProgramsTestAccess {
-  static float& BlurSigma(PigmoraGraphicsController& c) { return c.m_blurSigma; }
-  static float& DownsampleIndex(PigmoraGraphicsController& c) { return c.m_scaledInputTextureDownsampleIndex; }
+  static float& BlurSigma(PigmoraGraphicsController& c) { return c.SmoothingProgramSet().Parameters().blurSigma; }
+  static float& DownsampleIndex(PigmoraGraphicsController& c) { return c.SmoothingProgramSet().Parameters().downsampleIndex; }
   static int& DistortTextureFormat(PigmoraGraphicsController& c) { return c.SmoothingProgramSet().Parameters().distortTextureFormat; }
   static bool& PassThruMask(PigmoraGraphicsController& c) { return c.SmoothingProgramSet().Parameters().dilationErosionPassThruMask; }
   static float& IsotropicGaussianSigma(PigmoraGraphicsController& c, int level) {

@@ -28,22 +28,22 @@
 // Reaches the parameters the surface programs are built from, as the adjustment setters would leave them.
 struct SurfaceProgramsTestAccess {
   using C = PigmoraGraphicsController;
-  static bool& FixSubTileCenterBug(C& c) { return c.m_fixSubTileCenterBug; }
+  static bool& FixSubTileCenterBug(C& c) { return c.SurfaceProgramSet().Parameters().fixSubTileCenterBug; }
   static bool& Impasto(C& c) { return c.SurfaceProgramSet().Parameters().impasto; }
   static bool& ImpastoCoversSurface(C& c) { return c.SurfaceProgramSet().Parameters().impastoCoversSurface; }
   static float& ShininessCutoff(C& c) { return c.SurfaceProgramSet().Parameters().shininessCutoff; }
   static QV::Math::CVector3<float>& LightDirection(C& c) { return c.SurfaceProgramSet().Parameters().lightDirection; }
   static float& AmbientLight(C& c) { return c.SurfaceProgramSet().Parameters().ambientLight; }
   static float& DiffuseLight(C& c) { return c.SurfaceProgramSet().Parameters().diffuseLight; }
-  static float& ShininessMaterial(C& c) { return c.m_paintShininessMaterial; }
+  static float& ShininessMaterial(C& c) { return c.SurfaceProgramSet().Parameters().shininessMaterial; }
   static float& Shininess(C& c) { return c.SurfaceProgramSet().Parameters().shininess; }
   static float& GlobalHeightScale(C& c) { return c.SurfaceProgramSet().Parameters().globalHeightScale; }
   static std::array<float, 4>& LayerPaintHeightScale(C& c) { return c.SurfaceProgramSet().Parameters().layerPaintHeightScale; }
-  static bool& UseSurfaceConstantColor(C& c) { return c.m_useSurfaceConstantColor; }
-  static QV::Math::CVector3<float>& SurfaceConstantColor(C& c) { return c.m_surfaceConstantColor; }
+  static bool& UseSurfaceConstantColor(C& c) { return c.SurfaceProgramSet().Parameters().useSurfaceConstantColor; }
+  static QV::Math::CVector3<float>& SurfaceConstantColor(C& c) { return c.SurfaceProgramSet().Parameters().surfaceConstantColor; }
   static C::sSubTilesSettings& PaintSubTiles(C& c) { return c.SurfaceProgramSet().Parameters().paintSubTiles; }
-  static C::sSubTilesSettings& DryBrushSubTiles(C& c) { return c.m_dryBrushSubTiles; }
-  static int& MaxVaryings(C& c) { return c.m_maxVaryingVectors; }
+  static C::sSubTilesSettings& DryBrushSubTiles(C& c) { return c.SurfaceProgramSet().Parameters().dryBrushSubTiles; }
+  static int& MaxVaryings(C& c) { return c.ShaderSets().DeviceLimits().maxVaryingVectors; }
 };
 
 namespace renderer_testing {
