@@ -634,46 +634,32 @@ private:
   // As DeleteTexture, giving the storage to the device's texture pool.
   void RecycleTexture(QV::Graphics::ITexture2D*& texture);
 
+public:
   // Members that the program families add, one block per family.
   // --- Flow-field and mask programs ---
-public:
   // As MaskPrograms::MaskComponents, ToneMappingColorFrom and UnsharpMaskDimension.
   static int MaskComponents(bool saturation, bool hue, std::vector<int>& components);
   int ToneMappingColorFrom() const;
   static int UnsharpMaskDimension(float sigma);
 
-private:
   // --- Smoothing, line-integral and morphology programs ---
-public:
   // As SmoothingPrograms::BuildFlowAlignedBlur, SmoothingSigma and DownsampleSmoothingScale.
   void CreateFlowAlignedBlurShader(QV::Graphics::IShaderProgram*& program, int channel, bool structureTensor);
   static double SmoothingSigma(double scale);
   static double DownsampleSmoothingScale(float downsampleIndex);
 
-private:
-  // The family's tests set the parameters these programs are generated from.
-  friend struct SmoothingProgramsTestAccess;
   // --- Paint layer programs ---
-public:
   // As LayerPrograms::BuildBlend, BlendFunction and StrengthOffset.
   void CreateLayerBlendShader(QV::Graphics::IShaderProgram*& program, int blendMode, bool withMask);
   static QV::Shaders::EFragmentShaderFunctionBlend LayerBlendFunction(int layerBlend);
   float LayerStrengthOffset() const;
 
-private:
-  // The layer-program tests set the parameters these programs are built from directly.
-  friend struct LayerProgramsTestAccess;
   // --- Paint surface programs ---
-public:
   // As SurfacePrograms::BuildNormalMap and ShininessCutoffBounds.
   void CreateNormalMapShader(QV::Graphics::IShaderProgram*& program, bool impasto, bool impastoCoversSurface);
   static QV::Math::CVector2<float> ShininessCutoffBounds(float cutoff);
 
-private:
-  // The surface-program tests set the parameters these programs are built from directly.
-  friend struct SurfaceProgramsTestAccess;
   // --- Adjustment registry ---
-public:
   // The entries of s_ranges, the (min, max) ranges of the adjustments' real and integer codings. Each
   // per-level block (the ...Fine entries) is four consecutive entries indexed by level (Fine, Medium,
   // Coarse, Features).
@@ -947,11 +933,7 @@ public:
   void RecreatePurpleShader();
 
 private:
-  // The family's tests set the parameters these programs are built from.
-  friend struct ColorProgramsTestAccess;
   // --- Painting layers ---
-  // Tests of the painting pipeline set settings that have no setter of their own yet.
-  friend struct PaintingTestAccess;
   // Where pass records go: the log, the observer, or both. m_passLog points at m_passRecords while either
   // is set and is null otherwise, so a pass only tests one pointer when nothing listens.
   struct sPassRecords {

@@ -168,6 +168,11 @@ void PigmoraGraphicsController::LayerPrograms::Build() {
 
 void PigmoraGraphicsController::LayerPrograms::BuildStipple() {
   const PigmoraGraphicsController& c = m_controller;
+  BuildStipple(c.m_levelSizes.empty() ? std::nullopt : std::optional<CIVector2<int>>(c.m_levelSizes.front()));
+}
+
+void PigmoraGraphicsController::LayerPrograms::BuildStipple(std::optional<CIVector2<int>> workingSize) {
+  const PigmoraGraphicsController& c = m_controller;
   const EShaderPrecision P = c.m_shaderSets.Precision();
   const int maxVaryings = c.MaxVaryingVectors();
   // Both read the noise with a shift of its own in every texture repeat, so the dots show no lattice.
@@ -178,9 +183,9 @@ void PigmoraGraphicsController::LayerPrograms::BuildStipple() {
 
   // One noise texel per 256 working pixels at the set's scale; the value belongs to the current set, whose
   // scale it uses. Without an image there is no working size yet: the next rebuild sets it.
-  if (IShaderProgram* stipple = Program(EProgramSlot::Stipple); stipple != nullptr && !c.m_levelSizes.empty()) {
+  if (IShaderProgram* stipple = Program(EProgramSlot::Stipple); stipple != nullptr && workingSize.has_value()) {
     const float texels = 256.0f * c.m_shaderSets.Sizes().scaleF;
-    const auto& working = c.m_levelSizes.front();
+    const CIVector2<int>& working = *workingSize;
     stipple->Uniform2f("uNoiseScale", CVector2<float>(float(working.x) / texels, float(working.y) / texels));
   }
   for (EProgramSlot s : {EProgramSlot::Stipple, EProgramSlot::UniformStipple})

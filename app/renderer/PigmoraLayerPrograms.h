@@ -11,6 +11,8 @@
 //
 // Threading: as the controller's, on the render queue with the painting device current.
 
+#include <optional>
+
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "app/renderer/PigmoraShaderSets.h"
 #include "shaders/core/CShaderSource.h"
@@ -27,8 +29,10 @@ public:
 
   // The alpha programs and the four layer-blend programs; then every level's "Mask Exponent" on its blend.
   void Build();
-  // The stipple programs, with the noise scale of the working size.
+  // The stipple programs, with the noise scale of the working size (the controller's first level).
   void BuildStipple();
+  // The same for the given working size; without one the noise scale keeps the generator's value.
+  void BuildStipple(std::optional<QV::Math::CIVector2<int>> workingSize);
   // Paint and colour density, the red densities, the turbulence programs and the surface constant colour,
   // with the uniforms the parameters give them.
   void BuildDensity(bool flag);
