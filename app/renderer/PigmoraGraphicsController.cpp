@@ -27,6 +27,7 @@ PigmoraGraphicsController::PigmoraGraphicsController() {
     sMaskLevel& mask = m_maskLevels[static_cast<std::size_t>(level)];
     if (level == kCoarse) {
       mask.flowFieldIndex = 2;
+      mask.lineIntegralIterations = 8;
       mask.dilationErosionIterations = 1;
       mask.nonHatchedNearestFiltering = true;
     }

@@ -1,12 +1,15 @@
 #pragma once
 
-// The painting controller: everything the painting pipeline of one image needs. It holds the parameters a
-// named adjustment addresses that more than one stage reads, the parameter stages of the shader library
-// that are not a program set's, the program store of its passes, the textures the passes sample, the
-// geometry of the current image and the state of recording. The painting's stages own the program sets
-// that build most of the passes' programs (the flow-field, mask, layer, surface, colour and smoothing
-// programs), with the parameters only those programs are built from; their slots are lent to the store,
-// and the controller's operations on them hand over to the sets.
+// The painting controller: everything the painting pipeline of one image needs. It holds the levels'
+// settings, the painting parameters its own operations read (texture scales and repeats, the frame's
+// input, the tiles) and those of the stages without parameters of their own, the parameter stages of the
+// shader library that are not a program set's, the program store of its passes (with the device's
+// limits), the textures the passes sample, the geometry of the current image and the state of recording.
+// The painting's stages own the program sets that build most of the passes' programs (the flow-field,
+// mask, layer, surface, colour and smoothing programs). A parameter a program set is built from has that
+// set as its one owner, also when later stages read it; the layers and relief stages own the parameters
+// only they read. The adjustment rules store into the owners. The sets' slots are lent to the store, and
+// the controller's operations on them hand over to the sets.
 //
 // Threading: the controller has no lock. It is made, used and destroyed only on the render queue with the
 // painting device current (the painting view sees to that); nothing here may be called from another
@@ -104,6 +107,16 @@ public:
     float uniformStippleScale = 0.25f;
     float originalStrength = 0.0f;
     int flowFieldIndex = 0;
+    // The line integrals along the flow (the coarse level's start at 8) and across it; the shader sets
+    // scale both with the detail.
+    int lineIntegralIterations = 4;
+    int diffusionLineIntegralIterations = 0;
+    // The perturbation of the level's image by the noise texture.
+    float distortStrength = 0.0f;
+    float distortScale = 1.0f;
+    // A whole number kept in a float.
+    float distortDimensionMultiplier = 1.0f;
+    int distortIterations = 1;
     int dilationErosionIterations = 0;
     int diffusionDimensionMultiplier = 1;
     int layerBlend = 0;
@@ -161,8 +174,8 @@ public:
   const QV::Math::CIVector4<int>& Viewport() const { return m_viewport; }
   const QV::Math::CIVector4<int>& FittedViewport() const { return m_fittedViewport; }
   int MaxTextureSize() const;
-  // The device's limits the programs are generated for: half its varying components, and whether its
-  // shaders may read the framebuffer.
+  // The device's limits the programs are generated for, which the shader sets keep: half its varying
+  // components, and whether its shaders may read the framebuffer.
   int MaxVaryingVectors() const { return m_shaderSets.DeviceLimits().maxVaryingVectors; }
   bool ShaderFramebufferFetch() const { return m_shaderSets.DeviceLimits().framebufferFetch; }
   void SetDetailScale(double scale);
@@ -502,6 +515,10 @@ public:
   // A unit value as text, and text back to a unit value ("%f" and 0 for a name without a rule).
   std::string GetAdjustmentValueDescription(const std::string& name, float value);
   float GetAdjustmentDescriptionValue(const std::string& name, const std::string& text);
+  // The names, sorted, that answer in each of the four operations above: the getter, the setter, the value
+  // text and its reading back (the registry's tables, made first when not made yet).
+  enum class EAdjustmentTable { kGet, kSet, kValueText, kTextValue };
+  std::vector<std::string> AdjustmentTableNames(EAdjustmentTable table);
   // Any thread, pure: the unit value GetAdjustment answers right after SetAdjustment(name, value), given the
   // value it answered before (current) and when the controller was made (initial): SetAdjustment's clamp and
   // rounding to the text grid, then the adjustment's own coding there and back (and its change test). Empty
@@ -578,6 +595,14 @@ public:
   int DryBrushBlendMode() const { return m_dryBrushBlendMode; }
   const QV::Math::CVector3<float>& DryBrushConstantColor() const { return m_dryBrushConstantColor; }
   const sMaskLevel& MaskLevel(int level) const { return m_maskLevels[static_cast<std::size_t>(level)]; }
+  // Painting parameters as the adjustment rules store them.
+  float MasterScale() const { return m_masterScale; }
+  int QuantizationLevels() const { return m_quantizationLevels; }
+  int TurbulenceTextureId(int choice) const { return m_turbulenceTextureId[static_cast<std::size_t>(choice)]; }
+  bool PaintEnabled() const { return m_paintEnabled; }
+  bool OriginalBlendShaderProgramBug() const { return m_originalBlendShaderProgramBug; }
+  float SurfaceStrength() const { return m_surfaceStrength; }
+  float GlobalSurfaceStrength() const { return m_globalSurfaceStrength; }
   ColorGraphicsController* ColorController() const { return m_colorGraphicsController; }
   BasicColorGraphicsController* BasicColorController() const { return m_basicColorGraphicsController; }
   StrokeGraphicsController* StrokeController() const { return m_strokeGraphicsController; }
@@ -681,8 +706,6 @@ public:
 private:
   // Builds the four tables below from the controller's rule table and the parameter stages.
   friend struct PigmoraAdjustmentRegistry;
-  // The registry's tests read the tables and the members the rules store into.
-  friend struct AdjustmentRegistryTestAccess;
   // Name to rule; absent until the first call of the operation that uses them, except the setters: they
   // are made with the controller, and keep the values its members start with (BuildAdjustmentSetters).
   void BuildAdjustmentSetters();
@@ -947,9 +970,7 @@ private:
   float m_filterScale = 1.0f;
 
   // Paint (height map and lighting).
-  float m_paintHeightScale = 1.0f;
   float m_paintDabworkScale = 0.7f;
-  std::array<float, 4> m_layerPaintStrength{1.0f, 1.0f, 1.0f, 0.9f};
   std::array<int, 2> m_paintDabworkTextureId{5, 2};
   bool m_paintEnabled = false;
   bool m_paintMultitextureHeight = true;
@@ -976,7 +997,6 @@ private:
   float m_surfaceScale = 0.68f;
   float m_surfaceHeightScale = 0.03f;
   bool m_surfaceUseForNormalMap = true;
-  bool m_surfaceInitializeWithOriginal = false;
   float m_surfaceStrengthMultiplier = 1.0f;
   float m_surfaceHeightScaleMultiplier = 1.0f;
   float m_surfaceShininess = 0.0f;
@@ -987,13 +1007,7 @@ private:
   FaceFeatureSource m_pendingFaceFeatures;
   QV::Math::CVector2<float> m_pendingFaceViewport;
 
-  // Per-level settings.
-  std::array<int, 4> m_lineIntegralIterations{4, 4, 8, 4};
-  std::array<int, 4> m_diffusionLineIntegralIterations{0, 0, 0, 0};
-  std::array<float, 4> m_distortStrength{0.0f, 0.0f, 0.0f, 0.0f};
-  std::array<float, 4> m_distortScale{1.0f, 1.0f, 1.0f, 1.0f};
-  std::array<float, 4> m_distortDimensionMultiplier{1.0f, 1.0f, 1.0f, 1.0f};
-  std::array<int, 4> m_distortIterations{1, 1, 1, 1};
+  // The levels' strengths after the global and minimum/maximum strengths (UpdateDerivedStrengths).
   std::array<float, 4> m_effectiveStrength{0.0f, 0.0f, 0.0f, 0.0f};
 
   // Global and miscellaneous parameters.
@@ -1011,7 +1025,6 @@ private:
   bool m_stSmooth = true;
   bool m_stScaleTauRForDetailLevel = true;
   bool m_stScaleTauRForFlowFieldRendering = false;
-  float m_unsharpMaskStrength = 0.0f;
   float m_masterScale = 1.0f;
   float m_globalOriginalStrength = 0.0f;
   int m_mediumScaledImageIndex = 0;
@@ -1026,10 +1039,7 @@ private:
   bool m_flowFieldDilationErosion = true;
   bool m_fullErosion = true;
   bool m_quantize = false;
-  std::array<bool, 3> m_addToNormalMap{true, true, true};
   bool m_purple = false;
-  bool m_useCoarseMask = false;
-  bool m_useStrengthForCoarseNormalMap = true;
   bool m_maskDilationErosionThenDistort = false;
   bool m_originalBlendShaderProgramBug = false;
 

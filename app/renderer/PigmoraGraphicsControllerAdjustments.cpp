@@ -244,8 +244,8 @@ struct PigmoraAdjustmentRegistry {
 
   static void SurfaceConstantColorSwitchChanged(C& c, int) {
     const C::SurfacePrograms::sParameters& surface = c.m_surfacePrograms->Parameters();
-    const CVector4<float> color(surface.useSurfaceConstantColor ? surface.surfaceConstantColor : c.m_dryBrushConstantColor,
-                                0.0f);
+    const CVector4<float> color(
+        surface.useSurfaceConstantColor ? surface.surfaceConstantColor : c.m_dryBrushConstantColor, 0.0f);
     for (int i = 0; i < 3; ++i) c.m_shaderSets.Slot(EProgramSlot::DryDabwork, i).Uniform4f("uConstantColor", color);
   }
 
@@ -412,7 +412,7 @@ struct PigmoraAdjustmentRegistry {
 #define QV_SMOOTHING(expr) m_smoothingPrograms->Parameters().expr
 #define QV_COLOURS(expr) m_colorPrograms->Parameters().expr
 // Parameters the stages hold.
-#define QV_FACES(expr) m_layersStage->Parameters().expr
+#define QV_LAYERING(expr) m_layersStage->Parameters().expr
 #define QV_RELIEF(expr) m_reliefStage->Parameters().expr
 
 const std::vector<PigmoraAdjustmentRegistry::sRule>& PigmoraAdjustmentRegistry::Rules() {
@@ -442,11 +442,12 @@ const std::vector<PigmoraAdjustmentRegistry::sRule>& PigmoraAdjustmentRegistry::
        .member = QV_REAL(m_stRelaxNoiseScale)},
       {.name = "Scaled Input Texture Downsample Index", .kind = K::kReal, .range = QV_RANGE(kRange0To4),
        .test = T::kExact, .member = QV_REAL(QV_SMOOTHING(downsampleIndex)), .retire = {S::DownsampleSmoothing}},
-      {.name = "Features Type", .kind = K::kLabels, .test = T::kExact, .member = QV_WHOLE(QV_FACES(featuresType)),
+      {.name = "Features Type", .kind = K::kLabels, .test = T::kExact,
+       .member = QV_WHOLE(QV_LAYERING(featuresType)),
        .labels = LabelsOf<ELabels::kFeaturesType>},
-      {.name = "Features Feature Original On/Off", .kind = K::kSwitch, .member = QV_FLAG(QV_FACES(featureOriginal))},
+      {.name = "Features Feature Original On/Off", .kind = K::kSwitch, .member = QV_FLAG(QV_LAYERING(featureOriginal))},
       {.name = "Features Feature Original Strength", .kind = K::kUnit, .test = T::kExact,
-       .member = QV_REAL(QV_FACES(featureOriginalStrength))},
+       .member = QV_REAL(QV_LAYERING(featureOriginalStrength))},
       {.name = "Transparency Mask Input On/Off", .kind = K::kSwitch,
        .set = [](C& c, int, float u) { c.m_transparencyMask.Input().SetEnabled(u > 0.5f); },
        .get = [](C& c, int) { return c.m_transparencyMask.Input().Switch() ? 1.0f : 0.0f; }},
@@ -513,13 +514,13 @@ const std::vector<PigmoraAdjustmentRegistry::sRule>& PigmoraAdjustmentRegistry::
       {.name = "%@ Flow Field Index", .kind = K::kInteger, .range = QV_RANGE(kRangeFlowFieldIndexFine),
        .perLevelRange = true, .member = QV_WHOLE(QV_LEVEL(flowFieldIndex))},
       {.name = "%@ Distort Strength", .kind = K::kReal, .range = QV_RANGE(kRange0To8),
-       .member = QV_REAL(QV_AT(m_distortStrength))},
+       .member = QV_REAL(QV_LEVEL(distortStrength))},
       {.name = "%@ Distort Iterations", .kind = K::kInteger, .range = QV_RANGE(kRange0To16),
-       .member = QV_WHOLE(QV_AT(m_distortIterations))},
+       .member = QV_WHOLE(QV_LEVEL(distortIterations))},
       {.name = "%@ Distort Scale", .kind = K::kReal, .range = QV_RANGE(kRange01To4),
-       .member = QV_REAL(QV_AT(m_distortScale))},
+       .member = QV_REAL(QV_LEVEL(distortScale))},
       {.name = "%@ Distort Dimension Multiplier", .kind = K::kWholeFloat, .range = QV_RANGE(kRange1To4),
-       .member = QV_REAL(QV_AT(m_distortDimensionMultiplier))},
+       .member = QV_REAL(QV_LEVEL(distortDimensionMultiplier))},
       {.name = "%@ Relax Perturb Flow Field On/Off", .kind = K::kSwitch,
        .member = QV_FLAG(QV_LEVEL(relaxPerturbFlowField))},
       {.name = "%@ Perturb Flow Field On/Off", .kind = K::kSwitch, .member = QV_FLAG(QV_LEVEL(perturbFlowField))},
@@ -529,13 +530,13 @@ const std::vector<PigmoraAdjustmentRegistry::sRule>& PigmoraAdjustmentRegistry::
       {.name = "%@ Uniform Stipple Scale", .kind = K::kReal, .range = QV_RANGE(kRange01To1),
        .member = QV_REAL(QV_LEVEL(uniformStippleScale))},
       {.name = "%@ Line Integral Iterations", .kind = K::kInteger, .range = QV_RANGE(kRangeLineIntegralIterationsFine),
-       .perLevelRange = true, .member = QV_WHOLE(QV_AT(m_lineIntegralIterations))},
+       .perLevelRange = true, .member = QV_WHOLE(QV_LEVEL(lineIntegralIterations))},
       {.name = "%@ Hatched On/Off", .kind = K::kSwitch, .member = QV_FLAG(QV_LEVEL(hatched))},
       {.name = "%@ Non-Hatched Nearest Filtering On/Off", .kind = K::kSwitch,
        .member = QV_FLAG(QV_LEVEL(nonHatchedNearestFiltering))},
       {.name = "%@ Diffusion Line Integral Iterations", .kind = K::kInteger,
        .range = QV_RANGE(kRangeDiffusionLineIntegralIterationsFine), .perLevelRange = true,
-       .member = QV_WHOLE(QV_AT(m_diffusionLineIntegralIterations))},
+       .member = QV_WHOLE(QV_LEVEL(diffusionLineIntegralIterations))},
       {.name = "%@ Diffusion Dimension Multiplier", .kind = K::kInteger,
        .range = QV_RANGE(kRangeDiffusionDimensionMultiplierFine), .perLevelRange = true,
        .member = QV_WHOLE(QV_LEVEL(diffusionDimensionMultiplier))},
@@ -556,7 +557,7 @@ const std::vector<PigmoraAdjustmentRegistry::sRule>& PigmoraAdjustmentRegistry::
       // Global settings.
       {.name = "Dry Dabwork Global Strength", .kind = K::kReal, .range = QV_RANGE(kRange0To1),
        .member = QV_REAL(m_dryBrushGlobalStrength)},
-      {.name = "Use Coarse Mask On/Off", .kind = K::kSwitch, .member = QV_FLAG(m_useCoarseMask)},
+      {.name = "Use Coarse Mask On/Off", .kind = K::kSwitch, .member = QV_FLAG(QV_LAYERING(useCoarseMask))},
       {.name = "Clamp Bug On/Off", .kind = K::kSwitch, .test = T::kExact, .member = QV_FLAG(QV_MASKS(clampBug)),
        .retire = {S::Sharpness}, .when = [](const C& c, int) { return !c.QV_MASKS(toneMappingPerComponent); }},
       {.name = "Fix Sub-tile Center Bug On/Off", .kind = K::kSwitch, .test = T::kExact,
@@ -574,7 +575,7 @@ const std::vector<PigmoraAdjustmentRegistry::sRule>& PigmoraAdjustmentRegistry::
       {.name = "Unsharp Mask Sigma", .kind = K::kReal, .range = QV_RANGE(kRange01To4), .test = T::kExact,
        .member = QV_REAL(QV_MASKS(unsharpMaskSigma)), .retire = {S::UnsharpMaskSecond}},
       {.name = "Unsharp Mask Strength", .kind = K::kReal, .range = QV_RANGE(kRange0To4), .test = T::kExact,
-       .member = QV_REAL(m_unsharpMaskStrength), .uniform = {"uAmount", S::UnsharpMaskSecond}},
+       .member = QV_REAL(QV_MASKS(unsharpMaskStrength)), .uniform = {"uAmount", S::UnsharpMaskSecond}},
       {.name = "Sharpness Sigma", .kind = K::kReal, .range = QV_RANGE(kRange01To2), .test = T::kExact,
        .member = QV_REAL(QV_MASKS(sharpnessSigma)), .retire = {S::Sharpness}},
       {.name = "Sharpness K", .kind = K::kReal, .range = QV_RANGE(kRange1To3), .test = T::kExact,
@@ -638,9 +639,9 @@ const std::vector<PigmoraAdjustmentRegistry::sRule>& PigmoraAdjustmentRegistry::
       {.name = "Surface Constant Color Strength", .kind = K::kReal, .range = QV_RANGE(kRange0To1),
        .member = QV_REAL(QV_LAYERS(surfaceConstantColorStrength)), .uniform = {"uStrength", S::SurfaceConstantColor}},
       {.name = "Surface Initialize With Original On/Off", .kind = K::kSwitch,
-       .member = QV_FLAG(m_surfaceInitializeWithOriginal)},
-      {.name = "Color Density", .kind = K::kReal, .range = QV_RANGE(kRange0To2), .member = QV_REAL(QV_LAYERS(colorDensity)),
-       .uniform = {"uColorDensity", S::ColorDensity}},
+       .member = QV_FLAG(QV_LAYERING(surfaceInitializeWithOriginal))},
+      {.name = "Color Density", .kind = K::kReal, .range = QV_RANGE(kRange0To2),
+       .member = QV_REAL(QV_LAYERS(colorDensity)), .uniform = {"uColorDensity", S::ColorDensity}},
       {.name = "Distort Texture Format", .kind = K::kInteger, .range = QV_RANGE(kRange0To2), .test = T::kExact,
        .member = QV_WHOLE(QV_SMOOTHING(distortTextureFormat)), .retire = {S::ImagePerturbation},
        .text = QV::Shaders::EAdjustmentText::kNone},
@@ -669,10 +670,10 @@ const std::vector<PigmoraAdjustmentRegistry::sRule>& PigmoraAdjustmentRegistry::
       {.name = "Coarse Normal Map Flow Field Index", .kind = K::kInteger, .range = QV_RANGE(kRange1To4),
        .member = QV_WHOLE(QV_RELIEF(coarseNormalMapFlowFieldIndex))},
       {.name = "Use Strength For Coarse Normal Map On/Off", .kind = K::kSwitch,
-       .member = QV_FLAG(m_useStrengthForCoarseNormalMap)},
-      {.name = "Fine Add To Normal Map On/Off", .kind = K::kSwitch, .member = QV_FLAG(m_addToNormalMap[0])},
-      {.name = "Medium Add To Normal Map On/Off", .kind = K::kSwitch, .member = QV_FLAG(m_addToNormalMap[1])},
-      {.name = "Coarse Add To Normal Map On/Off", .kind = K::kSwitch, .member = QV_FLAG(m_addToNormalMap[2])},
+       .member = QV_FLAG(QV_RELIEF(useStrengthForCoarseNormalMap))},
+      {.name = "Fine Add To Normal Map On/Off", .kind = K::kSwitch, .member = QV_FLAG(QV_RELIEF(addToNormalMap[0]))},
+      {.name = "Medium Add To Normal Map On/Off", .kind = K::kSwitch, .member = QV_FLAG(QV_RELIEF(addToNormalMap[1]))},
+      {.name = "Coarse Add To Normal Map On/Off", .kind = K::kSwitch, .member = QV_FLAG(QV_RELIEF(addToNormalMap[2]))},
       // Paint lighting.
       {.name = "Paint Light Direction X", .kind = K::kReal, .range = QV_RANGE(kRangeLightDirection),
        .member = QV_REAL(QV_SURFACE(lightDirection).x), .after = LightDirectionChanged},
@@ -735,7 +736,7 @@ const std::vector<PigmoraAdjustmentRegistry::sRule>& PigmoraAdjustmentRegistry::
       {.name = "Paint Impasto Covers Surface On/Off", .kind = K::kSwitch, .test = T::kExact,
        .member = QV_FLAG(QV_SURFACE(impastoCoversSurface)), .retire = {S::NormalMap}},
       {.name = "Paint Height Scale", .kind = K::kReal, .range = QV_RANGE(kRange0To2),
-       .member = QV_REAL(m_paintHeightScale)},
+       .member = QV_REAL(QV_RELIEF(paintHeightScale))},
       {.name = "Fine Layer Paint Height Scale", .kind = K::kReal, .range = QV_RANGE(kRange0To4), .test = T::kExact,
        .member = QV_REAL(QV_SURFACE(layerPaintHeightScale)[0]), .after = LayerPaintHeightScaleChanged},
       {.name = "Medium Layer Paint Height Scale", .kind = K::kReal, .range = QV_RANGE(kRange0To4), .test = T::kExact,
@@ -744,10 +745,10 @@ const std::vector<PigmoraAdjustmentRegistry::sRule>& PigmoraAdjustmentRegistry::
        .member = QV_REAL(QV_SURFACE(layerPaintHeightScale)[2]), .after = LayerPaintHeightScaleChanged},
       {.name = "Signature Paint Height Scale", .kind = K::kReal, .range = QV_RANGE(kRange0To4), .test = T::kExact,
        .member = QV_REAL(QV_SURFACE(layerPaintHeightScale)[3]), .after = LayerPaintHeightScaleChanged},
-      {.name = "Fine Layer Paint Strength", .kind = K::kUnit, .member = QV_REAL(m_layerPaintStrength[0])},
-      {.name = "Medium Layer Paint Strength", .kind = K::kUnit, .member = QV_REAL(m_layerPaintStrength[1])},
-      {.name = "Coarse Layer Paint Strength", .kind = K::kUnit, .member = QV_REAL(m_layerPaintStrength[2])},
-      {.name = "Signature Paint Strength", .kind = K::kUnit, .member = QV_REAL(m_layerPaintStrength[3])},
+      {.name = "Fine Layer Paint Strength", .kind = K::kUnit, .member = QV_REAL(QV_RELIEF(layerPaintStrength[0]))},
+      {.name = "Medium Layer Paint Strength", .kind = K::kUnit, .member = QV_REAL(QV_RELIEF(layerPaintStrength[1]))},
+      {.name = "Coarse Layer Paint Strength", .kind = K::kUnit, .member = QV_REAL(QV_RELIEF(layerPaintStrength[2]))},
+      {.name = "Signature Paint Strength", .kind = K::kUnit, .member = QV_REAL(QV_RELIEF(layerPaintStrength[3]))},
       {.name = "Paint Multitexture Height On/Off", .kind = K::kSwitch, .member = QV_FLAG(m_paintMultitextureHeight)},
       {.name = "Paint Dabwork Texture ID 0", .kind = K::kLabels, .member = QV_WHOLE(m_paintDabworkTextureId[0]),
        .labels = LabelsOf<ELabels::kBrushTextures>},
@@ -803,6 +804,8 @@ const std::vector<PigmoraAdjustmentRegistry::sRule>& PigmoraAdjustmentRegistry::
 #undef QV_LAYERS
 #undef QV_SMOOTHING
 #undef QV_COLOURS
+#undef QV_LAYERING
+#undef QV_RELIEF
 
 float PigmoraGraphicsController::GetAdjustment(const std::string& name) {
   if (!m_getBlocks) PigmoraAdjustmentRegistry::BuildGet(*this);
@@ -873,4 +876,28 @@ float PigmoraGraphicsController::GetAdjustmentDescriptionValue(const std::string
   if (!m_descriptionValueBlocks) PigmoraAdjustmentRegistry::BuildDescriptionValue(*this);
   const auto found = m_descriptionValueBlocks->find(name);
   return found == m_descriptionValueBlocks->end() ? 0.0f : found->second(text);
+}
+
+std::vector<std::string> PigmoraGraphicsController::AdjustmentTableNames(EAdjustmentTable table) {
+  const auto keys = [](const auto& map) {
+    std::vector<std::string> names;
+    names.reserve(map.size());
+    for (const auto& entry : map) names.push_back(entry.first);
+    return names;
+  };
+  switch (table) {
+    case EAdjustmentTable::kGet:
+      if (!m_getBlocks) PigmoraAdjustmentRegistry::BuildGet(*this);
+      return keys(*m_getBlocks);
+    case EAdjustmentTable::kSet:
+      if (!m_setBlocks) PigmoraAdjustmentRegistry::BuildSet(*this);
+      return keys(*m_setBlocks);
+    case EAdjustmentTable::kValueText:
+      if (!m_valueDescriptionBlocks) PigmoraAdjustmentRegistry::BuildValueDescription(*this);
+      return keys(*m_valueDescriptionBlocks);
+    case EAdjustmentTable::kTextValue:
+      if (!m_descriptionValueBlocks) PigmoraAdjustmentRegistry::BuildDescriptionValue(*this);
+      return keys(*m_descriptionValueBlocks);
+  }
+  return {};
 }

@@ -225,11 +225,12 @@ void PigmoraGraphicsController::LayerPrograms::BuildDensity(bool flag) {
 
   // Each sub-tile reads the density texture at its own random offset, so that it does not repeat with it.
   const sSubTilesSettings& turbulence = m_parameters.turbulenceSubTiles;
+  const bool fixSubTileCenter = c.m_surfacePrograms->Parameters().fixSubTileCenterBug;
   for (int i = 0; i < 2; ++i)
     CShaderPrograms::CreateFlowFieldColorDensityFromTextureShader(
         Slot(EProgramSlot::Turbulence, i).ShaderProgram(),
         {.withFlatTexture = i == 1,
-         .tiles = SubTileLayout(turbulence, kTurbulenceOrientation, c.m_surfacePrograms->Parameters().fixSubTileCenterBug),
+         .tiles = SubTileLayout(turbulence, kTurbulenceOrientation, fixSubTileCenter),
          .varyingLimit = maxVaryings,
          .precision = P,
          .normalizeEigenvector = false,
@@ -258,7 +259,8 @@ void PigmoraGraphicsController::LayerPrograms::BuildDensity(bool flag) {
   Slot(EProgramSlot::SurfaceDensity).Uniform2f("uTextureTranslate", CVector2<float>(0.0f, 0.0f));
   Slot(EProgramSlot::ColorDensity).Uniform1f("uColorDensity", m_parameters.colorDensity);
   for (int i = 0; i < 2; ++i) Slot(EProgramSlot::Turbulence, i).Uniform1f("uStrength", m_parameters.turbulenceStrength);
-  Slot(EProgramSlot::SurfaceConstantColor).Uniform4f("uConstantColor", CVector4<float>(c.m_surfacePrograms->Parameters().surfaceConstantColor, 0.0f));
+  Slot(EProgramSlot::SurfaceConstantColor)
+      .Uniform4f("uConstantColor", CVector4<float>(c.m_surfacePrograms->Parameters().surfaceConstantColor, 0.0f));
   Slot(EProgramSlot::SurfaceConstantColor).Uniform1f("uStrength", m_parameters.surfaceConstantColorStrength);
 }
 

@@ -45,8 +45,9 @@ sShaderSetsSizes PigmoraGraphicsController::SizesRecord() const {
   sizes.sizeBaseA = m_sizeBaseA;
   sizes.sizeBaseB = m_sizeBaseB;
   for (int i = 0; i < 4; ++i) {
-    sizes.lineIntegralIterations[i] = m_lineIntegralIterations[static_cast<std::size_t>(i)];
-    sizes.diffusionLineIntegralIterations[i] = m_diffusionLineIntegralIterations[static_cast<std::size_t>(i)];
+    const sMaskLevel& level = m_maskLevels[static_cast<std::size_t>(i)];
+    sizes.lineIntegralIterations[i] = level.lineIntegralIterations;
+    sizes.diffusionLineIntegralIterations[i] = level.diffusionLineIntegralIterations;
   }
   sizes.normalMapLineIntegralIterations = m_normalMapLineIntegralIterations;
   return sizes;

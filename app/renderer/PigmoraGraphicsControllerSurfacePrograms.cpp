@@ -267,10 +267,11 @@ void PigmoraGraphicsController::SurfacePrograms::BuildLighting() {
   // Plain, with the image's alpha, and with the image's alpha kept; each sub-tile at its own random offset.
   static constexpr bool kAlphaFlags[3][2] = {{false, false}, {true, false}, {true, true}};
   const sSubTilesSettings& dry = m_parameters.dryBrushSubTiles;
+  const bool fixSubTileCenter = m_parameters.fixSubTileCenterBug;
   for (int i = 0; i < 3; ++i)
     CShaderPrograms::CreateDryDabworkShader(Slot(EProgramSlot::DryDabwork, i).ShaderProgram(),
                                             {.mode = static_cast<EDryBrushBlendMode>(c.m_dryBrushBlendMode),
-                                             .tiles = SubTileLayout(dry, dry.scaleArgument, m_parameters.fixSubTileCenterBug),
+                                             .tiles = SubTileLayout(dry, dry.scaleArgument, fixSubTileCenter),
                                              .useAlpha = kAlphaFlags[i][0],
                                              .keepAlpha = kAlphaFlags[i][1],
                                              .varyingLimit = maxVaryings,

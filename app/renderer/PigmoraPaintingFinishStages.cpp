@@ -103,7 +103,7 @@ void C::SharpnessStage::Run(sPaintingRun& run) {
   C& c = m_controller;
   IDevice* device = run.device;
   // Unsharp mask, through flow-field texture 0.
-  if (c.m_unsharpMaskStrength > 0.0f) {
+  if (c.m_maskPrograms->Parameters().unsharpMaskStrength > 0.0f) {
     IShaderProgram* first = c.Program(EProgramSlot::UnsharpMask);
     IShaderProgram* second = c.Program(EProgramSlot::UnsharpMaskSecond);
     if (first != nullptr) first->Uniform1f("uInvTextureDimension", c.m_levelTexelSizes[0].y);
@@ -127,7 +127,8 @@ void C::SharpnessStage::Run(sPaintingRun& run) {
 void C::ColorStage::Run(sPaintingRun& run) {
   C& c = m_controller;
   IDevice* device = run.device;
-  if (c.m_layerPrograms->Parameters().colorDensity != 1.0f) c.DrawIntoNext(device, EProgramSlot::ColorDensity, 0, {{c.m_outputTexture, &Linear()}});
+  if (c.m_layerPrograms->Parameters().colorDensity != 1.0f)
+    c.DrawIntoNext(device, EProgramSlot::ColorDensity, 0, {{c.m_outputTexture, &Linear()}});
   const ColorPrograms::sParameters& global = m_programs.Parameters();
   if (global.globalSaturation != 1.0f ||
       (global.globalExponentialSaturation && (global.globalBrightness != 1.0f || global.globalVibrancy != 0.0f)))
@@ -169,7 +170,8 @@ void C::SurfaceStage::TextureTurbulence(IDevice* device) {
 void C::SurfaceStage::Run(sPaintingRun& run) {
   C& c = m_controller;
   IDevice* device = run.device;
-  if (!c.m_turbulenceUseFlowField && c.m_layerPrograms->Parameters().turbulenceStrength > 0.0f) TextureTurbulence(device);
+  if (!c.m_turbulenceUseFlowField && c.m_layerPrograms->Parameters().turbulenceStrength > 0.0f)
+    TextureTurbulence(device);
   // The surface composite with the normal map.
   c.DrawIntoNext(device, EProgramSlot::SurfaceConstantColor, 0,
                  {{c.m_outputTexture, &Linear()}, {run.normals, &Linear()}});
@@ -193,8 +195,9 @@ void C::SurfaceStage::Run(sPaintingRun& run) {
   if (c.m_paintEnabled || (c.m_surfaceTexture != nullptr && c.m_surfaceUseForNormalMap))
     c.DrawIntoNext(device, EProgramSlot::PaintLighting, 0, {{c.m_outputTexture, &Linear()}, {run.normals, &Linear()}},
                    [&](IShaderProgram* p) {
-                     p->Uniform1f("uShininessSurface",
-                                  c.m_layerPrograms->Parameters().paintOnLayersOnly ? c.m_surfaceShininess : c.m_surfacePrograms->Parameters().shininessMaterial);
+                     p->Uniform1f("uShininessSurface", c.m_layerPrograms->Parameters().paintOnLayersOnly
+                                                           ? c.m_surfaceShininess
+                                                           : c.m_surfacePrograms->Parameters().shininessMaterial);
                    });
 }
 

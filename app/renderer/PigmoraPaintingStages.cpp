@@ -200,7 +200,7 @@ void C::LayersStage::Paint(sPaintingRun& run) {
                             c.m_surfacePrograms->Parameters().surfaceConstantColor, surface);
   else if (c.m_displayP3 != 0)
     surface = CVector3<float>(1.0f, 1.0f, 1.0f);
-  if (c.m_surfaceInitializeWithOriginal)
+  if (m_parameters.surfaceInitializeWithOriginal)
     c.DrawPass(device, c.Program(EProgramSlot::PassThruOpaque), "m_passThruOpaqueShader", color,
                {c.m_levelTextures[0]}, Linear());
   else
@@ -212,7 +212,7 @@ void C::LayersStage::Paint(sPaintingRun& run) {
 
   // Coarse layer.
   if (strength[kCoarse] > 0.0f) {
-    if (!c.m_useCoarseMask) {
+    if (!m_parameters.useCoarseMask) {
       Layer(c.m_coarseScaledImageIndex, kCoarse, run.coarseFlow, nullptr, color, layers, true, false, fullScreen,
             false);
     } else {
@@ -267,7 +267,7 @@ void C::LayersStage::Paint(sPaintingRun& run) {
 void C::ReliefStage::Run(sPaintingRun& run) {
   C& c = m_controller;
   IDevice* device = run.device;
-  run.fineInNormalMap = c.m_paintEnabled && c.m_addToNormalMap[0] && c.m_effectiveStrength[kFine] > 0.0f;
+  run.fineInNormalMap = c.m_paintEnabled && m_parameters.addToNormalMap[0] && c.m_effectiveStrength[kFine] > 0.0f;
 
   // Signature strokes on the colour (drawn later over the finished painting otherwise).
   StrokeGraphicsController* stroke = c.m_strokeGraphicsController;
@@ -311,7 +311,7 @@ void C::ReliefStage::PaintHeights(const sPaintingRun& run, bool strokes) {
   c.ClearTexture(device, m_results.work, QV::Shaders::gBlack);
   if (c.m_surfaceUseForNormalMap && c.m_surfaceTexture != nullptr) c.RenderSurfaceHeight(device);
   if (c.m_paintEnabled) {
-    if (strength[kCoarse] > 0.0f || !c.m_useStrengthForCoarseNormalMap) {
+    if (strength[kCoarse] > 0.0f || !m_parameters.useStrengthForCoarseNormalMap) {
       // When flow-field texture 0 already holds the medium field the normal map needs next, the coarse field
       // goes to a temporary texture instead, and the medium field is not made twice. A coarse field from
       // level 0 uses every temporary texture of that level itself.
@@ -362,12 +362,12 @@ void C::ReliefStage::NormalMap(const sPaintingRun& run) {
     const float reach = c.m_shaderSets.Sizes().scaleF;
     normalMap->Uniform2f("uInvTextureDimensions",
                          CVector2<float>(c.m_levelTexelSizes[0].x * reach, c.m_levelTexelSizes[0].y * reach));
-    normalMap->Uniform1f("uPaintHeightScale", c.m_paintEnabled ? c.m_paintHeightScale : 0.0f);
+    normalMap->Uniform1f("uPaintHeightScale", c.m_paintEnabled ? m_parameters.paintHeightScale : 0.0f);
     normalMap->Uniform1f("uSurfaceHeightScale", c.m_surfaceUseForNormalMap ? c.SurfaceHeightScale() : 0.0f);
     normalMap->Uniform4f("uLayerPaintStrength",
-                         CVector4<float>(run.fineInNormalMap ? c.m_layerPaintStrength[0] : 0.0f,
-                                         c.m_layerPaintStrength[1], c.m_layerPaintStrength[2],
-                                         c.m_layerPaintStrength[3]));
+                         CVector4<float>(run.fineInNormalMap ? m_parameters.layerPaintStrength[0] : 0.0f,
+                                         m_parameters.layerPaintStrength[1], m_parameters.layerPaintStrength[2],
+                                         m_parameters.layerPaintStrength[3]));
   }
   c.DrawPassWith(device, normalMap, "m_normalMapShader", m_results.work,
                  {{output1, &Nearest()}, {m_results.layer, &Nearest()}, {m_results.color, &Nearest()},

@@ -24,6 +24,7 @@
 //
 // Threading: as the controller's, on the render queue with the painting device current.
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -114,13 +115,17 @@ public:
   // stage owns; the sharpness stage draws the unsharp mask with them.
   MaskPrograms& Masks() { return m_masks; }
 
-  // How the stage paints the faces: which boxes ("Features Type": 0 the eyes and mouth, 1 the face, any
-  // other value none; the controller places the boxes of the chosen type), and whether the features layer
-  // brings back the original picture and how strongly ("Features Feature Original ...").
+  // The parameters the stage alone reads: how it paints the faces, which boxes ("Features Type": 0 the eyes
+  // and mouth, 1 the face, any other value none; the controller places the boxes of the chosen type) and
+  // whether the features layer brings back the original picture and how strongly ("Features Feature
+  // Original ..."); whether the colour starts from the original picture ("Surface Initialize With Original
+  // On/Off") and whether the coarse layer is painted through its mask ("Use Coarse Mask On/Off").
   struct sParameters {
     int featuresType = 1;
     bool featureOriginal = false;
     float featureOriginalStrength = 0.5f;
+    bool surfaceInitializeWithOriginal = false;
+    bool useCoarseMask = false;
   };
   sParameters& Parameters() { return m_parameters; }
   const sParameters& Parameters() const { return m_parameters; }
@@ -157,11 +162,19 @@ public:
   // map reads. The controller makes, recycles and deletes it with the working textures.
   QV::Graphics::ITexture2D*& StrokeTexture() { return m_strokeTexture; }
 
-  // The scaled images the normal map takes the medium and coarse layers' flow fields from ("Medium Normal
-  // Map Flow Field Index", "Coarse Normal Map Flow Field Index"), kept inside the pyramid.
+  // The parameters the stage alone reads: the scaled images the normal map takes the medium and coarse
+  // layers' flow fields from ("Medium Normal Map Flow Field Index", "Coarse Normal Map Flow Field Index"),
+  // kept inside the pyramid; which layers add their heights to it ("... Add To Normal Map On/Off": fine,
+  // medium, coarse), and whether the coarse layer's heights are drawn only while it has a strength ("Use
+  // Strength For Coarse Normal Map On/Off"); the paint's height scale and each layer's paint strength (fine,
+  // medium, coarse, signature).
   struct sParameters {
     int mediumNormalMapFlowFieldIndex = 1;
     int coarseNormalMapFlowFieldIndex = 3;
+    std::array<bool, 3> addToNormalMap{true, true, true};
+    bool useStrengthForCoarseNormalMap = true;
+    float paintHeightScale = 1.0f;
+    std::array<float, 4> layerPaintStrength{1.0f, 1.0f, 1.0f, 0.9f};
   };
   sParameters& Parameters() { return m_parameters; }
   const sParameters& Parameters() const { return m_parameters; }

@@ -39,7 +39,9 @@ struct LayerSettings {
   static float& TurbulenceStrength(C& c) { return Of(c).turbulenceStrength; }
   static C::sSubTilesSettings& TurbulenceSubTiles(C& c) { return Of(c).turbulenceSubTiles; }
   static float& SurfaceConstantColorStrength(C& c) { return Of(c).surfaceConstantColorStrength; }
-  static QV::Math::CVector3<float>& SurfaceConstantColor(C& c) { return c.SurfaceProgramSet().Parameters().surfaceConstantColor; }
+  static QV::Math::CVector3<float>& SurfaceConstantColor(C& c) {
+    return c.SurfaceProgramSet().Parameters().surfaceConstantColor;
+  }
   static bool& FramebufferFetch(C& c) { return c.ShaderSets().DeviceLimits().framebufferFetch; }
 };
 

@@ -26,7 +26,9 @@ struct PaintingSettings {
   static float& GlobalSaturation(C& c) { return c.ColorProgramSet().Parameters().globalSaturation; }
   // "Features Type"; a type other than 0 and 1 (which the adjustment cannot give) chooses no faces.
   static int& FeaturesType(C& c) { return StageNamed<C::LayersStage>(c, "layers").Parameters().featuresType; }
-  static QV::Math::CVector3<float>& SurfaceColor(C& c) { return c.SurfaceProgramSet().Parameters().surfaceConstantColor; }
+  static QV::Math::CVector3<float>& SurfaceColor(C& c) {
+    return c.SurfaceProgramSet().Parameters().surfaceConstantColor;
+  }
   static C::sMaskLevel& MaskLevel(C& c, int level) { return c.MutableMaskLevel(level); }
   static int& MediumNormalMapFlowFieldIndex(C& c) {
     return StageNamed<C::ReliefStage>(c, "relief").Parameters().mediumNormalMapFlowFieldIndex;
