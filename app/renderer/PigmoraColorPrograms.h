@@ -4,9 +4,8 @@
 // of each level, the programs of the two colour-adjustment stages and the transparency submasks.
 //
 // The set owns the slots of these families (GlobalColor to SubmaskAlpha) and lends them to the controller's
-// shader sets, through which the parameter stages retire them. It builds them from the parameters only it
-// reads, which it holds (Parameters; the adjustment rules store into them), and from the painting's
-// parameters that other stages read too, which stay on the controller.
+// shader sets, through which the parameter stages retire them. It builds them from the parameters it holds
+// (Parameters; the adjustment rules store into them), and from the levels' colours on the controller.
 //
 // Threading: as the controller's, on the render queue with the painting device current.
 
@@ -38,12 +37,16 @@ public:
   static float GlobalColorExponent(float divisor);
 
   // The parameters of the global colour program, which the colour stage alone reads (it skips the pass when
-  // they change nothing).
+  // they change nothing), and of the colour-cast program, which the controller builds into the store's own
+  // slot from here.
   struct sParameters {
     bool globalExponentialSaturation = false;
     float globalSaturation = 1.2f;
     float globalBrightness = 1.0f;
     float globalVibrancy = 0.0f;
+    // "Purple Cutoff" and "Purple Mix".
+    float purpleCutoff = 0.05f;
+    float purpleMix = 0.1f;
   };
   sParameters& Parameters() { return m_parameters; }
   const sParameters& Parameters() const { return m_parameters; }

@@ -27,6 +27,7 @@ PigmoraGraphicsController::PigmoraGraphicsController() {
     sMaskLevel& mask = m_maskLevels[static_cast<std::size_t>(level)];
     if (level == kCoarse) {
       mask.flowFieldIndex = 2;
+      mask.lineIntegralIterations = 8;
       mask.dilationErosionIterations = 1;
       mask.nonHatchedNearestFiltering = true;
     }
@@ -49,9 +50,9 @@ PigmoraGraphicsController::PigmoraGraphicsController() {
     m_quadVertexArray = device->CreateVertexArrayObject();
     if (m_quadVertexArray != nullptr && m_quadVertexBuffer != nullptr)
       m_quadVertexArray->AddAttribute(m_quadVertexBuffer, 0, 2, QV::Graphics::EDataType::Float, false, 8, 0, 0);
-    m_maxVaryingVectors = device->MaxVaryingElements() / 2;
+    m_shaderSets.DeviceLimits().maxVaryingVectors = device->MaxVaryingElements() / 2;
     m_maxTextureSize = device->MaxTextureSize();
-    m_shaderFramebufferFetch = device->ShaderFramebufferFetch();
+    m_shaderSets.DeviceLimits().framebufferFetch = device->ShaderFramebufferFetch();
   }
 
   m_colorGraphicsController = new ColorGraphicsController(m_quadVertexArray);
@@ -67,6 +68,7 @@ PigmoraGraphicsController::PigmoraGraphicsController() {
   auto layers = std::make_unique<LayersStage>(*this);
   m_layerPrograms = &layers->Programs();
   m_maskPrograms = &layers->Masks();
+  m_layersStage = layers.get();
   m_paintingStages.push_back(std::move(layers));
   auto relief = std::make_unique<ReliefStage>(*this);
   m_surfacePrograms = &relief->Programs();
@@ -254,7 +256,7 @@ void PigmoraGraphicsController::SetPreferViewSize(bool prefer) {
 
 void PigmoraGraphicsController::SetScaledInputTextureDownsampleIndex(float index) {
   if (!std::isfinite(index) || index < 0.0f) return;
-  m_scaledInputTextureDownsampleIndex = index;
+  m_smoothingPrograms->Parameters().downsampleIndex = index;
   m_needsUpdate = true;
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 
-// The painting controller: everything the painting pipeline of one image needs. It holds the parameters a
-// named adjustment addresses that more than one stage reads, the parameter stages of the shader library
-// that are not a program set's, the program store of its passes, the textures the passes sample, the
-// geometry of the current image and the state of recording. The painting's stages own the program sets
-// that build most of the passes' programs (the flow-field, mask, layer, surface, colour and smoothing
-// programs), with the parameters only those programs are built from; their slots are lent to the store,
-// and the controller's operations on them hand over to the sets.
+// The painting controller: everything the painting pipeline of one image needs. It holds the levels'
+// settings, the painting parameters its own operations read (texture scales and repeats, the frame's
+// input, the tiles) and those of the stages without parameters of their own, the parameter stages of the
+// shader library that are not a program set's, the program store of its passes (with the device's
+// limits), the textures the passes sample, the geometry of the current image and the state of recording.
+// The painting's stages own the program sets that build most of the passes' programs (the flow-field,
+// mask, layer, surface, colour and smoothing programs). A parameter a program set is built from has that
+// set as its one owner, also when later stages read it; the layers and relief stages own the parameters
+// only they read. The adjustment rules store into the owners. The sets' slots are lent to the store, and
+// the controller's operations on them hand over to the sets.
 //
 // Threading: the controller has no lock. It is made, used and destroyed only on the render queue with the
 // painting device current (the painting view sees to that); nothing here may be called from another
@@ -104,6 +107,16 @@ public:
     float uniformStippleScale = 0.25f;
     float originalStrength = 0.0f;
     int flowFieldIndex = 0;
+    // The line integrals along the flow (the coarse level's start at 8) and across it; the shader sets
+    // scale both with the detail.
+    int lineIntegralIterations = 4;
+    int diffusionLineIntegralIterations = 0;
+    // The perturbation of the level's image by the noise texture.
+    float distortStrength = 0.0f;
+    float distortScale = 1.0f;
+    // A whole number kept in a float.
+    float distortDimensionMultiplier = 1.0f;
+    int distortIterations = 1;
     int dilationErosionIterations = 0;
     int diffusionDimensionMultiplier = 1;
     int layerBlend = 0;
@@ -161,10 +174,10 @@ public:
   const QV::Math::CIVector4<int>& Viewport() const { return m_viewport; }
   const QV::Math::CIVector4<int>& FittedViewport() const { return m_fittedViewport; }
   int MaxTextureSize() const;
-  // The device's limits the programs are generated for: half its varying components, and whether its
-  // shaders may read the framebuffer.
-  int MaxVaryingVectors() const { return m_maxVaryingVectors; }
-  bool ShaderFramebufferFetch() const { return m_shaderFramebufferFetch; }
+  // The device's limits the programs are generated for, which the shader sets keep: half its varying
+  // components, and whether its shaders may read the framebuffer.
+  int MaxVaryingVectors() const { return m_shaderSets.DeviceLimits().maxVaryingVectors; }
+  bool ShaderFramebufferFetch() const { return m_shaderSets.DeviceLimits().framebufferFetch; }
   void SetDetailScale(double scale);
   void SetImageScale(double scale);
   float ImageScale() const { return m_imageScale; }
@@ -502,6 +515,10 @@ public:
   // A unit value as text, and text back to a unit value ("%f" and 0 for a name without a rule).
   std::string GetAdjustmentValueDescription(const std::string& name, float value);
   float GetAdjustmentDescriptionValue(const std::string& name, const std::string& text);
+  // The names, sorted, that answer in each of the four operations above: the getter, the setter, the value
+  // text and its reading back (the registry's tables, made first when not made yet).
+  enum class EAdjustmentTable { kGet, kSet, kValueText, kTextValue };
+  std::vector<std::string> AdjustmentTableNames(EAdjustmentTable table);
   // Any thread, pure: the unit value GetAdjustment answers right after SetAdjustment(name, value), given the
   // value it answered before (current) and when the controller was made (initial): SetAdjustment's clamp and
   // rounding to the text grid, then the adjustment's own coding there and back (and its change test). Empty
@@ -571,13 +588,21 @@ public:
   QV::Graphics::ITexture2D* DispersionTexture() const { return m_dispersionTexture; }
   QV::Graphics::ITexture2D* FeatureMaskTexture() const { return m_featureMaskTexture; }
   QV::Graphics::ITexture2D* SurfaceTexture() const { return m_surfaceTexture; }
-  const QV::Math::CVector3<float>& SurfaceConstantColor() const { return m_surfaceConstantColor; }
+  const QV::Math::CVector3<float>& SurfaceConstantColor() const;
   CTransparencyMask& TransparencyMask() { return m_transparencyMask; }
   const std::vector<QV::Math::CMatrix4<float>>& FaceFeatureTransforms() const { return m_faceFeatureTransforms; }
   const std::vector<QV::Math::CMatrix4<float>>& FacePartTransforms() const { return m_facePartTransforms; }
   int DryBrushBlendMode() const { return m_dryBrushBlendMode; }
   const QV::Math::CVector3<float>& DryBrushConstantColor() const { return m_dryBrushConstantColor; }
   const sMaskLevel& MaskLevel(int level) const { return m_maskLevels[static_cast<std::size_t>(level)]; }
+  // Painting parameters as the adjustment rules store them.
+  float MasterScale() const { return m_masterScale; }
+  int QuantizationLevels() const { return m_quantizationLevels; }
+  int TurbulenceTextureId(int choice) const { return m_turbulenceTextureId[static_cast<std::size_t>(choice)]; }
+  bool PaintEnabled() const { return m_paintEnabled; }
+  bool OriginalBlendShaderProgramBug() const { return m_originalBlendShaderProgramBug; }
+  float SurfaceStrength() const { return m_surfaceStrength; }
+  float GlobalSurfaceStrength() const { return m_globalSurfaceStrength; }
   ColorGraphicsController* ColorController() const { return m_colorGraphicsController; }
   BasicColorGraphicsController* BasicColorController() const { return m_basicColorGraphicsController; }
   StrokeGraphicsController* StrokeController() const { return m_strokeGraphicsController; }
@@ -634,46 +659,32 @@ private:
   // As DeleteTexture, giving the storage to the device's texture pool.
   void RecycleTexture(QV::Graphics::ITexture2D*& texture);
 
+public:
   // Members that the program families add, one block per family.
   // --- Flow-field and mask programs ---
-public:
   // As MaskPrograms::MaskComponents, ToneMappingColorFrom and UnsharpMaskDimension.
   static int MaskComponents(bool saturation, bool hue, std::vector<int>& components);
   int ToneMappingColorFrom() const;
   static int UnsharpMaskDimension(float sigma);
 
-private:
   // --- Smoothing, line-integral and morphology programs ---
-public:
   // As SmoothingPrograms::BuildFlowAlignedBlur, SmoothingSigma and DownsampleSmoothingScale.
   void CreateFlowAlignedBlurShader(QV::Graphics::IShaderProgram*& program, int channel, bool structureTensor);
   static double SmoothingSigma(double scale);
   static double DownsampleSmoothingScale(float downsampleIndex);
 
-private:
-  // The family's tests set the parameters these programs are generated from.
-  friend struct SmoothingProgramsTestAccess;
   // --- Paint layer programs ---
-public:
   // As LayerPrograms::BuildBlend, BlendFunction and StrengthOffset.
   void CreateLayerBlendShader(QV::Graphics::IShaderProgram*& program, int blendMode, bool withMask);
   static QV::Shaders::EFragmentShaderFunctionBlend LayerBlendFunction(int layerBlend);
   float LayerStrengthOffset() const;
 
-private:
-  // The layer-program tests set the parameters these programs are built from directly.
-  friend struct LayerProgramsTestAccess;
   // --- Paint surface programs ---
-public:
   // As SurfacePrograms::BuildNormalMap and ShininessCutoffBounds.
   void CreateNormalMapShader(QV::Graphics::IShaderProgram*& program, bool impasto, bool impastoCoversSurface);
   static QV::Math::CVector2<float> ShininessCutoffBounds(float cutoff);
 
-private:
-  // The surface-program tests set the parameters these programs are built from directly.
-  friend struct SurfaceProgramsTestAccess;
   // --- Adjustment registry ---
-public:
   // The entries of s_ranges, the (min, max) ranges of the adjustments' real and integer codings. Each
   // per-level block (the ...Fine entries) is four consecutive entries indexed by level (Fine, Medium,
   // Coarse, Features).
@@ -695,8 +706,6 @@ public:
 private:
   // Builds the four tables below from the controller's rule table and the parameter stages.
   friend struct PigmoraAdjustmentRegistry;
-  // The registry's tests read the tables and the members the rules store into.
-  friend struct AdjustmentRegistryTestAccess;
   // Name to rule; absent until the first call of the operation that uses them, except the setters: they
   // are made with the controller, and keep the values its members start with (BuildAdjustmentSetters).
   void BuildAdjustmentSetters();
@@ -947,11 +956,7 @@ public:
   void RecreatePurpleShader();
 
 private:
-  // The family's tests set the parameters these programs are built from.
-  friend struct ColorProgramsTestAccess;
   // --- Painting layers ---
-  // Tests of the painting pipeline set settings that have no setter of their own yet.
-  friend struct PaintingTestAccess;
   // Where pass records go: the log, the observer, or both. m_passLog points at m_passRecords while either
   // is set and is null otherwise, so a pass only tests one pointer when nothing listens.
   struct sPassRecords {
@@ -965,12 +970,8 @@ private:
   float m_filterScale = 1.0f;
 
   // Paint (height map and lighting).
-  float m_paintHeightScale = 1.0f;
   float m_paintDabworkScale = 0.7f;
-  float m_paintShininessMaterial = 0.45f;
-  std::array<float, 4> m_layerPaintStrength{1.0f, 1.0f, 1.0f, 0.9f};
   std::array<int, 2> m_paintDabworkTextureId{5, 2};
-  bool m_paintOnLayersOnly = false;
   bool m_paintEnabled = false;
   bool m_paintMultitextureHeight = true;
 
@@ -979,12 +980,10 @@ private:
   float m_dispersionStrength = 0.0f;
   float m_dispersionScale = 0.7f;
   QV::Math::CVector2<float> m_turbulenceTranslate{0.0f, 0.0f};
-  float m_turbulenceStrength = 0.0f;
   float m_turbulenceScale = 0.7f;
   std::array<int, 2> m_turbulenceTextureId{0, 1};
   bool m_turbulenceUseFlowField = true;
   bool m_turbulenceMultitexture = false;
-  sSubTilesSettings m_dryBrushSubTiles;
   QV::Math::CVector3<float> m_dryBrushConstantColor{210.0f / 255.0f, 180.0f / 255.0f, 140.0f / 255.0f};
   std::array<QV::Math::CVector2<float>, 4> m_dryBrushTranslate{};
   std::array<float, 4> m_dryBrushStrength{0.0f, 0.0f, 0.0f, 0.0f};
@@ -993,14 +992,11 @@ private:
   int m_dryBrushBlendMode = 1;
 
   // Surface (canvas).
-  bool m_useSurfaceConstantColor = true;
-  QV::Math::CVector3<float> m_surfaceConstantColor{1.0f, 1.0f, 1.0f};
   float m_surfaceStrength = 2.0f;
   float m_globalSurfaceStrength = 0.5f;
   float m_surfaceScale = 0.68f;
   float m_surfaceHeightScale = 0.03f;
   bool m_surfaceUseForNormalMap = true;
-  bool m_surfaceInitializeWithOriginal = false;
   float m_surfaceStrengthMultiplier = 1.0f;
   float m_surfaceHeightScaleMultiplier = 1.0f;
   float m_surfaceShininess = 0.0f;
@@ -1010,17 +1006,8 @@ private:
   std::vector<QV::Math::CMatrix4<float>> m_facePartTransforms;
   FaceFeatureSource m_pendingFaceFeatures;
   QV::Math::CVector2<float> m_pendingFaceViewport;
-  float m_featureOriginalStrength = 0.5f;
-  int m_featuresType = 1;
-  bool m_featureOriginal = false;
 
-  // Per-level settings.
-  std::array<int, 4> m_lineIntegralIterations{4, 4, 8, 4};
-  std::array<int, 4> m_diffusionLineIntegralIterations{0, 0, 0, 0};
-  std::array<float, 4> m_distortStrength{0.0f, 0.0f, 0.0f, 0.0f};
-  std::array<float, 4> m_distortScale{1.0f, 1.0f, 1.0f, 1.0f};
-  std::array<float, 4> m_distortDimensionMultiplier{1.0f, 1.0f, 1.0f, 1.0f};
-  std::array<int, 4> m_distortIterations{1, 1, 1, 1};
+  // The levels' strengths after the global and minimum/maximum strengths (UpdateDerivedStrengths).
   std::array<float, 4> m_effectiveStrength{0.0f, 0.0f, 0.0f, 0.0f};
 
   // Global and miscellaneous parameters.
@@ -1038,17 +1025,8 @@ private:
   bool m_stSmooth = true;
   bool m_stScaleTauRForDetailLevel = true;
   bool m_stScaleTauRForFlowFieldRendering = false;
-  bool m_fixSubTileCenterBug = false;
-  float m_colorDensity = 1.0f;
-  float m_scaledInputTextureDownsampleIndex = 0.0f;
-  float m_purpleCutoff = 0.05f;
-  float m_purpleMix = 0.1f;
-  float m_unsharpMaskStrength = 0.0f;
-  float m_blurSigma = 0.0f;
   float m_masterScale = 1.0f;
   float m_globalOriginalStrength = 0.0f;
-  int m_mediumNormalMapFlowFieldIndex = 1;
-  int m_coarseNormalMapFlowFieldIndex = 3;
   int m_mediumScaledImageIndex = 0;
   int m_coarseScaledImageIndex = 1;
   int m_quantizationLevels = 5;
@@ -1061,10 +1039,7 @@ private:
   bool m_flowFieldDilationErosion = true;
   bool m_fullErosion = true;
   bool m_quantize = false;
-  std::array<bool, 3> m_addToNormalMap{true, true, true};
   bool m_purple = false;
-  bool m_useCoarseMask = false;
-  bool m_useStrengthForCoarseNormalMap = true;
   bool m_maskDilationErosionThenDistort = false;
   bool m_originalBlendShaderProgramBug = false;
 
@@ -1107,7 +1082,6 @@ private:
   void KeepPoolForWorkingSize(QV::Graphics::IDevice* device, QV::Math::CIVector2<int> working);
   float m_imageScale = 1.0f;
   int m_currentInputFrame = 0;
-  int m_maxVaryingVectors = 0;
   int m_maxTextureSize = 0;
   int m_renderTarget = kTargetView;
   int m_outputMode = kOutputFull;
@@ -1121,7 +1095,6 @@ private:
   bool m_uniformsDirty = false;
   bool m_renderingOffscreen = false;
   bool m_useCachedTextures = true;
-  bool m_shaderFramebufferFetch = false;
   bool m_useMemoryMappedOutput = false;
   bool m_directToScreenOutput = false;
   bool m_unstyledOutput = false;
@@ -1226,7 +1199,9 @@ private:
   SmoothingPrograms* m_smoothingPrograms = nullptr;
   FlowFieldPrograms* m_flowFieldPrograms = nullptr;
   MaskPrograms* m_maskPrograms = nullptr;
-  // The stages whose own textures the controller's texture operations make and delete.
+  // The stages whose own textures the controller's texture operations make and delete, and whose own
+  // parameters the adjustment rules store into.
+  LayersStage* m_layersStage = nullptr;
   ReliefStage* m_reliefStage = nullptr;
   ResultStage* m_resultStage = nullptr;
   // The painting's stages, in the order RenderPainting walks them.

@@ -23,6 +23,7 @@
 #include "app/renderer/PigmoraLayerPrograms.h"
 #include "app/renderer/PigmoraSurfacePrograms.h"
 #include "app/renderer/PigmoraMaskPrograms.h"
+#include "app/renderer/PigmoraPaintingStages.h"
 #include "app/signature/EngineNames.h"
 #include "foundation/CLog.h"
 #include "foundation/CTestAdjustments.h"
@@ -242,7 +243,9 @@ struct PigmoraAdjustmentRegistry {
   }
 
   static void SurfaceConstantColorSwitchChanged(C& c, int) {
-    const CVector4<float> color(c.m_useSurfaceConstantColor ? c.m_surfaceConstantColor : c.m_dryBrushConstantColor, 0.0f);
+    const C::SurfacePrograms::sParameters& surface = c.m_surfacePrograms->Parameters();
+    const CVector4<float> color(
+        surface.useSurfaceConstantColor ? surface.surfaceConstantColor : c.m_dryBrushConstantColor, 0.0f);
     for (int i = 0; i < 3; ++i) c.m_shaderSets.Slot(EProgramSlot::DryDabwork, i).Uniform4f("uConstantColor", color);
   }
 
@@ -408,6 +411,9 @@ struct PigmoraAdjustmentRegistry {
 #define QV_LAYERS(expr) m_layerPrograms->Parameters().expr
 #define QV_SMOOTHING(expr) m_smoothingPrograms->Parameters().expr
 #define QV_COLOURS(expr) m_colorPrograms->Parameters().expr
+// Parameters the stages hold.
+#define QV_LAYERING(expr) m_layersStage->Parameters().expr
+#define QV_RELIEF(expr) m_reliefStage->Parameters().expr
 
 const std::vector<PigmoraAdjustmentRegistry::sRule>& PigmoraAdjustmentRegistry::Rules() {
   using K = QV::Shaders::EAdjustmentKind;
@@ -435,12 +441,13 @@ const std::vector<PigmoraAdjustmentRegistry::sRule>& PigmoraAdjustmentRegistry::
       {.name = "ST Relax Noise Scale", .kind = K::kReal, .range = QV_RANGE(kRange01To20), .test = T::kExact,
        .member = QV_REAL(m_stRelaxNoiseScale)},
       {.name = "Scaled Input Texture Downsample Index", .kind = K::kReal, .range = QV_RANGE(kRange0To4),
-       .test = T::kExact, .member = QV_REAL(m_scaledInputTextureDownsampleIndex), .retire = {S::DownsampleSmoothing}},
-      {.name = "Features Type", .kind = K::kLabels, .test = T::kExact, .member = QV_WHOLE(m_featuresType),
+       .test = T::kExact, .member = QV_REAL(QV_SMOOTHING(downsampleIndex)), .retire = {S::DownsampleSmoothing}},
+      {.name = "Features Type", .kind = K::kLabels, .test = T::kExact,
+       .member = QV_WHOLE(QV_LAYERING(featuresType)),
        .labels = LabelsOf<ELabels::kFeaturesType>},
-      {.name = "Features Feature Original On/Off", .kind = K::kSwitch, .member = QV_FLAG(m_featureOriginal)},
+      {.name = "Features Feature Original On/Off", .kind = K::kSwitch, .member = QV_FLAG(QV_LAYERING(featureOriginal))},
       {.name = "Features Feature Original Strength", .kind = K::kUnit, .test = T::kExact,
-       .member = QV_REAL(m_featureOriginalStrength)},
+       .member = QV_REAL(QV_LAYERING(featureOriginalStrength))},
       {.name = "Transparency Mask Input On/Off", .kind = K::kSwitch,
        .set = [](C& c, int, float u) { c.m_transparencyMask.Input().SetEnabled(u > 0.5f); },
        .get = [](C& c, int) { return c.m_transparencyMask.Input().Switch() ? 1.0f : 0.0f; }},
@@ -507,13 +514,13 @@ const std::vector<PigmoraAdjustmentRegistry::sRule>& PigmoraAdjustmentRegistry::
       {.name = "%@ Flow Field Index", .kind = K::kInteger, .range = QV_RANGE(kRangeFlowFieldIndexFine),
        .perLevelRange = true, .member = QV_WHOLE(QV_LEVEL(flowFieldIndex))},
       {.name = "%@ Distort Strength", .kind = K::kReal, .range = QV_RANGE(kRange0To8),
-       .member = QV_REAL(QV_AT(m_distortStrength))},
+       .member = QV_REAL(QV_LEVEL(distortStrength))},
       {.name = "%@ Distort Iterations", .kind = K::kInteger, .range = QV_RANGE(kRange0To16),
-       .member = QV_WHOLE(QV_AT(m_distortIterations))},
+       .member = QV_WHOLE(QV_LEVEL(distortIterations))},
       {.name = "%@ Distort Scale", .kind = K::kReal, .range = QV_RANGE(kRange01To4),
-       .member = QV_REAL(QV_AT(m_distortScale))},
+       .member = QV_REAL(QV_LEVEL(distortScale))},
       {.name = "%@ Distort Dimension Multiplier", .kind = K::kWholeFloat, .range = QV_RANGE(kRange1To4),
-       .member = QV_REAL(QV_AT(m_distortDimensionMultiplier))},
+       .member = QV_REAL(QV_LEVEL(distortDimensionMultiplier))},
       {.name = "%@ Relax Perturb Flow Field On/Off", .kind = K::kSwitch,
        .member = QV_FLAG(QV_LEVEL(relaxPerturbFlowField))},
       {.name = "%@ Perturb Flow Field On/Off", .kind = K::kSwitch, .member = QV_FLAG(QV_LEVEL(perturbFlowField))},
@@ -523,13 +530,13 @@ const std::vector<PigmoraAdjustmentRegistry::sRule>& PigmoraAdjustmentRegistry::
       {.name = "%@ Uniform Stipple Scale", .kind = K::kReal, .range = QV_RANGE(kRange01To1),
        .member = QV_REAL(QV_LEVEL(uniformStippleScale))},
       {.name = "%@ Line Integral Iterations", .kind = K::kInteger, .range = QV_RANGE(kRangeLineIntegralIterationsFine),
-       .perLevelRange = true, .member = QV_WHOLE(QV_AT(m_lineIntegralIterations))},
+       .perLevelRange = true, .member = QV_WHOLE(QV_LEVEL(lineIntegralIterations))},
       {.name = "%@ Hatched On/Off", .kind = K::kSwitch, .member = QV_FLAG(QV_LEVEL(hatched))},
       {.name = "%@ Non-Hatched Nearest Filtering On/Off", .kind = K::kSwitch,
        .member = QV_FLAG(QV_LEVEL(nonHatchedNearestFiltering))},
       {.name = "%@ Diffusion Line Integral Iterations", .kind = K::kInteger,
        .range = QV_RANGE(kRangeDiffusionLineIntegralIterationsFine), .perLevelRange = true,
-       .member = QV_WHOLE(QV_AT(m_diffusionLineIntegralIterations))},
+       .member = QV_WHOLE(QV_LEVEL(diffusionLineIntegralIterations))},
       {.name = "%@ Diffusion Dimension Multiplier", .kind = K::kInteger,
        .range = QV_RANGE(kRangeDiffusionDimensionMultiplierFine), .perLevelRange = true,
        .member = QV_WHOLE(QV_LEVEL(diffusionDimensionMultiplier))},
@@ -550,11 +557,11 @@ const std::vector<PigmoraAdjustmentRegistry::sRule>& PigmoraAdjustmentRegistry::
       // Global settings.
       {.name = "Dry Dabwork Global Strength", .kind = K::kReal, .range = QV_RANGE(kRange0To1),
        .member = QV_REAL(m_dryBrushGlobalStrength)},
-      {.name = "Use Coarse Mask On/Off", .kind = K::kSwitch, .member = QV_FLAG(m_useCoarseMask)},
+      {.name = "Use Coarse Mask On/Off", .kind = K::kSwitch, .member = QV_FLAG(QV_LAYERING(useCoarseMask))},
       {.name = "Clamp Bug On/Off", .kind = K::kSwitch, .test = T::kExact, .member = QV_FLAG(QV_MASKS(clampBug)),
        .retire = {S::Sharpness}, .when = [](const C& c, int) { return !c.QV_MASKS(toneMappingPerComponent); }},
       {.name = "Fix Sub-tile Center Bug On/Off", .kind = K::kSwitch, .test = T::kExact,
-       .member = QV_FLAG(m_fixSubTileCenterBug),
+       .member = QV_FLAG(QV_SURFACE(fixSubTileCenterBug)),
        .retire = {S::Turbulence, S::DryDabwork, S::HeightMap, S::HeightMapSecond}},
       {.name = "Tone Mapping Per Component On/Off", .kind = K::kSwitch, .test = T::kExact,
        .member = QV_FLAG(QV_MASKS(toneMappingPerComponent)), .retire = {S::Sharpness}},
@@ -564,11 +571,11 @@ const std::vector<PigmoraAdjustmentRegistry::sRule>& PigmoraAdjustmentRegistry::
        .member = QV_WHOLE(QV_MASKS(threeToneMappingMethods)), .labels = LabelsOf<ELabels::kThreeToneMapping>,
        .retire = {S::Sharpness}},
       {.name = "Blur Sigma", .kind = K::kReal, .range = QV_RANGE(kRange0To2), .test = T::kExact,
-       .member = QV_REAL(m_blurSigma), .retire = {S::Blur}},
+       .member = QV_REAL(QV_SMOOTHING(blurSigma)), .retire = {S::Blur}},
       {.name = "Unsharp Mask Sigma", .kind = K::kReal, .range = QV_RANGE(kRange01To4), .test = T::kExact,
        .member = QV_REAL(QV_MASKS(unsharpMaskSigma)), .retire = {S::UnsharpMaskSecond}},
       {.name = "Unsharp Mask Strength", .kind = K::kReal, .range = QV_RANGE(kRange0To4), .test = T::kExact,
-       .member = QV_REAL(m_unsharpMaskStrength), .uniform = {"uAmount", S::UnsharpMaskSecond}},
+       .member = QV_REAL(QV_MASKS(unsharpMaskStrength)), .uniform = {"uAmount", S::UnsharpMaskSecond}},
       {.name = "Sharpness Sigma", .kind = K::kReal, .range = QV_RANGE(kRange01To2), .test = T::kExact,
        .member = QV_REAL(QV_MASKS(sharpnessSigma)), .retire = {S::Sharpness}},
       {.name = "Sharpness K", .kind = K::kReal, .range = QV_RANGE(kRange1To3), .test = T::kExact,
@@ -628,13 +635,13 @@ const std::vector<PigmoraAdjustmentRegistry::sRule>& PigmoraAdjustmentRegistry::
        .member = QV_REAL(m_surfaceHeightScale)},
       {.name = "Surface Scale", .kind = K::kReal, .range = QV_RANGE(kRange01To4), .member = QV_REAL(m_surfaceScale)},
       {.name = "Use Surface Constant Color On/Off", .kind = K::kSwitch, .test = T::kExact,
-       .member = QV_FLAG(m_useSurfaceConstantColor), .after = SurfaceConstantColorSwitchChanged},
+       .member = QV_FLAG(QV_SURFACE(useSurfaceConstantColor)), .after = SurfaceConstantColorSwitchChanged},
       {.name = "Surface Constant Color Strength", .kind = K::kReal, .range = QV_RANGE(kRange0To1),
        .member = QV_REAL(QV_LAYERS(surfaceConstantColorStrength)), .uniform = {"uStrength", S::SurfaceConstantColor}},
       {.name = "Surface Initialize With Original On/Off", .kind = K::kSwitch,
-       .member = QV_FLAG(m_surfaceInitializeWithOriginal)},
-      {.name = "Color Density", .kind = K::kReal, .range = QV_RANGE(kRange0To2), .member = QV_REAL(m_colorDensity),
-       .uniform = {"uColorDensity", S::ColorDensity}},
+       .member = QV_FLAG(QV_LAYERING(surfaceInitializeWithOriginal))},
+      {.name = "Color Density", .kind = K::kReal, .range = QV_RANGE(kRange0To2),
+       .member = QV_REAL(QV_LAYERS(colorDensity)), .uniform = {"uColorDensity", S::ColorDensity}},
       {.name = "Distort Texture Format", .kind = K::kInteger, .range = QV_RANGE(kRange0To2), .test = T::kExact,
        .member = QV_WHOLE(QV_SMOOTHING(distortTextureFormat)), .retire = {S::ImagePerturbation},
        .text = QV::Shaders::EAdjustmentText::kNone},
@@ -650,23 +657,23 @@ const std::vector<PigmoraAdjustmentRegistry::sRule>& PigmoraAdjustmentRegistry::
       {.name = "Full Erosion On/Off", .kind = K::kSwitch, .member = QV_FLAG(m_fullErosion)},
       {.name = "Purple On/Off", .kind = K::kSwitch, .member = QV_FLAG(m_purple)},
       {.name = "Purple Cutoff", .kind = K::kReal, .range = QV_RANGE(kRange001To025), .test = T::kExact,
-       .member = QV_REAL(m_purpleCutoff), .retire = {S::Purple}},
+       .member = QV_REAL(QV_COLOURS(purpleCutoff)), .retire = {S::Purple}},
       {.name = "Purple Mix", .kind = K::kReal, .range = QV_RANGE(kRange0To1), .test = T::kExact,
-       .member = QV_REAL(m_purpleMix), .retire = {S::Purple}},
+       .member = QV_REAL(QV_COLOURS(purpleMix)), .retire = {S::Purple}},
       {.name = "Quantize On/Off", .kind = K::kSwitch, .member = QV_FLAG(m_quantize)},
       {.name = "Quantization Levels", .kind = K::kInteger, .range = QV_RANGE(kRange1To16),
        .member = QV_WHOLE(m_quantizationLevels)},
       {.name = "Normal Map Line Integral Iterations", .kind = K::kInteger, .range = QV_RANGE(kRange0To8),
        .member = QV_WHOLE(m_normalMapLineIntegralIterations)},
       {.name = "Medium Normal Map Flow Field Index", .kind = K::kInteger, .range = QV_RANGE(kRange0To4),
-       .member = QV_WHOLE(m_mediumNormalMapFlowFieldIndex)},
+       .member = QV_WHOLE(QV_RELIEF(mediumNormalMapFlowFieldIndex))},
       {.name = "Coarse Normal Map Flow Field Index", .kind = K::kInteger, .range = QV_RANGE(kRange1To4),
-       .member = QV_WHOLE(m_coarseNormalMapFlowFieldIndex)},
+       .member = QV_WHOLE(QV_RELIEF(coarseNormalMapFlowFieldIndex))},
       {.name = "Use Strength For Coarse Normal Map On/Off", .kind = K::kSwitch,
-       .member = QV_FLAG(m_useStrengthForCoarseNormalMap)},
-      {.name = "Fine Add To Normal Map On/Off", .kind = K::kSwitch, .member = QV_FLAG(m_addToNormalMap[0])},
-      {.name = "Medium Add To Normal Map On/Off", .kind = K::kSwitch, .member = QV_FLAG(m_addToNormalMap[1])},
-      {.name = "Coarse Add To Normal Map On/Off", .kind = K::kSwitch, .member = QV_FLAG(m_addToNormalMap[2])},
+       .member = QV_FLAG(QV_RELIEF(useStrengthForCoarseNormalMap))},
+      {.name = "Fine Add To Normal Map On/Off", .kind = K::kSwitch, .member = QV_FLAG(QV_RELIEF(addToNormalMap[0]))},
+      {.name = "Medium Add To Normal Map On/Off", .kind = K::kSwitch, .member = QV_FLAG(QV_RELIEF(addToNormalMap[1]))},
+      {.name = "Coarse Add To Normal Map On/Off", .kind = K::kSwitch, .member = QV_FLAG(QV_RELIEF(addToNormalMap[2]))},
       // Paint lighting.
       {.name = "Paint Light Direction X", .kind = K::kReal, .range = QV_RANGE(kRangeLightDirection),
        .member = QV_REAL(QV_SURFACE(lightDirection).x), .after = LightDirectionChanged},
@@ -678,7 +685,7 @@ const std::vector<PigmoraAdjustmentRegistry::sRule>& PigmoraAdjustmentRegistry::
        .uniform = {"uAmbientLight", S::PaintLighting}},
       {.name = "Paint Diffuse Light", .kind = K::kReal, .range = QV_RANGE(kRange01To2),
        .member = QV_REAL(QV_SURFACE(diffuseLight)), .uniform = {"uDiffuseLight", S::PaintLighting}},
-      {.name = "Paint Shininess Material", .kind = K::kUnit, .member = QV_REAL(m_paintShininessMaterial),
+      {.name = "Paint Shininess Material", .kind = K::kUnit, .member = QV_REAL(QV_SURFACE(shininessMaterial)),
        .uniform = {"uShininessMaterial", S::PaintLighting}},
       {.name = "Paint Shininess", .kind = K::kReal, .range = QV_RANGE(kRange0To32), .member = QV_REAL(QV_SURFACE(shininess)),
        .uniform = {"uShininess", S::PaintLighting}},
@@ -690,20 +697,20 @@ const std::vector<PigmoraAdjustmentRegistry::sRule>& PigmoraAdjustmentRegistry::
       {.name = "Dry Dabwork Constant Color B", .kind = K::kUnit, .test = T::kExact,
        .member = QV_REAL(m_dryBrushConstantColor.z), .set = [](C& c, int, float u) { SetDryBrushComponent(c, 2, u); }},
       {.name = "Dry Dabwork Sub-tiles Alpha Method", .kind = K::kLabels, .test = T::kExact,
-       .member = QV_WHOLE(m_dryBrushSubTiles.alphaMethod), .labels = LabelsOf<ELabels::kSubTilesAlphaMethod>,
+       .member = QV_WHOLE(QV_SURFACE(dryBrushSubTiles.alphaMethod)), .labels = LabelsOf<ELabels::kSubTilesAlphaMethod>,
        .retire = {S::DryDabwork}},
       {.name = "Dry Dabwork Sub-tiles Alpha Exponent", .kind = K::kReal, .range = QV_RANGE(kRange05To3),
-       .test = T::kExact, .member = QV_REAL(m_dryBrushSubTiles.alphaExponent), .retire = {S::DryDabwork}},
+       .test = T::kExact, .member = QV_REAL(QV_SURFACE(dryBrushSubTiles.alphaExponent)), .retire = {S::DryDabwork}},
       {.name = "Dry Dabwork Sub-tiles Num", .kind = K::kInteger, .range = QV_RANGE(kRange1To8), .test = T::kExact,
-       .member = QV_WHOLE(m_dryBrushSubTiles.count), .retire = {S::DryDabwork}},
+       .member = QV_WHOLE(QV_SURFACE(dryBrushSubTiles.count)), .retire = {S::DryDabwork}},
       {.name = "Dry Dabwork Sub-tiles Scale Method", .kind = K::kLabels, .test = T::kExact,
-       .member = QV_WHOLE(m_dryBrushSubTiles.scaleMethod), .labels = LabelsOf<ELabels::kSubTilesScaleMethod>,
+       .member = QV_WHOLE(QV_SURFACE(dryBrushSubTiles.scaleMethod)), .labels = LabelsOf<ELabels::kSubTilesScaleMethod>,
        .retire = {S::DryDabwork}},
       // Dispersion and turbulence.
       {.name = "Dispersion Strength", .kind = K::kUnit, .member = QV_REAL(m_dispersionStrength)},
       {.name = "Dispersion Scale", .kind = K::kReal, .range = QV_RANGE(kRange01To4),
        .member = QV_REAL(m_dispersionScale)},
-      {.name = "Turbulence Strength", .kind = K::kUnit, .member = QV_REAL(m_turbulenceStrength)},
+      {.name = "Turbulence Strength", .kind = K::kUnit, .member = QV_REAL(QV_LAYERS(turbulenceStrength))},
       {.name = "Turbulence Scale", .kind = K::kReal, .range = QV_RANGE(kRange01To4),
        .member = QV_REAL(m_turbulenceScale)},
       {.name = "Turbulence Use Flow Field On/Off", .kind = K::kSwitch, .member = QV_FLAG(m_turbulenceUseFlowField)},
@@ -729,7 +736,7 @@ const std::vector<PigmoraAdjustmentRegistry::sRule>& PigmoraAdjustmentRegistry::
       {.name = "Paint Impasto Covers Surface On/Off", .kind = K::kSwitch, .test = T::kExact,
        .member = QV_FLAG(QV_SURFACE(impastoCoversSurface)), .retire = {S::NormalMap}},
       {.name = "Paint Height Scale", .kind = K::kReal, .range = QV_RANGE(kRange0To2),
-       .member = QV_REAL(m_paintHeightScale)},
+       .member = QV_REAL(QV_RELIEF(paintHeightScale))},
       {.name = "Fine Layer Paint Height Scale", .kind = K::kReal, .range = QV_RANGE(kRange0To4), .test = T::kExact,
        .member = QV_REAL(QV_SURFACE(layerPaintHeightScale)[0]), .after = LayerPaintHeightScaleChanged},
       {.name = "Medium Layer Paint Height Scale", .kind = K::kReal, .range = QV_RANGE(kRange0To4), .test = T::kExact,
@@ -738,10 +745,10 @@ const std::vector<PigmoraAdjustmentRegistry::sRule>& PigmoraAdjustmentRegistry::
        .member = QV_REAL(QV_SURFACE(layerPaintHeightScale)[2]), .after = LayerPaintHeightScaleChanged},
       {.name = "Signature Paint Height Scale", .kind = K::kReal, .range = QV_RANGE(kRange0To4), .test = T::kExact,
        .member = QV_REAL(QV_SURFACE(layerPaintHeightScale)[3]), .after = LayerPaintHeightScaleChanged},
-      {.name = "Fine Layer Paint Strength", .kind = K::kUnit, .member = QV_REAL(m_layerPaintStrength[0])},
-      {.name = "Medium Layer Paint Strength", .kind = K::kUnit, .member = QV_REAL(m_layerPaintStrength[1])},
-      {.name = "Coarse Layer Paint Strength", .kind = K::kUnit, .member = QV_REAL(m_layerPaintStrength[2])},
-      {.name = "Signature Paint Strength", .kind = K::kUnit, .member = QV_REAL(m_layerPaintStrength[3])},
+      {.name = "Fine Layer Paint Strength", .kind = K::kUnit, .member = QV_REAL(QV_RELIEF(layerPaintStrength[0]))},
+      {.name = "Medium Layer Paint Strength", .kind = K::kUnit, .member = QV_REAL(QV_RELIEF(layerPaintStrength[1]))},
+      {.name = "Coarse Layer Paint Strength", .kind = K::kUnit, .member = QV_REAL(QV_RELIEF(layerPaintStrength[2]))},
+      {.name = "Signature Paint Strength", .kind = K::kUnit, .member = QV_REAL(QV_RELIEF(layerPaintStrength[3]))},
       {.name = "Paint Multitexture Height On/Off", .kind = K::kSwitch, .member = QV_FLAG(m_paintMultitextureHeight)},
       {.name = "Paint Dabwork Texture ID 0", .kind = K::kLabels, .member = QV_WHOLE(m_paintDabworkTextureId[0]),
        .labels = LabelsOf<ELabels::kBrushTextures>},
@@ -763,7 +770,7 @@ const std::vector<PigmoraAdjustmentRegistry::sRule>& PigmoraAdjustmentRegistry::
       {.name = "Paint Dabwork Scale", .kind = K::kReal, .range = QV_RANGE(kRange01To4),
        .member = QV_REAL(m_paintDabworkScale)},
       {.name = "Paint On Layers Only On/Off", .kind = K::kSwitch, .test = T::kExact,
-       .member = QV_FLAG(m_paintOnLayersOnly), .after = PaintOnLayersOnlyChanged},
+       .member = QV_FLAG(QV_LAYERS(paintOnLayersOnly)), .after = PaintOnLayersOnlyChanged},
       {.name = "Paint On Layers Only Exponent", .kind = K::kReal, .range = QV_RANGE(kRange0To1), .test = T::kExact,
        .member = QV_REAL(QV_LAYERS(paintOnLayersOnlyExponent)), .retire = {S::SurfaceConstantColor}},
       {.name = "Paint On Layers Only Shininess Cutoff", .kind = K::kUnit, .test = T::kExact,
@@ -797,6 +804,8 @@ const std::vector<PigmoraAdjustmentRegistry::sRule>& PigmoraAdjustmentRegistry::
 #undef QV_LAYERS
 #undef QV_SMOOTHING
 #undef QV_COLOURS
+#undef QV_LAYERING
+#undef QV_RELIEF
 
 float PigmoraGraphicsController::GetAdjustment(const std::string& name) {
   if (!m_getBlocks) PigmoraAdjustmentRegistry::BuildGet(*this);
@@ -867,4 +876,28 @@ float PigmoraGraphicsController::GetAdjustmentDescriptionValue(const std::string
   if (!m_descriptionValueBlocks) PigmoraAdjustmentRegistry::BuildDescriptionValue(*this);
   const auto found = m_descriptionValueBlocks->find(name);
   return found == m_descriptionValueBlocks->end() ? 0.0f : found->second(text);
+}
+
+std::vector<std::string> PigmoraGraphicsController::AdjustmentTableNames(EAdjustmentTable table) {
+  const auto keys = [](const auto& map) {
+    std::vector<std::string> names;
+    names.reserve(map.size());
+    for (const auto& entry : map) names.push_back(entry.first);
+    return names;
+  };
+  switch (table) {
+    case EAdjustmentTable::kGet:
+      if (!m_getBlocks) PigmoraAdjustmentRegistry::BuildGet(*this);
+      return keys(*m_getBlocks);
+    case EAdjustmentTable::kSet:
+      if (!m_setBlocks) PigmoraAdjustmentRegistry::BuildSet(*this);
+      return keys(*m_setBlocks);
+    case EAdjustmentTable::kValueText:
+      if (!m_valueDescriptionBlocks) PigmoraAdjustmentRegistry::BuildValueDescription(*this);
+      return keys(*m_valueDescriptionBlocks);
+    case EAdjustmentTable::kTextValue:
+      if (!m_descriptionValueBlocks) PigmoraAdjustmentRegistry::BuildDescriptionValue(*this);
+      return keys(*m_descriptionValueBlocks);
+  }
+  return {};
 }

@@ -63,8 +63,8 @@ void PigmoraGraphicsController::CreatePurpleShader(IShaderProgram*& slot, int co
   if (slot != nullptr) return;
   IDevice* device = CurrentDeviceOrLog("PigmoraGraphicsController::CreatePurpleShader: no current device; no program");
   if (device == nullptr) return;
-  const float cutoff = m_purpleCutoff;
-  const float mix = m_purpleMix;
+  const float cutoff = m_colorPrograms->Parameters().purpleCutoff;
+  const float mix = m_colorPrograms->Parameters().purpleMix;
   // 1 / cutoff is written into the text: a cutoff of 0 or below has no program.
   if (!(cutoff > 0.0f) || !std::isfinite(cutoff) || !std::isfinite(mix)) {
     CLog::Format("PigmoraGraphicsController::CreatePurpleShader: cutoff %g or mix %g unusable; no program",
@@ -76,7 +76,7 @@ void PigmoraGraphicsController::CreatePurpleShader(IShaderProgram*& slot, int co
   PurpleColors(cutoff, p3, purpleMin, purpleDiff);
 
   const EShaderPrecision P = m_shaderSets.Precision();
-  const int maxVaryings = m_maxVaryingVectors;
+  const int maxVaryings = MaxVaryingVectors();
   CShaderSource vertex, fragment;
   CShaderPrograms::VertexShader4(false, false, false, true, maxVaryings, P, vertex);
   auto& source = *fragment.m_source;
@@ -121,7 +121,7 @@ float PigmoraGraphicsController::ColorPrograms::GlobalColorExponent(float diviso
 void PigmoraGraphicsController::ColorPrograms::BuildHSV() {
   PigmoraGraphicsController& c = m_controller;
   const EShaderPrecision P = c.m_shaderSets.Precision();
-  const int maxVaryings = c.m_maxVaryingVectors;
+  const int maxVaryings = c.MaxVaryingVectors();
   IShaderProgram*& global = Slot(EProgramSlot::GlobalColor).ShaderProgram();
   if (global == nullptr) {
     if (!m_parameters.globalExponentialSaturation)
@@ -181,8 +181,8 @@ void PigmoraGraphicsController::ColorPrograms::BuildAdjustments() {
       c.m_levelSizes.empty() ? CIVector2<int>(c.m_viewport.z, c.m_viewport.w) : c.m_levelSizes.front();
   const EColorSpace colorSpace = c.m_displayP3 == 1 ? EColorSpace::DisplayP3 : EColorSpace::SRGB;
   for (QV::Shaders::CColorAdjustments& stage : c.m_colorAdjustments)
-    stage.CreateColorAdjustmentShader(c.m_shaderFramebufferFetch, workingSize, c.m_viewport, colorSpace, kD65,
-                                      c.m_maxVaryingVectors, EShaderPrecision::Lowp, EShaderPrecision::Lowp,
+    stage.CreateColorAdjustmentShader(c.ShaderFramebufferFetch(), workingSize, c.m_viewport, colorSpace, kD65,
+                                      c.MaxVaryingVectors(), EShaderPrecision::Lowp, EShaderPrecision::Lowp,
                                       c.m_shaderSets.Precision());
 }
 

@@ -119,7 +119,7 @@ void PigmoraGraphicsController::FlowFieldPrograms::Build() {
   PigmoraGraphicsController& c = m_controller;
   const EShaderPrecision P = c.m_shaderSets.Precision();
   const auto& sizes = c.m_shaderSets.Sizes();
-  const int maxVaryings = c.m_maxVaryingVectors;
+  const int maxVaryings = c.MaxVaryingVectors();
   const EColorSpace colorSpace = c.m_displayP3 == 1 ? EColorSpace::DisplayP3 : EColorSpace::SRGB;
 
   // The tensor is taken of the alpha channel of the level images.
@@ -162,7 +162,7 @@ void PigmoraGraphicsController::FlowFieldPrograms::Build() {
          .colorSpace = colorSpace,
          .nonlinearInput = true,
          .illuminant = kD65,
-         .framebufferFetch = c.m_shaderFramebufferFetch,
+         .framebufferFetch = c.ShaderFramebufferFetch(),
          .maxTextureVaryings = maxVaryings,
          .sobelSamplerPrecision = EShaderPrecision::Lowp,
          .precision = P},
@@ -177,7 +177,7 @@ void PigmoraGraphicsController::MaskPrograms::BuildMasks() {
   const bool highp = P == EShaderPrecision::Highp;
   const auto& sizes = c.m_shaderSets.Sizes();
   const double s = sizes.scale;
-  const int maxVaryings = c.m_maxVaryingVectors;
+  const int maxVaryings = c.MaxVaryingVectors();
   const EColorSpace colorSpace = c.m_displayP3 == 1 ? EColorSpace::DisplayP3 : EColorSpace::SRGB;
 
   // Masks: a grey XDoG of the alpha channel, or a single pass over the saturation/value/hue channels.
@@ -272,7 +272,7 @@ void PigmoraGraphicsController::MaskPrograms::BuildSharpness() {
   const bool highp = P == EShaderPrecision::Highp;
   const auto& sizes = c.m_shaderSets.Sizes();
   const double s = sizes.scale;
-  const int maxVaryings = c.m_maxVaryingVectors;
+  const int maxVaryings = c.MaxVaryingVectors();
 
   // Sharpness. Grey type 9 switches the grey conversion off, so no colour space is read; the generator
   // takes only the named colour spaces, and sRGB stands in.

@@ -9,6 +9,7 @@
 #include "app/renderer/ColorGraphicsController.h"
 #include "app/renderer/PigmoraControllerShared.h"
 #include "app/renderer/PigmoraGraphicsController.h"
+#include "app/renderer/PigmoraSmoothingPrograms.h"
 #include "app/signature/EngineNames.h"
 #include "foundation/CLog.h"
 #include "graphics/IDevice.h"
@@ -187,7 +188,7 @@ void PigmoraGraphicsController::RenderFrame() {
     const bool cachedKind = m_outputMode == kOutputCachedPainting || m_outputMode == kOutputCachedLayers;
     if (m_outputMode == kOutputFull || m_outputMode == kOutputImage || (m_texturesDeleted && cachedKind)) {
       m_texturesDeleted = false;
-      const float x = m_scaledInputTextureDownsampleIndex;
+      const float x = m_smoothingPrograms->Parameters().downsampleIndex;
       const int n = static_cast<int>(std::floor(x));
       ITexture2D* level0 = m_levelTextures[0];
       ITexture2D* target = n == 0 && x > 0.0f ? OutputPairTexture(0) : level0;
@@ -253,7 +254,7 @@ void PigmoraGraphicsController::RenderFrame() {
 
 bool PigmoraGraphicsController::ReduceInputDetail(IDevice* device, IShaderProgram* first, IShaderProgram* second,
                                                   ITexture2D* convertedInput) {
-  const float x = m_scaledInputTextureDownsampleIndex;
+  const float x = m_smoothingPrograms->Parameters().downsampleIndex;
   const int n = std::min(static_cast<int>(std::floor(x)), 4);
   IShaderProgram* down0 = Program(EProgramSlot::Smoothing, 0);
   IShaderProgram* down1 = Program(EProgramSlot::Smoothing, 1);

@@ -447,7 +447,7 @@ void PigmoraGraphicsController::SetDryBrushBlendMode(int mode) {
 void PigmoraGraphicsController::SetDryBrushConstantColor(const CVector3<float>& color) {
   if (color == m_dryBrushConstantColor) return;
   m_dryBrushConstantColor = color;
-  if (m_useSurfaceConstantColor || m_dryBrushBlendMode > 2) return;
+  if (m_surfacePrograms->Parameters().useSurfaceConstantColor || m_dryBrushBlendMode > 2) return;
   const CVector4<float> value(color, 0.0f);
   for (int i = 0; i < 3; ++i) {
     // The slot forwards to both variants that exist, and to none while it is retired.
@@ -479,8 +479,8 @@ const std::vector<CMatrix4<float>>& PigmoraGraphicsController::FaceTransforms() 
     m_needsUpdate = needsUpdate;
   }
   static const std::vector<CMatrix4<float>> none;
-  if (m_featuresType == 1) return m_faceFeatureTransforms;
-  if (m_featuresType == 0) return m_facePartTransforms;
+  if (m_layersStage->Parameters().featuresType == 1) return m_faceFeatureTransforms;
+  if (m_layersStage->Parameters().featuresType == 0) return m_facePartTransforms;
   return none;
 }
 

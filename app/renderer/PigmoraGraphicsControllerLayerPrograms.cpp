@@ -5,6 +5,7 @@
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "app/renderer/PigmoraControllerShared.h"
 #include "app/renderer/PigmoraLayerPrograms.h"
+#include "app/renderer/PigmoraSurfacePrograms.h"
 #include "app/renderer/PigmoraProgramText.h"
 #include "app/signature/EngineNames.h"
 #include "foundation/CLog.h"
@@ -40,7 +41,7 @@ PigmoraGraphicsController::LayerPrograms::LayerPrograms(PigmoraGraphicsControlle
     : PigmoraOwnedProgramSlots(controller.m_shaderSets, kFirstFamily, kLastFamily), m_controller(controller) {}
 
 float PigmoraGraphicsController::LayerPrograms::StrengthOffset() const {
-  return m_controller.m_paintOnLayersOnly ? 0.0f : 1.0f;
+  return m_parameters.paintOnLayersOnly ? 0.0f : 1.0f;
 }
 
 EFragmentShaderFunctionBlend PigmoraGraphicsController::LayerPrograms::BlendFunction(int layerBlend) {
@@ -63,7 +64,7 @@ bool PigmoraGraphicsController::LayerPrograms::BlendShaderSource(int blendMode, 
     return false;
   }
   const EShaderPrecision P = m_controller.m_shaderSets.Precision();
-  const int maxVaryings = m_controller.m_maxVaryingVectors;
+  const int maxVaryings = m_controller.MaxVaryingVectors();
   const EFragmentShaderFunctionBlend mode = BlendFunction(blendMode);
   const bool blends = mode != EFragmentShaderFunctionBlend::None;
 
@@ -106,7 +107,7 @@ bool PigmoraGraphicsController::LayerPrograms::BlendShaderSource(int blendMode, 
 void PigmoraGraphicsController::LayerPrograms::BuildBlend(IShaderProgram*& program, int blendMode, bool withMask) {
   if (program != nullptr) return;
   CShaderSource vertex, fragment;
-  if (!BlendShaderSource(blendMode, withMask, m_controller.m_shaderFramebufferFetch, vertex, fragment)) return;
+  if (!BlendShaderSource(blendMode, withMask, m_controller.ShaderFramebufferFetch(), vertex, fragment)) return;
   if (!CShaderPrograms::StoreShaderProgram(program, vertex, fragment, "PigmoraGraphicsController layer blend"))
     return;
   program->Uniform1f("uStrength", 1.0f);
@@ -124,7 +125,7 @@ void PigmoraGraphicsController::LayerPrograms::Build() {
   }
   const PigmoraGraphicsController& c = m_controller;
   const EShaderPrecision P = c.m_shaderSets.Precision();
-  const int maxVaryings = c.m_maxVaryingVectors;
+  const int maxVaryings = c.MaxVaryingVectors();
 
   // The alpha programs: the layer's colour with its own or inverted coverage from img1, or the coverage of
   // img0 alone (inverted or not) over black. Each slot is tried on its own, so one that failed to build is
@@ -167,8 +168,13 @@ void PigmoraGraphicsController::LayerPrograms::Build() {
 
 void PigmoraGraphicsController::LayerPrograms::BuildStipple() {
   const PigmoraGraphicsController& c = m_controller;
+  BuildStipple(c.m_levelSizes.empty() ? std::nullopt : std::optional<CIVector2<int>>(c.m_levelSizes.front()));
+}
+
+void PigmoraGraphicsController::LayerPrograms::BuildStipple(std::optional<CIVector2<int>> workingSize) {
+  const PigmoraGraphicsController& c = m_controller;
   const EShaderPrecision P = c.m_shaderSets.Precision();
-  const int maxVaryings = c.m_maxVaryingVectors;
+  const int maxVaryings = c.MaxVaryingVectors();
   // Both read the noise with a shift of its own in every texture repeat, so the dots show no lattice.
   CShaderPrograms::CreateStippleShader(Slot(EProgramSlot::Stipple).ShaderProgram(), 2.0f, true, false,
                                        kCenterScale, maxVaryings, P, true);
@@ -177,9 +183,9 @@ void PigmoraGraphicsController::LayerPrograms::BuildStipple() {
 
   // One noise texel per 256 working pixels at the set's scale; the value belongs to the current set, whose
   // scale it uses. Without an image there is no working size yet: the next rebuild sets it.
-  if (IShaderProgram* stipple = Program(EProgramSlot::Stipple); stipple != nullptr && !c.m_levelSizes.empty()) {
+  if (IShaderProgram* stipple = Program(EProgramSlot::Stipple); stipple != nullptr && workingSize.has_value()) {
     const float texels = 256.0f * c.m_shaderSets.Sizes().scaleF;
-    const auto& working = c.m_levelSizes.front();
+    const CIVector2<int>& working = *workingSize;
     stipple->Uniform2f("uNoiseScale", CVector2<float>(float(working.x) / texels, float(working.y) / texels));
   }
   for (EProgramSlot s : {EProgramSlot::Stipple, EProgramSlot::UniformStipple})
@@ -194,7 +200,7 @@ void PigmoraGraphicsController::LayerPrograms::BuildDensity(bool flag) {
   }
   const PigmoraGraphicsController& c = m_controller;
   const EShaderPrecision P = c.m_shaderSets.Precision();
-  const int maxVaryings = c.m_maxVaryingVectors;
+  const int maxVaryings = c.MaxVaryingVectors();
 
   // Paint density from the canvas's alpha; each generator returns at once for a filled slot.
   CShaderPrograms::CreateColorDensityFromTextureShader(Slot(EProgramSlot::SurfaceDensity).ShaderProgram(), false, flag, kCenterScale,
@@ -219,11 +225,12 @@ void PigmoraGraphicsController::LayerPrograms::BuildDensity(bool flag) {
 
   // Each sub-tile reads the density texture at its own random offset, so that it does not repeat with it.
   const sSubTilesSettings& turbulence = m_parameters.turbulenceSubTiles;
+  const bool fixSubTileCenter = c.m_surfacePrograms->Parameters().fixSubTileCenterBug;
   for (int i = 0; i < 2; ++i)
     CShaderPrograms::CreateFlowFieldColorDensityFromTextureShader(
         Slot(EProgramSlot::Turbulence, i).ShaderProgram(),
         {.withFlatTexture = i == 1,
-         .tiles = SubTileLayout(turbulence, kTurbulenceOrientation, c.m_fixSubTileCenterBug),
+         .tiles = SubTileLayout(turbulence, kTurbulenceOrientation, fixSubTileCenter),
          .varyingLimit = maxVaryings,
          .precision = P,
          .normalizeEigenvector = false,
@@ -250,9 +257,10 @@ void PigmoraGraphicsController::LayerPrograms::BuildDensity(bool flag) {
   // not undo it.
   Slot(EProgramSlot::SurfaceDensity).Uniform1f("uStrength", c.CanvasStrength());
   Slot(EProgramSlot::SurfaceDensity).Uniform2f("uTextureTranslate", CVector2<float>(0.0f, 0.0f));
-  Slot(EProgramSlot::ColorDensity).Uniform1f("uColorDensity", c.m_colorDensity);
-  for (int i = 0; i < 2; ++i) Slot(EProgramSlot::Turbulence, i).Uniform1f("uStrength", c.m_turbulenceStrength);
-  Slot(EProgramSlot::SurfaceConstantColor).Uniform4f("uConstantColor", CVector4<float>(c.m_surfaceConstantColor, 0.0f));
+  Slot(EProgramSlot::ColorDensity).Uniform1f("uColorDensity", m_parameters.colorDensity);
+  for (int i = 0; i < 2; ++i) Slot(EProgramSlot::Turbulence, i).Uniform1f("uStrength", m_parameters.turbulenceStrength);
+  Slot(EProgramSlot::SurfaceConstantColor)
+      .Uniform4f("uConstantColor", CVector4<float>(c.m_surfacePrograms->Parameters().surfaceConstantColor, 0.0f));
   Slot(EProgramSlot::SurfaceConstantColor).Uniform1f("uStrength", m_parameters.surfaceConstantColorStrength);
 }
 
@@ -263,7 +271,7 @@ void PigmoraGraphicsController::LayerPrograms::BuildBaseLayerMasks() {
     return;
   }
   const EShaderPrecision P = m_controller.m_shaderSets.Precision();
-  const int maxVaryings = m_controller.m_maxVaryingVectors;
+  const int maxVaryings = m_controller.MaxVaryingVectors();
   const std::string out = CShaderPrograms::FragmentShaderOutput();
 
   // The layer's coverage added to the colour channels; the red variant carries img1's red as alpha.

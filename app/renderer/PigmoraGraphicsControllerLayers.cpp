@@ -11,6 +11,7 @@
 #include "app/renderer/PigmoraFlowFieldPrograms.h"
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "app/renderer/PigmoraMaskPrograms.h"
+#include "app/renderer/PigmoraPaintingStages.h"
 
 #include <algorithm>
 #include "app/signature/EngineNames.h"
@@ -200,18 +201,18 @@ bool PigmoraGraphicsController::LayerPasses::Start() {
 }
 
 void PigmoraGraphicsController::LayerPasses::Distort() {
-  if (!(c.m_distortStrength[m_code] > 0.0f) || c.m_distortIterations[m_code] <= 0) return;
+  if (!(m_level.distortStrength > 0.0f) || m_level.distortIterations <= 0) return;
   // The displacement reaches as far in the picture at any output size: the record's scale widens it for a
   // full-resolution output, as it does the diffusion's.
-  const CVector2<float> dimensions = Times(r.inverseSize, c.m_distortDimensionMultiplier[m_code] * m_sizes.scaleF);
-  const CVector2<float> noiseScale = c.TextureScale(c.TextureDensity(c.m_noiseTexture), c.m_distortScale[m_code]);
-  for (int i = 0; i < c.m_distortIterations[m_code]; ++i)
+  const CVector2<float> dimensions = Times(r.inverseSize, m_level.distortDimensionMultiplier * m_sizes.scaleF);
+  const CVector2<float> noiseScale = c.TextureScale(c.TextureDensity(c.m_noiseTexture), m_level.distortScale);
+  for (int i = 0; i < m_level.distortIterations; ++i)
     // The program reads the flow field, then the noise, then the image.
     PassIntoNext(EProgramSlot::ImagePerturbation, 0,
                  {{r.flowField, linear}, {c.m_noiseTexture, &NearestRepeat()}, {c.m_outputTexture, linear}},
                  [&](IShaderProgram* p) {
                    p->Uniform2f("uInvTextureDimensions", dimensions);
-                   p->Uniform1f("uStrength", c.m_distortStrength[m_code]);
+                   p->Uniform1f("uStrength", m_level.distortStrength);
                    p->Uniform2f("uNoiseScale", noiseScale);
                  });
 }
@@ -266,7 +267,7 @@ void PigmoraGraphicsController::LayerPasses::DilateErode() {
 
 void PigmoraGraphicsController::LayerPasses::Strokes() {
   const bool hatched = m_level.hatched;
-  const int count = hatched ? c.m_lineIntegralIterations[m_code] : m_sizes.lineIntegralIterations[m_code];
+  const int count = hatched ? m_level.lineIntegralIterations : m_sizes.lineIntegralIterations[m_code];
   const int divisor = std::max(1, r.levelIndex);
   const int passes = (count + divisor - 1) / divisor;
   const CVector2<float> dimensions = hatched ? Times(r.inverseSize, 2.0f * m_sizes.scaleF) : r.inverseSize;
@@ -314,7 +315,7 @@ bool PigmoraGraphicsController::LayerPasses::Color() {
          [&](IShaderProgram* p) { p->Uniform1f("uStrength", m_level.originalStrength); });
   if (r.featureOriginal)
     Pass(EProgramSlot::StrengthAccumulate, 0, c.m_outputTexture, {{r.source, linear}}, false,
-         [&](IShaderProgram* p) { p->Uniform1f("uStrength", c.m_featureOriginalStrength); });
+         [&](IShaderProgram* p) { p->Uniform1f("uStrength", c.m_layersStage->Parameters().featureOriginalStrength); });
 
   // 12. The level's hue, saturation and value.
   if (m_level.hsv.x != 0.0f || m_level.hsv.y != 0.0f || m_level.hsv.z != 0.0f)
@@ -402,7 +403,7 @@ void PigmoraGraphicsController::LayerPasses::Blend() {
   // With framebuffer fetch the blend reads the colour it blends over in place; unit 0 then holds the layer
   // only so that nothing reads the target as a texture.
   ITexture2D* base = c.m_outputTexture;
-  if (!c.m_shaderFramebufferFetch) {
+  if (!c.ShaderFramebufferFetch()) {
     // The blend reads the colour it blends over from a copy.
     ITexture2D* copy = (*m_pair)[static_cast<std::size_t>(m_pp)];
     if (copy == c.m_outputTexture) copy = (*m_pair)[static_cast<std::size_t>(m_pp ^ 1)];
@@ -795,7 +796,7 @@ void PigmoraGraphicsController::FlowFieldPasses(int sourceIndex, int targetIndex
       .smooth = smooth,
       .perturbDuringRelaxation = relax,
       .flowFieldAs = perturb ? QV::Shaders::EGPU4FlowFieldAs::StructureTensor : QV::Shaders::EGPU4FlowFieldAs::None,
-      .framebufferFetch = m_shaderFramebufferFetch,
+      .framebufferFetch = ShaderFramebufferFetch(),
       .matrix = device->FullScreenQuadModelViewProjectionMatrix()});
   if (fromPyramid) m_flowFieldsMade.push_back(made);
 }

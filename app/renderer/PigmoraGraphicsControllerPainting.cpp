@@ -33,13 +33,13 @@ void PigmoraGraphicsController::ApplyColorAdjustments(IDevice* device, int stage
   IShaderProgram* program = Program(EProgramSlot::ColorAdjustment, stage);
   if (program == nullptr) return;
   // With framebuffer fetch the stage reads the colour it adjusts from its target and draws in place.
-  ITexture2D* target = m_shaderFramebufferFetch ? m_outputTexture : OtherOutput();
-  ITexture2D* current = m_shaderFramebufferFetch ? nullptr : m_outputTexture;
+  ITexture2D* target = ShaderFramebufferFetch() ? m_outputTexture : OtherOutput();
+  ITexture2D* current = ShaderFramebufferFetch() ? nullptr : m_outputTexture;
   ITexture2D* working = adjustments.UseImg1() ? m_levelTextures[0] : nullptr;
   ITexture2D* own = adjustments.UseImg2() ? adjustments.ToneMapTexture() : nullptr;
   if (DrawPassWith(device, program, SlotPassName(EProgramSlot::ColorAdjustment, stage), target,
                    {{current, &Linear()}, {working, &Linear()}, {own, &adjustments.ToneMapTextureTemplate}},
-                   !m_shaderFramebufferFetch))
+                   !ShaderFramebufferFetch()))
     m_outputTexture = target;
 }
 

@@ -45,8 +45,9 @@ sShaderSetsSizes PigmoraGraphicsController::SizesRecord() const {
   sizes.sizeBaseA = m_sizeBaseA;
   sizes.sizeBaseB = m_sizeBaseB;
   for (int i = 0; i < 4; ++i) {
-    sizes.lineIntegralIterations[i] = m_lineIntegralIterations[static_cast<std::size_t>(i)];
-    sizes.diffusionLineIntegralIterations[i] = m_diffusionLineIntegralIterations[static_cast<std::size_t>(i)];
+    const sMaskLevel& level = m_maskLevels[static_cast<std::size_t>(i)];
+    sizes.lineIntegralIterations[i] = level.lineIntegralIterations;
+    sizes.diffusionLineIntegralIterations[i] = level.diffusionLineIntegralIterations;
   }
   sizes.normalMapLineIntegralIterations = m_normalMapLineIntegralIterations;
   return sizes;
@@ -76,7 +77,7 @@ void PigmoraGraphicsController::RebuildShaderPrograms() {
                                                       .grayType = gray,
                                                       .colorSpace = colorSpace,
                                                       .illuminant = static_cast<EIlluminant>(m_illuminant),
-                                                      .varyingLimit = m_maxVaryingVectors,
+                                                      .varyingLimit = MaxVaryingVectors(),
                                                       .precision = m_shaderSets.Precision()});
 
   // In this fixed order; each builder makes only what its slots lack (a slot left empty is never drawn
@@ -111,7 +112,7 @@ void PigmoraGraphicsController::CreatePassThruShaders() {
   IDevice* device = IDevice::Instance();
   if (device == nullptr) return;
   const EShaderPrecision P = m_shaderSets.Precision();
-  const int maxVaryings = m_maxVaryingVectors;
+  const int maxVaryings = MaxVaryingVectors();
   const EShaderPrecision lowp = EShaderPrecision::Lowp;
 
   CShaderPrograms::CreatePassThruShader(SlotPointer(EProgramSlot::PassThru), {0, 1, 2, 3}, "v", false, maxVaryings, lowp,
@@ -176,7 +177,7 @@ void PigmoraGraphicsController::CreatePassThruShaders() {
 
 void PigmoraGraphicsController::CreateResamplingShaders() {
   const EShaderPrecision P = m_shaderSets.Precision();
-  const int maxVaryings = m_maxVaryingVectors;
+  const int maxVaryings = MaxVaryingVectors();
   const EShaderPrecision lowp = EShaderPrecision::Lowp;
   // Values outside the named enumerations are passed as they stand: grey type 5 keeps the colour opaque,
   // 9 switches grey off; colour space 4 names no space (no grey is asked of it).

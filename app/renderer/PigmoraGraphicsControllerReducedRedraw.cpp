@@ -37,7 +37,8 @@ std::array<PigmoraGraphicsController::sReducedCopyStep, 5> PigmoraGraphicsContro
   const sReducedCopies& copies = m_reducedCopies;
   // The layers' coverage only for a transparent surface, and flow field 0 only for the turbulence read from
   // the texture, which reads it; otherwise the field's copy is only the sharpening's scratch texture.
-  const bool flowField = !m_turbulenceUseFlowField && m_turbulenceStrength > 0.0f && m_turbulenceMultitexture;
+  const bool flowField =
+      !m_turbulenceUseFlowField && m_layerPrograms->Parameters().turbulenceStrength > 0.0f && m_turbulenceMultitexture;
   return {{{true, m_resultStage->ResultCacheTexture(), copies.halfway[0], copies.painting},
            {true, m_paintingResults.paintingCache, copies.halfway[0], copies.normals},
            {true, m_levelTextures[0], copies.halfway[0], copies.image},

@@ -51,7 +51,7 @@ double PigmoraGraphicsController::SmoothingPrograms::DownsampleSmoothingScale(fl
 void PigmoraGraphicsController::SmoothingPrograms::BuildSmoothing() {
   const PigmoraGraphicsController& c = m_controller;
   const EShaderPrecision P = c.m_shaderSets.Precision();
-  const int maxVaryings = c.m_maxVaryingVectors;
+  const int maxVaryings = c.MaxVaryingVectors();
   const PigmoraShaderSets::sSetSizes& sizes = c.m_shaderSets.Sizes();
   const double s = sizes.scale;
 
@@ -73,7 +73,7 @@ void PigmoraGraphicsController::SmoothingPrograms::BuildSmoothing() {
   };
 
   // The global blur exists only while it is asked for; at 0 the slots keep whatever they hold.
-  const double blurSigma = c.m_blurSigma;
+  const double blurSigma = m_parameters.blurSigma;
   if (blurSigma > 0.0) {
     const int n = QV::Math::CDiscreteGaussianFilter::Dimension(blurSigma, s, 3, kBlurTrimThreshold);
     pair(EProgramSlot::Blur, 0, blurSigma, n, s, {0, 1, 2}, "vec4(v, 1.0)");
@@ -82,13 +82,13 @@ void PigmoraGraphicsController::SmoothingPrograms::BuildSmoothing() {
   const double sigma = SmoothingSigma(s);
   pair(EProgramSlot::Smoothing, 0, sigma, sizes.kernelSizes[1], s, {0, 1, 2, 3}, "v");
 
-  const double downsampleScale = DownsampleSmoothingScale(c.m_scaledInputTextureDownsampleIndex);
+  const double downsampleScale = DownsampleSmoothingScale(m_parameters.downsampleIndex);
   if (std::isfinite(downsampleScale))
     pair(EProgramSlot::DownsampleSmoothing, 0, sigma, sizes.kernelSizes[3], downsampleScale, {0, 1, 2, 3}, "v");
   else
     CLog::Format("PigmoraGraphicsController: the downsample index %f is not a finite number; the downsampling "
                  "smoothing programs are not made",
-                 static_cast<double>(c.m_scaledInputTextureDownsampleIndex));
+                 static_cast<double>(m_parameters.downsampleIndex));
 
   for (int level = 0; level < kMaskLevelCount; ++level) {
     const double levelSigma = c.m_maskLevels[static_cast<std::size_t>(level)].isotropicGaussianSigma;
@@ -100,7 +100,7 @@ void PigmoraGraphicsController::SmoothingPrograms::BuildSmoothing() {
 void PigmoraGraphicsController::SmoothingPrograms::BuildLineIntegrals() {
   const PigmoraGraphicsController& c = m_controller;
   const EShaderPrecision P = c.m_shaderSets.Precision();
-  const int maxVaryings = c.m_maxVaryingVectors;
+  const int maxVaryings = c.MaxVaryingVectors();
 
   CShaderPrograms::CreateLineIntegralShader(Slot(EProgramSlot::LineIntegralAlpha).ShaderProgram(), {3}, "vec4(c3)", false, false, 1.0f,
                                             true, maxVaryings, P);
@@ -137,7 +137,7 @@ void PigmoraGraphicsController::SmoothingPrograms::BuildFlowAlignedBlur(IShaderP
   IDevice* device = CurrentDeviceOrLog("PigmoraGraphicsController::CreateFlowAlignedBlurShader: no current device; no program");
   if (device == nullptr) return;
   const EShaderPrecision P = c.m_shaderSets.Precision();
-  const int maxVaryings = c.m_maxVaryingVectors;
+  const int maxVaryings = c.MaxVaryingVectors();
   const std::string k(1, "rgba"[channel]);
 
   CShaderSource vertex;
@@ -178,7 +178,7 @@ int PigmoraGraphicsController::FlowFieldStepsSlot(const std::vector<bool>& dilat
 void PigmoraGraphicsController::SmoothingPrograms::BuildDilationErosion() {
   const PigmoraGraphicsController& c = m_controller;
   const EShaderPrecision P = c.m_shaderSets.Precision();
-  const int maxVaryings = c.m_maxVaryingVectors;
+  const int maxVaryings = c.MaxVaryingVectors();
   const PigmoraShaderSets::sSetSizes& sizes = c.m_shaderSets.Sizes();
   const int n = sizes.kernelSizes[0];
   const double radius = sizes.scale;

@@ -68,7 +68,7 @@ void PigmoraGraphicsController::SurfacePrograms::BuildHeightMaps() {
   IDevice* device = CurrentDeviceOrLog("PigmoraGraphicsController::CreateHeightMapShaders: no current device; nothing built");
   if (device == nullptr) return;
   const EShaderPrecision P = c.m_shaderSets.Precision();
-  const int maxVaryings = c.m_maxVaryingVectors;
+  const int maxVaryings = c.MaxVaryingVectors();
 
   // Each generator returns at once for a filled slot, so only what is missing is made: the plain programs
   // and those that also blend with the flat stroke texture, one per layer channel. Every sub-tile reads the
@@ -81,7 +81,7 @@ void PigmoraGraphicsController::SurfacePrograms::BuildHeightMaps() {
           Slot(family, layer).ShaderProgram(),
           {.mixMethod = static_cast<ESubTilesMixMethod>(paint.mixMethod),
            .withFlatTexture = flat,
-           .tiles = SubTileLayout(paint, paint.scaleArgument, c.m_fixSubTileCenterBug),
+           .tiles = SubTileLayout(paint, paint.scaleArgument, m_parameters.fixSubTileCenterBug),
            .channel = layer,
            .varyingLimit = maxVaryings,
            .precision = P,
@@ -139,7 +139,7 @@ void PigmoraGraphicsController::SurfacePrograms::BuildNormalMap(IShaderProgram*&
   IDevice* device = CurrentDeviceOrLog("PigmoraGraphicsController::CreateNormalMapShader: no current device; no program");
   if (device == nullptr) return;
   const EShaderPrecision P = c.m_shaderSets.Precision();
-  const int maxVaryings = c.m_maxVaryingVectors;
+  const int maxVaryings = c.MaxVaryingVectors();
   // The coordinates that travel as varyings (vTexture0 always does); the fragment stage computes the
   // others from vTexture0 and the texel size.
   const int varyings = std::clamp(maxVaryings, 1, 9);
@@ -229,7 +229,7 @@ void PigmoraGraphicsController::SurfacePrograms::BuildLighting() {
   IDevice* device = CurrentDeviceOrLog("PigmoraGraphicsController::CreatePaintLightingShaders: no current device; nothing built");
   if (device == nullptr) return;
   const EShaderPrecision P = c.m_shaderSets.Precision();
-  const int maxVaryings = c.m_maxVaryingVectors;
+  const int maxVaryings = c.MaxVaryingVectors();
 
   IShaderProgram*& lighting = Slot(EProgramSlot::PaintLighting).ShaderProgram();
   if (lighting == nullptr) {
@@ -266,11 +266,12 @@ void PigmoraGraphicsController::SurfacePrograms::BuildLighting() {
 
   // Plain, with the image's alpha, and with the image's alpha kept; each sub-tile at its own random offset.
   static constexpr bool kAlphaFlags[3][2] = {{false, false}, {true, false}, {true, true}};
-  const sSubTilesSettings& dry = c.m_dryBrushSubTiles;
+  const sSubTilesSettings& dry = m_parameters.dryBrushSubTiles;
+  const bool fixSubTileCenter = m_parameters.fixSubTileCenterBug;
   for (int i = 0; i < 3; ++i)
     CShaderPrograms::CreateDryDabworkShader(Slot(EProgramSlot::DryDabwork, i).ShaderProgram(),
                                             {.mode = static_cast<EDryBrushBlendMode>(c.m_dryBrushBlendMode),
-                                             .tiles = SubTileLayout(dry, dry.scaleArgument, c.m_fixSubTileCenterBug),
+                                             .tiles = SubTileLayout(dry, dry.scaleArgument, fixSubTileCenter),
                                              .useAlpha = kAlphaFlags[i][0],
                                              .keepAlpha = kAlphaFlags[i][1],
                                              .varyingLimit = maxVaryings,
@@ -278,8 +279,8 @@ void PigmoraGraphicsController::SurfacePrograms::BuildLighting() {
                                              .randomOffset = true});
 
   // On every call; the slots skip programs that do not exist.
-  const CVector4<float> constantColor(c.m_useSurfaceConstantColor ? c.m_surfaceConstantColor : c.m_dryBrushConstantColor,
-                                      0.0f);
+  const CVector4<float> constantColor(
+      m_parameters.useSurfaceConstantColor ? m_parameters.surfaceConstantColor : c.m_dryBrushConstantColor, 0.0f);
   for (int i = 0; i < 3; ++i) {
     PigmoraShaderSetsShaderProgram& slot = Slot(EProgramSlot::DryDabwork, i);
     slot.Uniform2f("uDabworkTranslate", CVector2<float>(0.0f, 0.0f));
@@ -293,7 +294,7 @@ void PigmoraGraphicsController::SurfacePrograms::BuildLighting() {
   light.Uniform4f("uLightDirection", CVector4<float>(direction, 0.0f));
   light.Uniform1f("uAmbientLight", m_parameters.ambientLight);
   light.Uniform1f("uDiffuseLight", m_parameters.diffuseLight);
-  light.Uniform1f("uShininessMaterial", c.m_paintShininessMaterial);
+  light.Uniform1f("uShininessMaterial", m_parameters.shininessMaterial);
   light.Uniform1f("uShininess", m_parameters.shininess);
 }
 
@@ -301,6 +302,10 @@ void PigmoraGraphicsController::SurfacePrograms::BuildLighting() {
 
 PigmoraGraphicsController::SurfacePrograms& PigmoraGraphicsController::SurfaceProgramSet() const {
   return *m_surfacePrograms;
+}
+
+const CVector3<float>& PigmoraGraphicsController::SurfaceConstantColor() const {
+  return m_surfacePrograms->Parameters().surfaceConstantColor;
 }
 
 CVector2<float> PigmoraGraphicsController::ShininessCutoffBounds(float cutoff) {

@@ -217,9 +217,10 @@ void PigmoraGraphicsController::CreateCanvasTexture(const CImage* textureImage, 
 }
 
 void PigmoraGraphicsController::SetCanvasColor(const CVector3<float>& color) {
-  if (color != m_surfaceConstantColor) m_surfaceConstantColor = color;
+  SurfacePrograms::sParameters& surface = m_surfacePrograms->Parameters();
+  if (color != surface.surfaceConstantColor) surface.surfaceConstantColor = color;
   const CVector4<float> value(color, 0.0f);
-  if (m_useSurfaceConstantColor && m_dryBrushSubTiles.alphaMethod < 3)
+  if (surface.useSurfaceConstantColor && surface.dryBrushSubTiles.alphaMethod < 3)
     for (int i = 0; i < 3; ++i) m_shaderSets.Slot(EProgramSlot::DryDabwork, i).Uniform4f("uConstantColor", value);
   m_shaderSets.Slot(EProgramSlot::SurfaceConstantColor).Uniform4f("uConstantColor", value);
   m_needsUpdate = true;

@@ -6,10 +6,12 @@
 //
 // The set owns the slots of these families (LayerBlend to BaseLayerMaskToRed) and lends them to the
 // controller's shader sets, through which the parameter stages retire them. It builds them from the
-// parameters only it reads, which it holds (Parameters; the adjustment rules store into them), and from the
-// painting's parameters that other stages read too, which stay on the controller.
+// parameters it holds (Parameters; the adjustment rules store into them, and the later stages read the
+// ones they share from here), and from the levels' settings and the surface set's canvas colour.
 //
 // Threading: as the controller's, on the render queue with the painting device current.
+
+#include <optional>
 
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "app/renderer/PigmoraShaderSets.h"
@@ -27,8 +29,10 @@ public:
 
   // The alpha programs and the four layer-blend programs; then every level's "Mask Exponent" on its blend.
   void Build();
-  // The stipple programs, with the noise scale of the working size.
+  // The stipple programs, with the noise scale of the working size (the controller's first level).
   void BuildStipple();
+  // The same for the given working size; without one the noise scale keeps the generator's value.
+  void BuildStipple(std::optional<QV::Math::CIVector2<int>> workingSize);
   // Paint and colour density, the red densities, the turbulence programs and the surface constant colour,
   // with the uniforms the parameters give them.
   void BuildDensity(bool flag);
@@ -48,12 +52,20 @@ public:
   // accumulates over the base alpha), else 1 (opaque result).
   float StrengthOffset() const;
 
-  // The parameters the layer programs alone are built from: the turbulence sub-tiles, the paint-on-layers
-  // exponent and the surface constant colour's strength.
+  // The parameters the layer programs are built from: the turbulence sub-tiles and strength, paint on the
+  // layers only and its exponent, the colour density and the surface constant colour's strength. The set
+  // owns them; the texture and surface stages read the turbulence strength, the colour stage the colour
+  // density and the surface stage the paint-on-layers switch from here.
   struct sParameters {
     sSubTilesSettings turbulenceSubTiles;
     float paintOnLayersOnlyExponent = 0.04f;
     float surfaceConstantColorStrength = 0.0f;
+    // "Paint On Layers Only On/Off".
+    bool paintOnLayersOnly = false;
+    // "Color Density": 1 leaves the colour as it is (no pass).
+    float colorDensity = 1.0f;
+    // "Turbulence Strength": 0 draws no turbulence.
+    float turbulenceStrength = 0.0f;
   };
   sParameters& Parameters() { return m_parameters; }
   const sParameters& Parameters() const { return m_parameters; }

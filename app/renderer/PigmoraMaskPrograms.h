@@ -56,6 +56,9 @@ public:
     float sharpnessSigma = 1.0f;
     float sharpnessK = 1.6f;
     float unsharpMaskSigma = 1.0f;
+    // "Unsharp Mask Strength": the second unsharp-mask program's amount; at 0 the sharpness stage draws no
+    // unsharp mask.
+    float unsharpMaskStrength = 0.0f;
     // "Sharpness Saturation Strength" (x) and "Sharpness Value Strength" (y).
     QV::Math::CVector2<float> saturationAndValueStrength{0.5f, 0.5f};
     // The tone mapping of the sharpness programs.

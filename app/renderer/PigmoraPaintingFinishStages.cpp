@@ -57,11 +57,11 @@ void C::TextureStage::Run(sPaintingRun& run) {
   ITexture2D* turbulence1 = c.ChosenTurbulenceTexture(1);
   const CVector2<float> turbulenceScale =
       c.TextureScale(c.TextureDensity(turbulence0), c.m_masterScale * c.m_turbulenceScale * c.m_imageScale);
-  if (c.m_turbulenceUseFlowField && c.m_turbulenceStrength > 0.0f) {
+  if (c.m_turbulenceUseFlowField && c.m_layerPrograms->Parameters().turbulenceStrength > 0.0f) {
     auto uniforms = [&](IShaderProgram* p) {
       p->Uniform2f("uTextureScale", turbulenceScale);
       p->Uniform2f("uTextureTranslate", c.m_turbulenceTranslate);
-      p->Uniform1f("uStrength", c.m_turbulenceStrength);
+      p->Uniform1f("uStrength", c.m_layerPrograms->Parameters().turbulenceStrength);
     };
     if (c.m_turbulenceMultitexture)
       textured |= c.DrawIntoNext(device, EProgramSlot::Turbulence, 1,
@@ -103,7 +103,7 @@ void C::SharpnessStage::Run(sPaintingRun& run) {
   C& c = m_controller;
   IDevice* device = run.device;
   // Unsharp mask, through flow-field texture 0.
-  if (c.m_unsharpMaskStrength > 0.0f) {
+  if (c.m_maskPrograms->Parameters().unsharpMaskStrength > 0.0f) {
     IShaderProgram* first = c.Program(EProgramSlot::UnsharpMask);
     IShaderProgram* second = c.Program(EProgramSlot::UnsharpMaskSecond);
     if (first != nullptr) first->Uniform1f("uInvTextureDimension", c.m_levelTexelSizes[0].y);
@@ -114,7 +114,7 @@ void C::SharpnessStage::Run(sPaintingRun& run) {
                      {{c.m_flowFieldTextures[0], &Linear()}, {c.m_outputTexture, &Linear()}});
   }
   // Blur.
-  if (c.m_blurSigma > 0.0f) {
+  if (c.m_smoothingPrograms->Parameters().blurSigma > 0.0f) {
     c.DrawIntoNext(device, EProgramSlot::Blur, 0, {{c.m_outputTexture, &Linear()}},
                    [&](IShaderProgram* p) { p->Uniform1f("uInvTextureDimension", c.m_levelTexelSizes[0].y); });
     c.DrawIntoNext(device, EProgramSlot::Blur, 1, {{c.m_outputTexture, &Linear()}},
@@ -127,7 +127,8 @@ void C::SharpnessStage::Run(sPaintingRun& run) {
 void C::ColorStage::Run(sPaintingRun& run) {
   C& c = m_controller;
   IDevice* device = run.device;
-  if (c.m_colorDensity != 1.0f) c.DrawIntoNext(device, EProgramSlot::ColorDensity, 0, {{c.m_outputTexture, &Linear()}});
+  if (c.m_layerPrograms->Parameters().colorDensity != 1.0f)
+    c.DrawIntoNext(device, EProgramSlot::ColorDensity, 0, {{c.m_outputTexture, &Linear()}});
   const ColorPrograms::sParameters& global = m_programs.Parameters();
   if (global.globalSaturation != 1.0f ||
       (global.globalExponentialSaturation && (global.globalBrightness != 1.0f || global.globalVibrancy != 0.0f)))
@@ -154,7 +155,7 @@ void C::SurfaceStage::TextureTurbulence(IDevice* device) {
     p->Uniform2f("uTextureScale", scale);
     p->Uniform2f("uTextureTranslate", c.m_turbulenceTranslate);
     p->Uniform2f("uTextureMean", means);
-    p->Uniform1f("uStrength", c.m_turbulenceStrength);
+    p->Uniform1f("uStrength", c.m_layerPrograms->Parameters().turbulenceStrength);
   };
   if (c.m_turbulenceMultitexture)
     c.DrawIntoNext(device, EProgramSlot::RedDensity, 1,
@@ -169,7 +170,8 @@ void C::SurfaceStage::TextureTurbulence(IDevice* device) {
 void C::SurfaceStage::Run(sPaintingRun& run) {
   C& c = m_controller;
   IDevice* device = run.device;
-  if (!c.m_turbulenceUseFlowField && c.m_turbulenceStrength > 0.0f) TextureTurbulence(device);
+  if (!c.m_turbulenceUseFlowField && c.m_layerPrograms->Parameters().turbulenceStrength > 0.0f)
+    TextureTurbulence(device);
   // The surface composite with the normal map.
   c.DrawIntoNext(device, EProgramSlot::SurfaceConstantColor, 0,
                  {{c.m_outputTexture, &Linear()}, {run.normals, &Linear()}});
@@ -193,8 +195,9 @@ void C::SurfaceStage::Run(sPaintingRun& run) {
   if (c.m_paintEnabled || (c.m_surfaceTexture != nullptr && c.m_surfaceUseForNormalMap))
     c.DrawIntoNext(device, EProgramSlot::PaintLighting, 0, {{c.m_outputTexture, &Linear()}, {run.normals, &Linear()}},
                    [&](IShaderProgram* p) {
-                     p->Uniform1f("uShininessSurface",
-                                  c.m_paintOnLayersOnly ? c.m_surfaceShininess : c.m_paintShininessMaterial);
+                     p->Uniform1f("uShininessSurface", c.m_layerPrograms->Parameters().paintOnLayersOnly
+                                                           ? c.m_surfaceShininess
+                                                           : c.m_surfacePrograms->Parameters().shininessMaterial);
                    });
 }
 

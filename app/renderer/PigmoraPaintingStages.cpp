@@ -150,7 +150,7 @@ void C::LayersStage::Reblend(sPaintingRun& run) {
   if (fineBlend != nullptr) fineBlend->Uniform1f("uStrength", strength[kFine]);
   if (featuresBlend != nullptr) featuresBlend->Uniform1f("uStrength", strength[kFeatures]);
   ITexture2D* featuresBase = m_results.color;
-  if (c.m_shaderFramebufferFetch) {
+  if (c.ShaderFramebufferFetch()) {
     // In place: the blend reads the colour it blends over from its target (unit 0 only holds a texture that
     // is not the target).
     c.CopyTexture(device, base, m_results.color);
@@ -194,13 +194,13 @@ void C::LayersStage::Paint(sPaintingRun& run) {
 
   // The colour texture starts as the canvas colour (or the working image), the layer texture as "no
   // coverage".
-  CVector3<float> surface = c.m_surfaceConstantColor;
+  CVector3<float> surface = c.m_surfacePrograms->Parameters().surfaceConstantColor;
   if (c.m_displayP3 == 1)
     CColor::SRGBToDisplayP3(false, false, static_cast<CColor::EIlluminant>(c.m_colorConversionIlluminant),
-                            c.m_surfaceConstantColor, surface);
+                            c.m_surfacePrograms->Parameters().surfaceConstantColor, surface);
   else if (c.m_displayP3 != 0)
     surface = CVector3<float>(1.0f, 1.0f, 1.0f);
-  if (c.m_surfaceInitializeWithOriginal)
+  if (m_parameters.surfaceInitializeWithOriginal)
     c.DrawPass(device, c.Program(EProgramSlot::PassThruOpaque), "m_passThruOpaqueShader", color,
                {c.m_levelTextures[0]}, Linear());
   else
@@ -212,7 +212,7 @@ void C::LayersStage::Paint(sPaintingRun& run) {
 
   // Coarse layer.
   if (strength[kCoarse] > 0.0f) {
-    if (!c.m_useCoarseMask) {
+    if (!m_parameters.useCoarseMask) {
       Layer(c.m_coarseScaledImageIndex, kCoarse, run.coarseFlow, nullptr, color, layers, true, false, fullScreen,
             false);
     } else {
@@ -256,7 +256,7 @@ void C::LayersStage::Paint(sPaintingRun& run) {
     if (!reuse) c.ComputeLevelFlowField(features, features.flowFieldIndex);
     bool first = true;
     for (const CMatrix4<float>& face : faces) {
-      Layer(0, kFeatures, flow0, work, color, nullptr, first, c.m_featureOriginal, face, false);
+      Layer(0, kFeatures, flow0, work, color, nullptr, first, m_parameters.featureOriginal, face, false);
       first = false;
     }
   }
@@ -267,7 +267,7 @@ void C::LayersStage::Paint(sPaintingRun& run) {
 void C::ReliefStage::Run(sPaintingRun& run) {
   C& c = m_controller;
   IDevice* device = run.device;
-  run.fineInNormalMap = c.m_paintEnabled && c.m_addToNormalMap[0] && c.m_effectiveStrength[kFine] > 0.0f;
+  run.fineInNormalMap = c.m_paintEnabled && m_parameters.addToNormalMap[0] && c.m_effectiveStrength[kFine] > 0.0f;
 
   // Signature strokes on the colour (drawn later over the finished painting otherwise).
   StrokeGraphicsController* stroke = c.m_strokeGraphicsController;
@@ -311,22 +311,22 @@ void C::ReliefStage::PaintHeights(const sPaintingRun& run, bool strokes) {
   c.ClearTexture(device, m_results.work, QV::Shaders::gBlack);
   if (c.m_surfaceUseForNormalMap && c.m_surfaceTexture != nullptr) c.RenderSurfaceHeight(device);
   if (c.m_paintEnabled) {
-    if (strength[kCoarse] > 0.0f || !c.m_useStrengthForCoarseNormalMap) {
+    if (strength[kCoarse] > 0.0f || !m_parameters.useStrengthForCoarseNormalMap) {
       // When flow-field texture 0 already holds the medium field the normal map needs next, the coarse field
       // goes to a temporary texture instead, and the medium field is not made twice. A coarse field from
       // level 0 uses every temporary texture of that level itself.
-      const int coarseIndex = ScaledLevel(c.m_coarseNormalMapFlowFieldIndex);
+      const int coarseIndex = ScaledLevel(m_parameters.coarseNormalMapFlowFieldIndex);
       const bool keepMedium =
           strength[kMedium] > 0.0f && coarseIndex > 0 && !c.m_temporaryTextureLists.empty() &&
           c.m_temporaryTextureLists[0].size() >= 2 &&
-          c.FlowFieldMade(ScaledLevel(c.m_mediumNormalMapFlowFieldIndex), 0, c.m_stSmooth,
+          c.FlowFieldMade(ScaledLevel(m_parameters.mediumNormalMapFlowFieldIndex), 0, c.m_stSmooth,
                           medium.relaxPerturbFlowField, medium.perturbFlowField);
       ITexture2D* coarseField = keepMedium ? c.m_temporaryTextureLists[0][1] : flow0;
       c.ComputeLevelFlowField(coarse, coarseIndex, 0, coarseField);
       c.RenderLayerPaintHeight(kCoarse, coarseField, m_results.work);
     }
     if (strength[kMedium] > 0.0f) {
-      c.ComputeLevelFlowField(medium, c.m_mediumNormalMapFlowFieldIndex);
+      c.ComputeLevelFlowField(medium, m_parameters.mediumNormalMapFlowFieldIndex);
       c.RenderLayerPaintHeight(kMedium, flow0, m_results.work);
     }
   }
@@ -362,12 +362,12 @@ void C::ReliefStage::NormalMap(const sPaintingRun& run) {
     const float reach = c.m_shaderSets.Sizes().scaleF;
     normalMap->Uniform2f("uInvTextureDimensions",
                          CVector2<float>(c.m_levelTexelSizes[0].x * reach, c.m_levelTexelSizes[0].y * reach));
-    normalMap->Uniform1f("uPaintHeightScale", c.m_paintEnabled ? c.m_paintHeightScale : 0.0f);
+    normalMap->Uniform1f("uPaintHeightScale", c.m_paintEnabled ? m_parameters.paintHeightScale : 0.0f);
     normalMap->Uniform1f("uSurfaceHeightScale", c.m_surfaceUseForNormalMap ? c.SurfaceHeightScale() : 0.0f);
     normalMap->Uniform4f("uLayerPaintStrength",
-                         CVector4<float>(run.fineInNormalMap ? c.m_layerPaintStrength[0] : 0.0f,
-                                         c.m_layerPaintStrength[1], c.m_layerPaintStrength[2],
-                                         c.m_layerPaintStrength[3]));
+                         CVector4<float>(run.fineInNormalMap ? m_parameters.layerPaintStrength[0] : 0.0f,
+                                         m_parameters.layerPaintStrength[1], m_parameters.layerPaintStrength[2],
+                                         m_parameters.layerPaintStrength[3]));
   }
   c.DrawPassWith(device, normalMap, "m_normalMapShader", m_results.work,
                  {{output1, &Nearest()}, {m_results.layer, &Nearest()}, {m_results.color, &Nearest()},

@@ -15,13 +15,16 @@
 //   transparency  the layer texture's alpha into the painting
 //   output        the output pass and the frame's finish
 //
-// A stage reads the parameters only its program sets are built from from those sets, and the painting's
-// other parameters from the controller that owns it (the adjustment rules store into both); it hands what
-// later stages need on through the run record. The first four stages
+// Every parameter has one owner: the program set built from it, or the stage that alone reads it. A stage
+// reads its own parameters and those of its program sets, and the parameters it shares with another stage
+// from the set or stage that owns them (the adjustment rules store into the owners); the controller keeps
+// the levels' settings, the geometry and the textures. A stage hands what later stages need on through the
+// run record. The first four stages
 // draw only in a full render (or a re-blend of the layers); a cached redraw starts at the result stage.
 //
 // Threading: as the controller's, on the render queue with the painting device current.
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -112,9 +115,25 @@ public:
   // stage owns; the sharpness stage draws the unsharp mask with them.
   MaskPrograms& Masks() { return m_masks; }
 
+  // The parameters the stage alone reads: how it paints the faces, which boxes ("Features Type": 0 the eyes
+  // and mouth, 1 the face, any other value none; the controller places the boxes of the chosen type) and
+  // whether the features layer brings back the original picture and how strongly ("Features Feature
+  // Original ..."); whether the colour starts from the original picture ("Surface Initialize With Original
+  // On/Off") and whether the coarse layer is painted through its mask ("Use Coarse Mask On/Off").
+  struct sParameters {
+    int featuresType = 1;
+    bool featureOriginal = false;
+    float featureOriginalStrength = 0.5f;
+    bool surfaceInitializeWithOriginal = false;
+    bool useCoarseMask = false;
+  };
+  sParameters& Parameters() { return m_parameters; }
+  const sParameters& Parameters() const { return m_parameters; }
+
 private:
   LayerPrograms m_programs;
   MaskPrograms m_masks;
+  sParameters m_parameters;
 
   // The fine and features layers blended again over the cached base.
   void Reblend(sPaintingRun& run);
@@ -143,9 +162,27 @@ public:
   // map reads. The controller makes, recycles and deletes it with the working textures.
   QV::Graphics::ITexture2D*& StrokeTexture() { return m_strokeTexture; }
 
+  // The parameters the stage alone reads: the scaled images the normal map takes the medium and coarse
+  // layers' flow fields from ("Medium Normal Map Flow Field Index", "Coarse Normal Map Flow Field Index"),
+  // kept inside the pyramid; which layers add their heights to it ("... Add To Normal Map On/Off": fine,
+  // medium, coarse), and whether the coarse layer's heights are drawn only while it has a strength ("Use
+  // Strength For Coarse Normal Map On/Off"); the paint's height scale and each layer's paint strength (fine,
+  // medium, coarse, signature).
+  struct sParameters {
+    int mediumNormalMapFlowFieldIndex = 1;
+    int coarseNormalMapFlowFieldIndex = 3;
+    std::array<bool, 3> addToNormalMap{true, true, true};
+    bool useStrengthForCoarseNormalMap = true;
+    float paintHeightScale = 1.0f;
+    std::array<float, 4> layerPaintStrength{1.0f, 1.0f, 1.0f, 0.9f};
+  };
+  sParameters& Parameters() { return m_parameters; }
+  const sParameters& Parameters() const { return m_parameters; }
+
 private:
   SurfacePrograms m_programs;
   QV::Graphics::ITexture2D* m_strokeTexture = nullptr;
+  sParameters m_parameters;
 
   // The coarse and medium layers' paint heights into the work texture, the fine layer's (or the signature's)
   // into the stroke texture.

@@ -232,6 +232,15 @@ public:
   int DisplayP3(int set) const { return m_displayP3[Checked(set)]; }
   const std::vector<PigmoraShaderSetsShaderProgram*>& Pending() const { return m_pending; }
 
+  // The device's limits every set's programs are generated for: half its varying components, and whether
+  // its shaders may read the framebuffer. The controller reads them from the device when it is made.
+  struct sDeviceLimits {
+    int maxVaryingVectors = 0;
+    bool framebufferFetch = false;
+  };
+  sDeviceLimits& DeviceLimits() { return m_deviceLimits; }
+  const sDeviceLimits& DeviceLimits() const { return m_deviceLimits; }
+
   // The slot of a family entry. An index outside the family is a programming error: it logs and answers a
   // spare slot outside the table that is always invalid and emptied at every DeletePendingPrograms.
   PigmoraShaderSetsShaderProgram& Slot(EProgramSlot family, int index = 0);
@@ -285,6 +294,7 @@ private:
   std::vector<PigmoraShaderSetsShaderProgram*> m_pending;
   int m_currentSet = 0;
   PigmoraShaderSetsShaderProgram m_spare;
+  sDeviceLimits m_deviceLimits;
 };
 
 // The slots of a run of consecutive families, lent to the store for as long as they live. The program sets

@@ -8,8 +8,8 @@
 // The set owns the slots of these families (Blur to AlphaFlowFieldDilationErosion) and lends them to the
 // controller's shader sets, through which the parameter stages retire them and which empties the scale-
 // dependent ones when the detail scale changes. It builds them from the parameters only it reads, which it
-// holds (Parameters; the adjustment rules store into them), and from the painting's parameters that other
-// stages read too, which stay on the controller.
+// holds (Parameters; the adjustment rules store into them) together with the two other stages read from
+// there, and from the levels' settings on the controller.
 //
 // Threading: as the controller's, on the render queue with the painting device current.
 
@@ -43,11 +43,18 @@ public:
   // whole index, rising towards 2 as the fractional part approaches 1; not a number for a non-finite index.
   static double DownsampleSmoothingScale(float downsampleIndex);
 
-  // The parameters the smoothing programs alone are built from: the channels the image perturbation moves
-  // ("Distort Texture Format") and whether the flow-field dilation and erosion pass the mask through.
+  // The parameters the smoothing programs are built from: the channels the image perturbation moves
+  // ("Distort Texture Format"), whether the flow-field dilation and erosion pass the mask through, the
+  // global blur's sigma and the downsampling index. The set owns them; the sharpness stage reads the blur
+  // sigma (no blur at 0) and the frame's input step the downsampling index from here.
   struct sParameters {
     int distortTextureFormat = 0;
     bool dilationErosionPassThruMask = false;
+    // "Blur Sigma".
+    float blurSigma = 0.0f;
+    // "Scaled Input Texture Downsample Index": the pyramid level the input is reduced to, its fraction
+    // widening the downsampling smoothing.
+    float downsampleIndex = 0.0f;
   };
   sParameters& Parameters() { return m_parameters; }
   const sParameters& Parameters() const { return m_parameters; }

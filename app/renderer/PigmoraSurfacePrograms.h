@@ -5,9 +5,9 @@
 // those normals, and the three dry paint-stroke programs.
 //
 // The set owns the slots of these families (HeightMap to DryDabwork) and lends them to the controller's
-// shader sets, through which the parameter stages retire them. It builds them from the parameters only it
-// reads, which it holds (Parameters; the adjustment rules store into them), and from the painting's
-// parameters that other stages read too, which stay on the controller.
+// shader sets, through which the parameter stages retire them. It builds them from the parameters it holds
+// (Parameters; the adjustment rules store into them, and the layer set and the later stages read the ones
+// they share from here), and from the painting's other parameters on the controller.
 //
 // Threading: as the controller's, on the render queue with the painting device current.
 
@@ -35,8 +35,10 @@ public:
   // shininess cutoff above 0: the cutoff -/+ 0.025, kept inside [0, 1].
   static QV::Math::CVector2<float> ShininessCutoffBounds(float cutoff);
 
-  // The parameters the surface programs alone are built from: the paint heights' sub-tiles, the light, the
-  // impasto switches, the height scales and the shininess.
+  // The parameters the surface programs are built from: the paint heights' and the dry paint's sub-tiles,
+  // the light, the impasto switches, the height scales, the shininess and the surface constant colour. The
+  // set owns them; the layer set reads the sub-tile centre switch and the canvas colour, the layers stage
+  // the canvas colour and the surface stage the shininess material from here.
   struct sParameters {
     sSubTilesSettings paintSubTiles;
     QV::Math::CVector3<float> lightDirection{0.46f, -0.46f, 1.0f};
@@ -48,6 +50,15 @@ public:
     bool impasto = false;
     bool impastoCoversSurface = false;
     float globalHeightScale = 0.36f;
+    // "Fix Sub-tile Center Bug On/Off": where the sub-tiles of every textured pass are centred.
+    bool fixSubTileCenterBug = false;
+    // "Paint Shininess Material".
+    float shininessMaterial = 0.45f;
+    // The dry paint's sub-tiles ("Dry Dabwork Sub-tiles ...").
+    sSubTilesSettings dryBrushSubTiles;
+    // Whether the dry paint takes the canvas colour (else the dry brush colour), and the canvas colour.
+    bool useSurfaceConstantColor = true;
+    QV::Math::CVector3<float> surfaceConstantColor{1.0f, 1.0f, 1.0f};
   };
   sParameters& Parameters() { return m_parameters; }
   const sParameters& Parameters() const { return m_parameters; }

@@ -18,41 +18,24 @@
 #include "foundation/CLog.h"
 #include "graphics/IShaderProgram.h"
 
-// Reads the registry's tables and the members its rules store into.
-struct AdjustmentRegistryTestAccess {
+// Reads the registry's tables and the values its rules store, where their owners keep them.
+struct RegistryReadings {
   using C = PigmoraGraphicsController;
-  template <typename Map>
-  static std::vector<std::string> Keys(const Map& map) {
-    std::vector<std::string> keys;
-    for (const auto& entry : *map) keys.push_back(entry.first);
-    return keys;
-  }
-  static std::vector<std::string> GetNames(C& c) {
-    c.GetAdjustment("");
-    return Keys(c.m_getBlocks);
-  }
-  static std::vector<std::string> SetNames(C& c) {
-    c.SetAdjustment("", false, 0.0f);
-    return Keys(c.m_setBlocks);
-  }
-  static std::vector<std::string> DescribedNames(C& c) {
-    c.GetAdjustmentValueDescription("", 0.0f);
-    return Keys(c.m_valueDescriptionBlocks);
-  }
-  static std::vector<std::string> ReadBackNames(C& c) {
-    c.GetAdjustmentDescriptionValue("", "");
-    return Keys(c.m_descriptionValueBlocks);
-  }
-  static float MasterScale(C& c) { return c.m_masterScale; }
-  static int QuantizationLevels(C& c) { return c.m_quantizationLevels; }
-  static int StyleMode(C& c) { return c.m_styleMode; }
-  static int TurbulenceTexture(C& c) { return c.m_turbulenceTextureId[0]; }
+  using T = C::EAdjustmentTable;
+  static std::vector<std::string> GetNames(C& c) { return c.AdjustmentTableNames(T::kGet); }
+  static std::vector<std::string> SetNames(C& c) { return c.AdjustmentTableNames(T::kSet); }
+  static std::vector<std::string> DescribedNames(C& c) { return c.AdjustmentTableNames(T::kValueText); }
+  static std::vector<std::string> ReadBackNames(C& c) { return c.AdjustmentTableNames(T::kTextValue); }
+  static float MasterScale(C& c) { return c.MasterScale(); }
+  static int QuantizationLevels(C& c) { return c.QuantizationLevels(); }
+  static int StyleMode(C& c) { return c.StyleMode(); }
+  static int TurbulenceTexture(C& c) { return c.TurbulenceTextureId(0); }
   static float AmbientLight(C& c) { return c.SurfaceProgramSet().Parameters().ambientLight; }
-  static float PaintEnabled(C& c) { return c.m_paintEnabled ? 1.0f : 0.0f; }
-  static float OriginalBlendBug(C& c) { return c.m_originalBlendShaderProgramBug ? 1.0f : 0.0f; }
+  static float PaintEnabled(C& c) { return c.PaintEnabled() ? 1.0f : 0.0f; }
+  static float OriginalBlendBug(C& c) { return c.OriginalBlendShaderProgramBug() ? 1.0f : 0.0f; }
   static int DistortTextureFormat(C& c) { return c.SmoothingProgramSet().Parameters().distortTextureFormat; }
-  static float DistortDimensionMultiplier(C& c, int level) { return c.m_distortDimensionMultiplier[level]; }
-  static int LineIntegralIterations(C& c, int level) { return c.m_lineIntegralIterations[level]; }
+  static float DistortDimensionMultiplier(C& c, int level) { return c.MaskLevel(level).distortDimensionMultiplier; }
+  static int LineIntegralIterations(C& c, int level) { return c.MaskLevel(level).lineIntegralIterations; }
   static QV::Math::CVector3<float> LightDirection(C& c) { return c.SurfaceProgramSet().Parameters().lightDirection; }
   // The mask programs hold these.
   static QV::Math::CVector2<float> SharpnessStrengths(C& c) {
@@ -60,9 +43,9 @@ struct AdjustmentRegistryTestAccess {
   }
   static bool& ToneMappingPerComponent(C& c) { return c.MaskProgramSet().Parameters().toneMappingPerComponent; }
   static bool ClampBug(C& c) { return c.MaskProgramSet().Parameters().clampBug; }
-  static float SurfaceStrength(C& c) { return c.m_surfaceStrength; }
-  static float GlobalSurfaceStrength(C& c) { return c.m_globalSurfaceStrength; }
-  static const std::array<float, 4>& EffectiveStrength(C& c) { return c.m_effectiveStrength; }
+  static float SurfaceStrength(C& c) { return c.SurfaceStrength(); }
+  static float GlobalSurfaceStrength(C& c) { return c.GlobalSurfaceStrength(); }
+  static const std::array<float, 4>& EffectiveStrength(C& c) { return c.EffectiveStrength(); }
 };
 
 namespace renderer_testing {
@@ -72,7 +55,7 @@ using QV::Graphics::IShaderProgram;
 using QV::Math::CVector2;
 using QV::Math::CVector3;
 using QV::Math::CVector4;
-using A = AdjustmentRegistryTestAccess;
+using A = RegistryReadings;
 using C = PigmoraGraphicsController;
 
 class AdjustmentRegistryTest : public ControllerTest {

@@ -19,18 +19,19 @@
 #include "graphics/IVertexArray.h"
 #include "shaders/core/QVRender.h"
 
-// Sets the controller's parameters these programs are built from, as the adjustment setters would.
-struct ColorProgramsTestAccess {
-  static float& PurpleCutoff(PigmoraGraphicsController& c) { return c.m_purpleCutoff; }
-  static float& PurpleMix(PigmoraGraphicsController& c) { return c.m_purpleMix; }
-  static bool& GlobalExponentialSaturation(PigmoraGraphicsController& c) { return c.ColorProgramSet().Parameters().globalExponentialSaturation; }
-  static float& GlobalSaturation(PigmoraGraphicsController& c) { return c.ColorProgramSet().Parameters().globalSaturation; }
-  static float& GlobalBrightness(PigmoraGraphicsController& c) { return c.ColorProgramSet().Parameters().globalBrightness; }
-  static float& GlobalVibrancy(PigmoraGraphicsController& c) { return c.ColorProgramSet().Parameters().globalVibrancy; }
-  static QV::Math::CVector3<float>& LevelHSV(PigmoraGraphicsController& c, int level) {
-    return c.m_maskLevels[static_cast<std::size_t>(level)].hsv;
-  }
-  static bool& FramebufferFetch(PigmoraGraphicsController& c) { return c.m_shaderFramebufferFetch; }
+// The parameters these programs are built from, where the adjustment setters store them: the colour set's
+// own, the levels' colours and the device limits of the shader sets.
+struct ColorSettings {
+  using C = PigmoraGraphicsController;
+  static C::ColorPrograms::sParameters& Of(C& c) { return c.ColorProgramSet().Parameters(); }
+  static float& PurpleCutoff(C& c) { return Of(c).purpleCutoff; }
+  static float& PurpleMix(C& c) { return Of(c).purpleMix; }
+  static bool& GlobalExponentialSaturation(C& c) { return Of(c).globalExponentialSaturation; }
+  static float& GlobalSaturation(C& c) { return Of(c).globalSaturation; }
+  static float& GlobalBrightness(C& c) { return Of(c).globalBrightness; }
+  static float& GlobalVibrancy(C& c) { return Of(c).globalVibrancy; }
+  static QV::Math::CVector3<float>& LevelHSV(C& c, int level) { return c.MutableMaskLevel(level).hsv; }
+  static bool& FramebufferFetch(C& c) { return c.ShaderSets().DeviceLimits().framebufferFetch; }
 };
 
 namespace ColorProgramsTests {
@@ -48,7 +49,7 @@ using QV::Graphics::ITexture2D;
 using QV::Graphics::sRenderPassDescriptor;
 using QV::Math::CVector3;
 using renderer_testing::QuadrantPhoto;
-using A = ColorProgramsTestAccess;
+using A = ColorSettings;
 
 using Pixel = std::array<int, 4>;
 

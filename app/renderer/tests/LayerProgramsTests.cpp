@@ -16,6 +16,7 @@
 
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "app/renderer/PigmoraLayerPrograms.h"
+#include "app/renderer/PigmoraSurfacePrograms.h"
 #include "app/renderer/tests/RendererTest.h"
 #include "foundation/CLog.h"
 #include "graphics/gl/CShaderProgram.h"
@@ -27,24 +28,27 @@
 
 using C = PigmoraGraphicsController;
 
-// Reaches the parameters the layer programs are generated from, as the adjustment setters would set them.
-struct LayerProgramsTestAccess {
-  static C::sMaskLevel& Level(C& c, int level) { return c.m_maskLevels[static_cast<std::size_t>(level)]; }
-  static bool& PaintOnLayersOnly(C& c) { return c.m_paintOnLayersOnly; }
-  static float& PaintOnLayersOnlyExponent(C& c) { return c.LayerProgramSet().Parameters().paintOnLayersOnlyExponent; }
-  static float& ColorDensity(C& c) { return c.m_colorDensity; }
-  static float& TurbulenceStrength(C& c) { return c.m_turbulenceStrength; }
-  static C::sSubTilesSettings& TurbulenceSubTiles(C& c) { return c.LayerProgramSet().Parameters().turbulenceSubTiles; }
-  static float& SurfaceConstantColorStrength(C& c) { return c.LayerProgramSet().Parameters().surfaceConstantColorStrength; }
-  static QV::Math::CVector3<float>& SurfaceConstantColor(C& c) { return c.m_surfaceConstantColor; }
-  static std::vector<QV::Math::CIVector2<int>>& LevelSizes(C& c) { return c.m_levelSizes; }
-  static bool& FramebufferFetch(C& c) { return c.m_shaderFramebufferFetch; }
+// The parameters the layer programs are generated from, where the adjustment setters store them: the set's
+// own, the canvas colour the surface set owns, the levels' settings and the device limits of the shader sets.
+struct LayerSettings {
+  static C::LayerPrograms::sParameters& Of(C& c) { return c.LayerProgramSet().Parameters(); }
+  static C::sMaskLevel& Level(C& c, int level) { return c.MutableMaskLevel(level); }
+  static bool& PaintOnLayersOnly(C& c) { return Of(c).paintOnLayersOnly; }
+  static float& PaintOnLayersOnlyExponent(C& c) { return Of(c).paintOnLayersOnlyExponent; }
+  static float& ColorDensity(C& c) { return Of(c).colorDensity; }
+  static float& TurbulenceStrength(C& c) { return Of(c).turbulenceStrength; }
+  static C::sSubTilesSettings& TurbulenceSubTiles(C& c) { return Of(c).turbulenceSubTiles; }
+  static float& SurfaceConstantColorStrength(C& c) { return Of(c).surfaceConstantColorStrength; }
+  static QV::Math::CVector3<float>& SurfaceConstantColor(C& c) {
+    return c.SurfaceProgramSet().Parameters().surfaceConstantColor;
+  }
+  static bool& FramebufferFetch(C& c) { return c.ShaderSets().DeviceLimits().framebufferFetch; }
 };
 
 namespace renderer_testing {
 namespace LayerProgramsTests {
 
-using A = LayerProgramsTestAccess;
+using A = LayerSettings;
 using QV::Foundation::CLogCapture;
 using QV::Graphics::CShaderProgram;
 using QV::Graphics::CUniformValue;
@@ -558,8 +562,7 @@ INSTANTIATE_TEST_SUITE_P(LayerPrograms, LayerProgramsColorDensityPixels,
 // --- Stipple, density, turbulence and constant-colour uniforms ---
 
 TEST_F(LayerProgramsTest, StippleNoiseScaleIsTheWorkingSizeOver256) {
-  A::LevelSizes(*m_controller) = {CIVector2<int>(2560, 1920), CIVector2<int>(1280, 960)};
-  m_controller->LayerProgramSet().BuildStipple();
+  m_controller->LayerProgramSet().BuildStipple(CIVector2<int>(2560, 1920));
   ASSERT_NE(Slot(EProgramSlot::Stipple), nullptr);
   ASSERT_NE(Slot(EProgramSlot::UniformStipple), nullptr);
   EXPECT_TRUE(UniformIs(Slot(EProgramSlot::Stipple), "uNoiseScale", CVector2<float>(10.0f, 7.5f)));

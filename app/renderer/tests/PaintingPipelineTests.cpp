@@ -10,22 +10,32 @@
 #include "app/media/FaceFeature.h"
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "app/renderer/PigmoraColorPrograms.h"
+#include "app/renderer/PigmoraPaintingStages.h"
 #include "app/renderer/tests/RendererTest.h"
 #include "foundation/CHalf.h"
 #include "foundation/CImage.h"
 #include "graphics/ITexture.h"
 
-struct PaintingTestAccess {
-  static float& GlobalSaturation(PigmoraGraphicsController& c) { return c.ColorProgramSet().Parameters().globalSaturation; }
-  static float& DispersionStrength(PigmoraGraphicsController& c) { return c.m_dispersionStrength; }
-  static int& FeaturesType(PigmoraGraphicsController& c) { return c.m_featuresType; }
-  static bool& CacheMaskTextures(PigmoraGraphicsController& c) { return c.m_cacheMaskTextures; }
-  static QV::Math::CVector3<float>& SurfaceColor(PigmoraGraphicsController& c) { return c.m_surfaceConstantColor; }
-  static PigmoraGraphicsController::sMaskLevel& MaskLevel(PigmoraGraphicsController& c, int level) {
-    return c.m_maskLevels[static_cast<std::size_t>(level)];
+// The settings of the painting's stages, where their owners keep them: the program sets and the stages.
+struct PaintingSettings {
+  using C = PigmoraGraphicsController;
+  template <typename Stage>
+  static Stage& StageNamed(C& c, const char* name) {
+    return dynamic_cast<Stage&>(*c.FindPaintingStage(name));
   }
-  static int& MediumNormalMapFlowFieldIndex(PigmoraGraphicsController& c) { return c.m_mediumNormalMapFlowFieldIndex; }
-  static int& CoarseNormalMapFlowFieldIndex(PigmoraGraphicsController& c) { return c.m_coarseNormalMapFlowFieldIndex; }
+  static float& GlobalSaturation(C& c) { return c.ColorProgramSet().Parameters().globalSaturation; }
+  // "Features Type"; a type other than 0 and 1 (which the adjustment cannot give) chooses no faces.
+  static int& FeaturesType(C& c) { return StageNamed<C::LayersStage>(c, "layers").Parameters().featuresType; }
+  static QV::Math::CVector3<float>& SurfaceColor(C& c) {
+    return c.SurfaceProgramSet().Parameters().surfaceConstantColor;
+  }
+  static C::sMaskLevel& MaskLevel(C& c, int level) { return c.MutableMaskLevel(level); }
+  static int& MediumNormalMapFlowFieldIndex(C& c) {
+    return StageNamed<C::ReliefStage>(c, "relief").Parameters().mediumNormalMapFlowFieldIndex;
+  }
+  static int& CoarseNormalMapFlowFieldIndex(C& c) {
+    return StageNamed<C::ReliefStage>(c, "relief").Parameters().coarseNormalMapFlowFieldIndex;
+  }
 };
 
 namespace renderer_testing {
@@ -34,7 +44,7 @@ namespace PaintingPipelineTests {
 using QV::Foundation::CImage;
 using QV::Graphics::ITexture2D;
 using C = PigmoraGraphicsController;
-using A = PaintingTestAccess;
+using A = PaintingSettings;
 
 class PaintingPipelineTest : public ControllerTest {
 protected:
@@ -229,7 +239,7 @@ TEST_F(PaintingPipelineTest, SettingsThatChangeNothingSkipTheirPasses) {
   A::GlobalSaturation(*m_controller) = 1.0f;
   Paint();
   EXPECT_FALSE(Ran("m_globalColorShader"));
-  A::DispersionStrength(*m_controller) = 0.5f;
+  m_controller->SetAdjustment("Dispersion Strength", false, 0.5f);
   Paint();
   EXPECT_TRUE(Ran("m_turbulenceShaders[0]"));
 }

@@ -16,17 +16,19 @@
 #include "graphics/gl/CUniform.h"
 #include "shaders/core/QVRender.h"
 
-// Reaches the settings the smoothing, line-integral and morphology programs are generated from, as the
-// adjustment setters store them.
-struct SmoothingProgramsTestAccess {
-  static float& BlurSigma(PigmoraGraphicsController& c) { return c.m_blurSigma; }
-  static float& DownsampleIndex(PigmoraGraphicsController& c) { return c.m_scaledInputTextureDownsampleIndex; }
-  static int& DistortTextureFormat(PigmoraGraphicsController& c) { return c.SmoothingProgramSet().Parameters().distortTextureFormat; }
-  static bool& PassThruMask(PigmoraGraphicsController& c) { return c.SmoothingProgramSet().Parameters().dilationErosionPassThruMask; }
+// The settings the smoothing, line-integral and morphology programs are generated from, where the
+// adjustment setters store them: the set's own parameters (a value the setter refuses, such as a downsample
+// index that is not a number, is stored there as it is) and the levels' settings.
+struct SmoothingSettings {
+  using Parameters = PigmoraGraphicsController::SmoothingPrograms::sParameters;
+  static Parameters& Of(PigmoraGraphicsController& c) { return c.SmoothingProgramSet().Parameters(); }
+  static float& BlurSigma(PigmoraGraphicsController& c) { return Of(c).blurSigma; }
+  static float& DownsampleIndex(PigmoraGraphicsController& c) { return Of(c).downsampleIndex; }
+  static int& DistortTextureFormat(PigmoraGraphicsController& c) { return Of(c).distortTextureFormat; }
+  static bool& PassThruMask(PigmoraGraphicsController& c) { return Of(c).dilationErosionPassThruMask; }
   static float& IsotropicGaussianSigma(PigmoraGraphicsController& c, int level) {
-    return c.m_maskLevels[static_cast<std::size_t>(level)].isotropicGaussianSigma;
+    return c.MutableMaskLevel(level).isotropicGaussianSigma;
   }
-  static QV::Graphics::IVertexArrayObject* Quad(PigmoraGraphicsController& c) { return c.m_quadVertexArray; }
 };
 
 namespace renderer_testing {
@@ -43,7 +45,7 @@ using QV::Graphics::ITexture2D;
 using QV::Graphics::sRenderPassDescriptor;
 using QV::Math::CVector2;
 using QV::Shaders::CRender;
-using Access = SmoothingProgramsTestAccess;
+using Access = SmoothingSettings;
 using C = PigmoraGraphicsController;
 using E = EProgramSlot;
 
@@ -61,18 +63,9 @@ const std::vector<E> kScaleIndependent = {E::LineIntegralAlpha, E::LineIntegral,
                                           E::FlowAlignedBlur, E::ImagePerturbation};
 
 
-class SmoothingProgramsTest : public ControllerTest {
+// The programs are drawn over the fixture's own quad.
+class SmoothingProgramsTest : public DrawingControllerTest {
 protected:
-  void TearDown() override {
-    if (m_device != nullptr) {
-      for (ITexture2D* texture : m_textures) m_device->Delete(texture);
-      for (IShaderProgram* program : m_programs) m_device->Delete(program);
-    }
-    m_textures.clear();
-    m_programs.clear();
-    ControllerTest::TearDown();
-  }
-
   // An image set-up, which hands the sizes to the shader sets and builds every program.
   void Ready() {
     m_controller->SetViewport(0, 0, 8, 8);
@@ -129,7 +122,7 @@ protected:
     m_device->BeginRenderPass(descriptor);
     unsigned unit = 0;
     for (ITexture2D* input : inputs) m_device->Bind(unit++, input, sampling, ETextureUnitType::Fragment);
-    m_device->Draw(program, Access::Quad(*m_controller), EMode::TriangleStrip);
+    m_device->Draw(program, m_quad, EMode::TriangleStrip);
   }
 
   // A size x size image of background with centre in its middle texel.
@@ -173,9 +166,6 @@ protected:
                                              << wanted.g << ", " << wanted.b << ", " << wanted.a << ")";
     return ::testing::AssertionSuccess();
   }
-
-  std::vector<ITexture2D*> m_textures;
-  std::vector<IShaderProgram*> m_programs;
 };
 
 // Structure tensors (E, G, F) whose minor eigenvector, the flow, runs horizontally or vertically.
@@ -408,7 +398,7 @@ TEST_F(SmoothingProgramsTest, ThePlainPairsDilateADotAndErodeItBack) {
   ITexture2D* image = Texture(kSize, kSize, Dot(kSize, {0, 0, 0, 0}, {255, 255, 255, 255}));
   ITexture2D* scratch = Filled(kSize, kSize, {0, 0, 0, 0});
   const CVector2<float> inverse(1.0f / kSize, 1.0f / kSize);
-  auto* quad = Access::Quad(*m_controller);
+  auto* quad = m_quad;
 
   CRender::Dilation(m_device, quad, m_controller->SmoothingProgramSet().Program(E::DilationErosion, 0),
                     m_controller->SmoothingProgramSet().Program(E::DilationErosion, 1), image, inverse, scratch);

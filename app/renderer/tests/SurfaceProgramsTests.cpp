@@ -25,25 +25,27 @@
 #include "graphics/gl/CShaderProgram.h"
 #include "graphics/gl/CUniform.h"
 
-// Reaches the parameters the surface programs are built from, as the adjustment setters would leave them.
-struct SurfaceProgramsTestAccess {
+// The parameters the surface programs are built from, where the adjustment setters store them (the set's
+// own), and the device limits of the shader sets.
+struct SurfaceSettings {
   using C = PigmoraGraphicsController;
-  static bool& FixSubTileCenterBug(C& c) { return c.m_fixSubTileCenterBug; }
-  static bool& Impasto(C& c) { return c.SurfaceProgramSet().Parameters().impasto; }
-  static bool& ImpastoCoversSurface(C& c) { return c.SurfaceProgramSet().Parameters().impastoCoversSurface; }
-  static float& ShininessCutoff(C& c) { return c.SurfaceProgramSet().Parameters().shininessCutoff; }
-  static QV::Math::CVector3<float>& LightDirection(C& c) { return c.SurfaceProgramSet().Parameters().lightDirection; }
-  static float& AmbientLight(C& c) { return c.SurfaceProgramSet().Parameters().ambientLight; }
-  static float& DiffuseLight(C& c) { return c.SurfaceProgramSet().Parameters().diffuseLight; }
-  static float& ShininessMaterial(C& c) { return c.m_paintShininessMaterial; }
-  static float& Shininess(C& c) { return c.SurfaceProgramSet().Parameters().shininess; }
-  static float& GlobalHeightScale(C& c) { return c.SurfaceProgramSet().Parameters().globalHeightScale; }
-  static std::array<float, 4>& LayerPaintHeightScale(C& c) { return c.SurfaceProgramSet().Parameters().layerPaintHeightScale; }
-  static bool& UseSurfaceConstantColor(C& c) { return c.m_useSurfaceConstantColor; }
-  static QV::Math::CVector3<float>& SurfaceConstantColor(C& c) { return c.m_surfaceConstantColor; }
-  static C::sSubTilesSettings& PaintSubTiles(C& c) { return c.SurfaceProgramSet().Parameters().paintSubTiles; }
-  static C::sSubTilesSettings& DryBrushSubTiles(C& c) { return c.m_dryBrushSubTiles; }
-  static int& MaxVaryings(C& c) { return c.m_maxVaryingVectors; }
+  static C::SurfacePrograms::sParameters& Of(C& c) { return c.SurfaceProgramSet().Parameters(); }
+  static bool& FixSubTileCenterBug(C& c) { return Of(c).fixSubTileCenterBug; }
+  static bool& Impasto(C& c) { return Of(c).impasto; }
+  static bool& ImpastoCoversSurface(C& c) { return Of(c).impastoCoversSurface; }
+  static float& ShininessCutoff(C& c) { return Of(c).shininessCutoff; }
+  static QV::Math::CVector3<float>& LightDirection(C& c) { return Of(c).lightDirection; }
+  static float& AmbientLight(C& c) { return Of(c).ambientLight; }
+  static float& DiffuseLight(C& c) { return Of(c).diffuseLight; }
+  static float& ShininessMaterial(C& c) { return Of(c).shininessMaterial; }
+  static float& Shininess(C& c) { return Of(c).shininess; }
+  static float& GlobalHeightScale(C& c) { return Of(c).globalHeightScale; }
+  static std::array<float, 4>& LayerPaintHeightScale(C& c) { return Of(c).layerPaintHeightScale; }
+  static bool& UseSurfaceConstantColor(C& c) { return Of(c).useSurfaceConstantColor; }
+  static QV::Math::CVector3<float>& SurfaceConstantColor(C& c) { return Of(c).surfaceConstantColor; }
+  static C::sSubTilesSettings& PaintSubTiles(C& c) { return Of(c).paintSubTiles; }
+  static C::sSubTilesSettings& DryBrushSubTiles(C& c) { return Of(c).dryBrushSubTiles; }
+  static int& MaxVaryings(C& c) { return c.ShaderSets().DeviceLimits().maxVaryingVectors; }
 };
 
 namespace renderer_testing {
@@ -59,7 +61,7 @@ using QV::Graphics::ITexture2D;
 using QV::Math::CVector2;
 using QV::Math::CVector3;
 using QV::Math::CVector4;
-using A = SurfaceProgramsTestAccess;
+using A = SurfaceSettings;
 using Rgba = std::array<double, 4>;
 using TexelFunction = std::function<Rgba(int x, int y)>;
 
