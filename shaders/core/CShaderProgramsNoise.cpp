@@ -1,5 +1,7 @@
 #include "shaders/core/CShaderProgramsNoise.h"
 
+#include "shaders/core/ProgramTextPieces.h"
+
 namespace QV::Shaders {
 
 using QV::Graphics::CSource;
@@ -69,16 +71,13 @@ CSource CShaderProgramsNoise::FragmentShaderFunctionSNoise2() {
 }
 
 const CSource& CShaderProgramsNoise::FragmentShaderFunctionRGrad2() {
-  static const CSource text = [] {
-    CSource t;
-    t << "vec2 rgrad2(vec2 p, float rot)\n"
-         "{\n"
-         "    float u = permute(permute(p.x) + p.y) * 0.0243902439 + rot;\n"
-         "    u = fract(u) * 6.28318530718;\n"
-         "    return vec2(cos(u), sin(u));\n"
-         "}\n";
-    return t;
-  }();
+  static const CSource text = Text(
+      "vec2 rgrad2(vec2 p, float rot)\n"
+      "{\n"
+      "    float u = permute(permute(p.x) + p.y) * 0.0243902439 + rot;\n"
+      "    u = fract(u) * 6.28318530718;\n"
+      "    return vec2(cos(u), sin(u));\n"
+      "}\n");
   return text;
 }
 

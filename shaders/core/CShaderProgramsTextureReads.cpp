@@ -79,23 +79,27 @@ CSource PairedTapAssignments(int n, int maxTextureVaryings, const std::string& p
   return text;
 }
 
-// Writes the reads of the taps that have a varying (1 to m - 1); true when taps remain beyond them, with what
-// their reads need in further.
-bool VaryingTapReads(CSource& text, int n, int unit, const std::string& name, const sOffsetTexts& offsetTexts,
-                     const std::string& type, const std::string& swizzle, int maxTextureVaryings,
-                     const std::string& prefix, sFurtherTaps& further) {
-  if (n < 2) return false;
+// The reads of n taps: those that have a varying (1 to m - 1), then, when taps remain beyond them,
+// writeFurther's, given the text and what their reads need. An empty text when writeFurther cannot write them.
+template <typename WriteFurther>
+CSource TapReads(int n, int unit, const std::string& name, const sOffsetTexts& offsetTexts, const std::string& type,
+                 const std::string& swizzle, int maxTextureVaryings, const std::string& prefix,
+                 WriteFurther writeFurther) {
+  CSource text;
+  if (n < 2) return text;
   const std::string call = CShaderProgramsTextureReads::TextureCall(unit);
+  sFurtherTaps further;
   further.declaration = type + " " + name;
   further.limit = EffectiveLimit(maxTextureVaryings);
   further.m = std::min(n, further.limit);
   for (int i = 1; i < further.m; ++i)
     text << "    " << further.declaration << i << " = " << call << prefix << i << ")" << swizzle << ";\n";
-  if (further.limit >= n) return false;
+  if (further.limit >= n) return text;
   further.centre = prefix + "0";
   further.negativeRead = call + further.centre + offsetTexts.negative + ")" + swizzle + ";\n";
   further.positiveRead = call + further.centre + offsetTexts.positive + ")" + swizzle + ";\n";
-  return true;
+  if (!writeFurther(text, further)) return CSource();
+  return text;
 }
 
 // Hands one channel list's three strings over to the caller's separate strings.
@@ -146,67 +150,65 @@ CSource CShaderProgramsTextureReads::VertexShaderVaryingTextureSet(int n, const 
 CSource CShaderProgramsTextureReads::FragmentShaderTextureReading(int n, int unit, std::string name, bool vertical,
                                                                   const std::string& type, const std::string& swizzle,
                                                                   int maxTextureVaryings, const std::string& prefix) {
-  CSource text;
-  sFurtherTaps further;
-  if (!VaryingTapReads(text, n, unit, name, AlongAxis(vertical), type, swizzle, maxTextureVaryings, prefix, further))
-    return text;
-  const auto& [declaration, limit, m, centre, negativeRead, positiveRead] = further;
+  const auto writeFurther = [&](CSource& text, const sFurtherTaps& further) {
+    const auto& [declaration, limit, m, centre, negativeRead, positiveRead] = further;
 
-  // The remaining taps continue the pattern from the last varying, measured in texture space.
-  const char* component = vertical ? ".y" : ".x";
-  int c = 0;
-  if (limit % 2 == 1) {
-    // The last varying is a positive tap.
-    text << "    float k = " << prefix << (m - 1) << component << " - " << centre << component << ";\n";
-    c = m;
-  } else {
-    // The last varying is a negative tap whose positive partner is missing.
-    text << "    float k = " << centre << component << " - " << prefix << (m - 1) << component << ";\n";
-    text << "    " << declaration << m << " = " << positiveRead;
-    c = m + 1;
-  }
-  for (; c < n; c += 2) {
-    text << "    k += uInvTextureDimension;\n";
-    text << "    " << declaration << c << " = " << negativeRead;
-    text << "    " << declaration << (c + 1) << " = " << positiveRead;
-  }
-  return text;
+    // The remaining taps continue the pattern from the last varying, measured in texture space.
+    const char* component = vertical ? ".y" : ".x";
+    int c = 0;
+    if (limit % 2 == 1) {
+      // The last varying is a positive tap.
+      text << "    float k = " << prefix << (m - 1) << component << " - " << centre << component << ";\n";
+      c = m;
+    } else {
+      // The last varying is a negative tap whose positive partner is missing.
+      text << "    float k = " << centre << component << " - " << prefix << (m - 1) << component << ";\n";
+      text << "    " << declaration << m << " = " << positiveRead;
+      c = m + 1;
+    }
+    for (; c < n; c += 2) {
+      text << "    k += uInvTextureDimension;\n";
+      text << "    " << declaration << c << " = " << negativeRead;
+      text << "    " << declaration << (c + 1) << " = " << positiveRead;
+    }
+    return true;
+  };
+  return TapReads(n, unit, name, AlongAxis(vertical), type, swizzle, maxTextureVaryings, prefix, writeFurther);
 }
 
 CSource CShaderProgramsTextureReads::FragmentShaderTextureReading(int n, const std::vector<double>& offsets, int unit,
                                                                   std::string name, bool vertical,
                                                                   const std::string& type, const std::string& swizzle,
                                                                   int maxTextureVaryings, const std::string& prefix) {
-  CSource text;
-  sFurtherTaps further;
-  if (!VaryingTapReads(text, n, unit, name, AlongAxis(vertical), type, swizzle, maxTextureVaryings, prefix, further))
-    return text;
-  const auto& [declaration, limit, m, centre, negativeRead, positiveRead] = further;
-  const long h = static_cast<long>(offsets.size() / 2);
-  long index = 0;
-  int c = 0;
-  if (limit % 2 == 1) {
-    text << "    float k;\n";
-    c = limit;
-    index = h - limit / 2 - 1;
-  } else {
-    // The missing positive partner of the last varying tap, at its pair's offset.
-    const long pair = h - (limit + 1) / 2;
-    double offset = 0.0;
-    if (!OffsetAt(offsets, pair, n, offset)) return CSource();
-    text << "    float k = " << offset << " * uInvTextureDimension;\n";
-    text << "    " << declaration << limit << " = " << positiveRead;
-    c = limit + 1;
-    index = pair - 1;
-  }
-  for (; c < n; c += 2, --index) {
-    double offset = 0.0;
-    if (!OffsetAt(offsets, index, n, offset)) return CSource();
-    text << "    k = " << offset << " * uInvTextureDimension;\n";
-    text << "    " << declaration << c << " = " << negativeRead;
-    text << "    " << declaration << (c + 1) << " = " << positiveRead;
-  }
-  return text;
+  const auto writeFurther = [&](CSource& text, const sFurtherTaps& further) {
+    const auto& [declaration, limit, m, centre, negativeRead, positiveRead] = further;
+    const long h = static_cast<long>(offsets.size() / 2);
+    long index = 0;
+    int c = 0;
+    if (limit % 2 == 1) {
+      text << "    float k;\n";
+      c = limit;
+      index = h - limit / 2 - 1;
+    } else {
+      // The missing positive partner of the last varying tap, at its pair's offset.
+      const long pair = h - (limit + 1) / 2;
+      double offset = 0.0;
+      if (!OffsetAt(offsets, pair, n, offset)) return false;
+      text << "    float k = " << offset << " * uInvTextureDimension;\n";
+      text << "    " << declaration << limit << " = " << positiveRead;
+      c = limit + 1;
+      index = pair - 1;
+    }
+    for (; c < n; c += 2, --index) {
+      double offset = 0.0;
+      if (!OffsetAt(offsets, index, n, offset)) return false;
+      text << "    k = " << offset << " * uInvTextureDimension;\n";
+      text << "    " << declaration << c << " = " << negativeRead;
+      text << "    " << declaration << (c + 1) << " = " << positiveRead;
+    }
+    return true;
+  };
+  return TapReads(n, unit, name, AlongAxis(vertical), type, swizzle, maxTextureVaryings, prefix, writeFurther);
 }
 
 CSource CShaderProgramsTextureReads::VertexShaderVaryingTextureSet(int count, const std::vector<double>& offsets,
@@ -234,56 +236,54 @@ CSource CShaderProgramsTextureReads::FragmentShaderTextureReading(int count, con
                                                                   int unit, std::string name, const std::string& type,
                                                                   const std::string& swizzle, int maxTextureVaryings,
                                                                   const std::string& prefix) {
-  CSource text;
-  sFurtherTaps further;
-  if (!VaryingTapReads(text, count, unit, name, AlongVector(), type, swizzle, maxTextureVaryings, prefix, further))
-    return text;
-  const auto& [declaration, limit, m, centre, negativeRead, positiveRead] = further;
-  const long half = static_cast<long>(offsets.size() / 2);
-  const auto pairOf = [](int tap) { return static_cast<long>((tap + 1) / 2); };
-  double offset = 0.0;
-  int i = limit;
-  if (limit % 2 == 0) {
-    // The last varying is the negative member of a pair; its positive partner comes first.
-    if (!OffsetAt(offsets, half - pairOf(limit), count, offset)) return CSource();
-    text << "    vec2 k = " << offset << " * uInvTextureDimensions;\n"
-         << "    " << declaration << limit << " = " << positiveRead;
-    ++i;
-  } else {
-    text << "    vec2 k;\n";
-  }
-  for (; i < count; i += 2) {
-    if (!OffsetAt(offsets, half - pairOf(i), count, offset)) return CSource();
-    text << "    k = " << offset << " * uInvTextureDimensions;\n"
-         << "    " << declaration << i << " = " << negativeRead << "    " << declaration << (i + 1) << " = "
-         << positiveRead;
-  }
-  return text;
+  const auto writeFurther = [&](CSource& text, const sFurtherTaps& further) {
+    const auto& [declaration, limit, m, centre, negativeRead, positiveRead] = further;
+    const long half = static_cast<long>(offsets.size() / 2);
+    const auto pairOf = [](int tap) { return static_cast<long>((tap + 1) / 2); };
+    double offset = 0.0;
+    int i = limit;
+    if (limit % 2 == 0) {
+      // The last varying is the negative member of a pair; its positive partner comes first.
+      if (!OffsetAt(offsets, half - pairOf(limit), count, offset)) return false;
+      text << "    vec2 k = " << offset << " * uInvTextureDimensions;\n"
+           << "    " << declaration << limit << " = " << positiveRead;
+      ++i;
+    } else {
+      text << "    vec2 k;\n";
+    }
+    for (; i < count; i += 2) {
+      if (!OffsetAt(offsets, half - pairOf(i), count, offset)) return false;
+      text << "    k = " << offset << " * uInvTextureDimensions;\n"
+           << "    " << declaration << i << " = " << negativeRead << "    " << declaration << (i + 1) << " = "
+           << positiveRead;
+    }
+    return true;
+  };
+  return TapReads(count, unit, name, AlongVector(), type, swizzle, maxTextureVaryings, prefix, writeFurther);
 }
 
 CSource CShaderProgramsTextureReads::FragmentShaderTextureReading(int count, int unit, std::string name,
                                                                   const std::string& type, const std::string& swizzle,
                                                                   int maxTextureVaryings, const std::string& prefix) {
-  CSource text;
-  sFurtherTaps further;
-  if (!VaryingTapReads(text, count, unit, name, AlongVector(), type, swizzle, maxTextureVaryings, prefix, further))
-    return text;
-  const auto& [declaration, limit, m, centre, negativeRead, positiveRead] = further;
-  int i = limit;
-  if (limit % 2 == 0) {
-    // The last varying lies one pair's distance before the centre.
-    text << "    vec2 k = vTexture0 - vTexture" << (limit - 1) << ";\n"
-         << "    " << declaration << limit << " = " << positiveRead;
-    ++i;
-  } else {
-    // The last varying lies after the centre (or is the centre itself for a limit of 1).
-    text << "    vec2 k = vTexture" << (limit - 1) << " - vTexture0;\n";
-  }
-  for (; i < count; i += 2)
-    text << "    k += uInvTextureDimensions;\n"
-         << "    " << declaration << i << " = " << negativeRead << "    " << declaration << (i + 1) << " = "
-         << positiveRead;
-  return text;
+  const auto writeFurther = [&](CSource& text, const sFurtherTaps& further) {
+    const auto& [declaration, limit, m, centre, negativeRead, positiveRead] = further;
+    int i = limit;
+    if (limit % 2 == 0) {
+      // The last varying lies one pair's distance before the centre.
+      text << "    vec2 k = vTexture0 - vTexture" << (limit - 1) << ";\n"
+           << "    " << declaration << limit << " = " << positiveRead;
+      ++i;
+    } else {
+      // The last varying lies after the centre (or is the centre itself for a limit of 1).
+      text << "    vec2 k = vTexture" << (limit - 1) << " - vTexture0;\n";
+    }
+    for (; i < count; i += 2)
+      text << "    k += uInvTextureDimensions;\n"
+           << "    " << declaration << i << " = " << negativeRead << "    " << declaration << (i + 1) << " = "
+           << positiveRead;
+    return true;
+  };
+  return TapReads(count, unit, name, AlongVector(), type, swizzle, maxTextureVaryings, prefix, writeFurther);
 }
 
 void CShaderProgramsTextureReads::IncludeCenterForSmoothing(int n, int maxTextureVaryings, bool& includeCenter,

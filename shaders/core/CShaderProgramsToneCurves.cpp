@@ -209,18 +209,15 @@ CSource CShaderProgramsToneCurves::FragmentShaderFunctionToneCurveKestrin(const 
 }
 
 const CSource& CShaderProgramsToneCurves::FragmentShaderFunctionToneCurveKestrinAsParameters() {
-  static const CSource text = [] {
-    CSource t;
-    t << "float toneCurveKestrin(float x, vec2 toneCurveKestrinLineRange, vec2 toneCurveKestrinToe, "
-         "vec2 toneCurveKestrinLine, vec2 toneCurveKestrinShoulder)\n{\n"
-         "    if (x < toneCurveKestrinLineRange.x)\n"
-         "        return clamp(toneCurveKestrinToe.x * pow(max(x, 1.0e-30), toneCurveKestrinToe.y), 0.0, 1.0);\n"
-         "    if (x < toneCurveKestrinLineRange.y)\n"
-         "        return clamp((toneCurveKestrinLine.x * x) + toneCurveKestrinLine.y, 0.0, 1.0);\n"
-         "    return clamp(1.0 - toneCurveKestrinShoulder.x * pow(max(1.0 - x, 1.0e-30), toneCurveKestrinShoulder.y), "
-         "0.0, 1.0);\n}\n";
-    return t;
-  }();
+  static const CSource text = Text(
+      "float toneCurveKestrin(float x, vec2 toneCurveKestrinLineRange, vec2 toneCurveKestrinToe, "
+      "vec2 toneCurveKestrinLine, vec2 toneCurveKestrinShoulder)\n{\n"
+      "    if (x < toneCurveKestrinLineRange.x)\n"
+      "        return clamp(toneCurveKestrinToe.x * pow(max(x, 1.0e-30), toneCurveKestrinToe.y), 0.0, 1.0);\n"
+      "    if (x < toneCurveKestrinLineRange.y)\n"
+      "        return clamp((toneCurveKestrinLine.x * x) + toneCurveKestrinLine.y, 0.0, 1.0);\n"
+      "    return clamp(1.0 - toneCurveKestrinShoulder.x * pow(max(1.0 - x, 1.0e-30), toneCurveKestrinShoulder.y), "
+      "0.0, 1.0);\n}\n");
   return text;
 }
 

@@ -44,12 +44,16 @@ void SetNoiseUniforms(IShaderProgram* program) {
   program->Uniform2f("uNoiseTranslate", CVector2<float>(0.0f, 0.0f));
 }
 
-// The quantization passes around their own fragment code: the vertex stage (reading the framebuffer or the
-// screen), the fragment header, the uQuantizationParameters uniform and, without framebuffer fetch, the
-// img0 sampler of the given precision with the first texture coordinate.
-void QuantizationScaffolding(const char* name, const char* samplerPrecision, bool framebufferFetch,
-                             int maxTextureVaryings, EShaderPrecision precision, CShaderSource& vertex,
-                             CShaderSource& fragment) {
+// A quantization pass around its own fragment code, which writeText adds: the vertex stage (reading the
+// framebuffer or the screen), the fragment header, the uQuantizationParameters uniform and, without framebuffer
+// fetch, the img0 sampler of the given precision with the first texture coordinate. Stored with its parameters
+// at one.
+template <typename WriteText>
+void QuantizationPass(IShaderProgram*& slot, const char* name, const char* samplerPrecision, bool framebufferFetch,
+                      int maxTextureVaryings, EShaderPrecision precision, WriteText writeText) {
+  if (slot != nullptr) return;
+  CShaderSource vertex;
+  CShaderSource fragment;
   S::FetchOrScreenVertexShader(framebufferFetch, maxTextureVaryings, precision, vertex);
   auto& f = *fragment.m_source;
   f.Header() << S::FragmentShaderHeader(precision, framebufferFetch, false, EShaderDataType::Float, name, 0);
@@ -59,11 +63,7 @@ void QuantizationScaffolding(const char* name, const char* samplerPrecision, boo
                  << S::ShaderVaryingTextureDefinitionUniform(1, false, maxTextureVaryings);
     f.In() << S::ShaderVaryingTextureDefinition(1, true, true, maxTextureVaryings);
   }
-}
-
-// Stores a quantization program with its parameters at one.
-void StoreQuantization(IShaderProgram*& slot, const CShaderSource& vertex, const CShaderSource& fragment,
-                       const char* name) {
+  writeText(f);
   if (!CShaderProgramsGenerators::StoreShaderProgram(slot, vertex, fragment, name)) return;
   slot->Uniform2f("uQuantizationParameters", CVector2<float>(1.0f, 1.0f));
 }
@@ -178,41 +178,33 @@ void CShaderProgramsFlowFieldPerturbation::CreateFlowFieldVectorQuantizationShad
                                                                                    bool framebufferFetch,
                                                                                    int maxTextureVaryings,
                                                                                    EShaderPrecision precision) {
-  if (slot != nullptr) return;
-  static const char kName[] = "CreateFlowFieldVectorQuantizationShader";
-  CShaderSource vertex;
-  CShaderSource fragment;
-  QuantizationScaffolding(kName, "lowp", framebufferFetch, maxTextureVaryings, precision, vertex, fragment);
-  auto& f = *fragment.m_source;
-  f.PreMain() << "\n" << FragmentShaderFunctionVectorQuantization();
-  f.Main() << "\nvoid main()\n{\n    vec2 m = " << R::TargetOrTexture0(framebufferFetch) << ".xy;\n"
-           << "    m = clamp((2.0 * m) - 1.0, -1.0, 1.0);\n"
-           << "    m = vectorQuantization(m, uQuantizationParameters);\n"
-           << "    m = (0.5 * m) + 0.5;\n"
-           << "    " << T::FragmentShaderOutput() << " = vec4(m, 0.0, 1.0);\n}\n";
-
-  StoreQuantization(slot, vertex, fragment, kName);
+  const auto writeText = [framebufferFetch](QV::Graphics::IShaderSource& f) {
+    f.PreMain() << "\n" << FragmentShaderFunctionVectorQuantization();
+    f.Main() << "\nvoid main()\n{\n    vec2 m = " << R::TargetOrTexture0(framebufferFetch) << ".xy;\n"
+             << "    m = clamp((2.0 * m) - 1.0, -1.0, 1.0);\n"
+             << "    m = vectorQuantization(m, uQuantizationParameters);\n"
+             << "    m = (0.5 * m) + 0.5;\n"
+             << "    " << T::FragmentShaderOutput() << " = vec4(m, 0.0, 1.0);\n}\n";
+  };
+  QuantizationPass(slot, "CreateFlowFieldVectorQuantizationShader", "lowp", framebufferFetch, maxTextureVaryings,
+                   precision, writeText);
 }
 
 void CShaderProgramsFlowFieldPerturbation::CreateFlowFieldStructureTensorQuantizationShader(
     IShaderProgram*& slot, bool framebufferFetch, int maxTextureVaryings, EShaderPrecision precision) {
-  if (slot != nullptr) return;
-  static const char kName[] = "CreateFlowFieldStructureTensorQuantizationShader";
-  CShaderSource vertex;
-  CShaderSource fragment;
-  QuantizationScaffolding(kName, "mediump", framebufferFetch, maxTextureVaryings, precision, vertex, fragment);
-  auto& f = *fragment.m_source;
-  f.PreMain() << "\n"
-              << ST::FragmentShaderFunctionStructureTensorToMinorEigenvector(false) << "\n"
-              << FragmentShaderFunctionVectorQuantization();
-  const std::string value = R::TargetOrTexture0(framebufferFetch);
-  f.Main() << "\nvoid main()\n{\n    vec4 egf = " << value << ";\n"
-           << "    vec2 m = structureTensorToMinorEigenvector(egf.xyz);\n"
-           << "    m = vectorQuantization(m, uQuantizationParameters);\n"
-           << "    vec2 s = sqrt(egf.x + egf.y) * vec2(-m.y, m.x);\n"
-           << "    " << T::FragmentShaderOutput() << " = vec4(s.x * s.x, s.y * s.y, s.x * s.y, egf.w);\n}\n";
-
-  StoreQuantization(slot, vertex, fragment, kName);
+  const auto writeText = [framebufferFetch](QV::Graphics::IShaderSource& f) {
+    f.PreMain() << "\n"
+                << ST::FragmentShaderFunctionStructureTensorToMinorEigenvector(false) << "\n"
+                << FragmentShaderFunctionVectorQuantization();
+    const std::string value = R::TargetOrTexture0(framebufferFetch);
+    f.Main() << "\nvoid main()\n{\n    vec4 egf = " << value << ";\n"
+             << "    vec2 m = structureTensorToMinorEigenvector(egf.xyz);\n"
+             << "    m = vectorQuantization(m, uQuantizationParameters);\n"
+             << "    vec2 s = sqrt(egf.x + egf.y) * vec2(-m.y, m.x);\n"
+             << "    " << T::FragmentShaderOutput() << " = vec4(s.x * s.x, s.y * s.y, s.x * s.y, egf.w);\n}\n";
+  };
+  QuantizationPass(slot, "CreateFlowFieldStructureTensorQuantizationShader", "mediump", framebufferFetch,
+                   maxTextureVaryings, precision, writeText);
 }
 
 void CShaderProgramsFlowFieldPerturbation::CreateGPU4FlowFieldVisualizeStructureTensorShader(

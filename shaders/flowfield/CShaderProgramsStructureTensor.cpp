@@ -2,6 +2,7 @@
 
 #include "foundation/CLog.h"
 #include "graphics/IDevice.h"
+#include "shaders/core/ProgramTextPieces.h"
 
 namespace QV::Shaders {
 
@@ -126,38 +127,32 @@ CSource CShaderProgramsStructureTensor::FragmentShaderFunctionReadNextEigenvecto
 
 const CSource& CShaderProgramsStructureTensor::FragmentShaderFunctionStructureTensorToEigenvalues() {
   // The smaller eigenvalue is the determinant over the larger one: no cancellation for thin tensors.
-  static const CSource src = [] {
-    CSource text;
-    text << "vec2 structureTensorToEigenvalues(vec3 egf)\n"
-         << "{\n"
-         << "    vec2 lambda = vec2(0.0, 0.0);\n"
-         << "    float b = egf.x + egf.y;\n"
-         << "    if (b > 0.0)\n"
-         << "    {\n"
-         << "        b = 0.5 * b;\n"
-         << "        float d = 0.5 * (egf.x - egf.y);\n"
-         << "        float ff = egf.z * egf.z;\n"
-         << "        float r = sqrt((d * d) + ff);\n"
-         << "        lambda.x = b + r;\n"
-         << "        lambda.y = max(0.0, (egf.x * egf.y) - ff) / lambda.x;\n"
-         << "    }\n"
-         << "    return lambda;\n"
-         << "}\n";
-    return text;
-  }();
+  static const CSource src = Text(
+      "vec2 structureTensorToEigenvalues(vec3 egf)\n"
+      "{\n"
+      "    vec2 lambda = vec2(0.0, 0.0);\n"
+      "    float b = egf.x + egf.y;\n"
+      "    if (b > 0.0)\n"
+      "    {\n"
+      "        b = 0.5 * b;\n"
+      "        float d = 0.5 * (egf.x - egf.y);\n"
+      "        float ff = egf.z * egf.z;\n"
+      "        float r = sqrt((d * d) + ff);\n"
+      "        lambda.x = b + r;\n"
+      "        lambda.y = max(0.0, (egf.x * egf.y) - ff) / lambda.x;\n"
+      "    }\n"
+      "    return lambda;\n"
+      "}\n");
   return src;
 }
 
 const CSource& CShaderProgramsStructureTensor::FragmentShaderFunctionStructureTensorAnisotropy() {
-  static const CSource src = [] {
-    CSource text;
-    text << "float structureTensorAnisotropy(vec3 egf)\n"
-         << "{\n"
-         << "    vec2 lambda = structureTensorToEigenvalues(egf);\n"
-         << "    return max(0.0, (lambda.x - lambda.y) / max(lambda.x + lambda.y, 0.000001));\n"
-         << "}\n";
-    return text;
-  }();
+  static const CSource src = Text(
+      "float structureTensorAnisotropy(vec3 egf)\n"
+      "{\n"
+      "    vec2 lambda = structureTensorToEigenvalues(egf);\n"
+      "    return max(0.0, (lambda.x - lambda.y) / max(lambda.x + lambda.y, 0.000001));\n"
+      "}\n");
   return src;
 }
 

@@ -9,6 +9,7 @@
 #include "shaders/core/CShaderSource.h"
 #include "shaders/core/GeneratorNames.h"
 #include "shaders/core/OneCoordinatePass.h"
+#include "shaders/core/ProgramTextPieces.h"
 #include "shaders/filter/FlowFilterText.h"
 #include "shaders/flowfield/CShaderProgramsStructureTensor.h"
 #include "shaders/flowfield/CVariance.h"
@@ -50,20 +51,12 @@ std::string Derived(int j, int side) { return side < 0 ? "a0" : "a" + std::to_st
 }  // namespace
 
 const CSource& CShaderProgramsToneMappingFromAlphaXDoG::FragmentShaderFunctionRGBToXSX() {
-  static const CSource text = [] {
-    CSource s;
-    s << kRGBToXSX;
-    return s;
-  }();
+  static const CSource text = Text(kRGBToXSX);
   return text;
 }
 
 const CSource& CShaderProgramsToneMappingFromAlphaXDoG::FragmentShaderFunctionRGBToXSV() {
-  static const CSource text = [] {
-    CSource s;
-    s << kRGBToXSV;
-    return s;
-  }();
+  static const CSource text = Text(kRGBToXSV);
   return text;
 }
 

@@ -1,5 +1,7 @@
 #include "shaders/stylize/CShaderProgramsSubTiles.h"
 
+#include "shaders/core/ProgramTextPieces.h"
+
 namespace QV::Shaders {
 
 using QV::Graphics::CSource;
@@ -24,30 +26,24 @@ void FlowFieldAlignedCall(CSource& text, const std::string& index, ESubTilesScal
 }  // namespace
 
 const CSource& CShaderProgramsSubTiles::FlowFieldAlignedTexCoordFunc(ESubTilesScaleMethod scaleMethod) {
-  static const CSource srcNoScale = [] {
-    CSource text;
-    text << "vec2 flowFieldAlignedTexCoord(vec2 texCoordRelativeToTileCenter, vec2 tileCenter, mat2 rotation)\n"
-         << "{\n"
-         << "    vec2 texCoord = texCoordRelativeToTileCenter;\n"
-         << "    texCoord = rotation * texCoord;\n"
-         << "    texCoord += tileCenter;\n"
-         << "    return texCoord;\n"
-         << "}\n";
-    return text;
-  }();
-  static const CSource srcScale = [] {
-    CSource text;
-    text << "vec2 flowFieldAlignedTexCoord(vec2 texCoordRelativeToTileCenter, vec2 tileCenter, float scale, "
-            "mat2 rotation)\n"
-         << "{\n"
-         << "    vec2 texCoord = texCoordRelativeToTileCenter;\n"
-         << "    texCoord *= scale;\n"
-         << "    texCoord = rotation * texCoord;\n"
-         << "    texCoord += tileCenter;\n"
-         << "    return texCoord;\n"
-         << "}\n";
-    return text;
-  }();
+  static const CSource srcNoScale = Text(
+      "vec2 flowFieldAlignedTexCoord(vec2 texCoordRelativeToTileCenter, vec2 tileCenter, mat2 rotation)\n"
+      "{\n"
+      "    vec2 texCoord = texCoordRelativeToTileCenter;\n"
+      "    texCoord = rotation * texCoord;\n"
+      "    texCoord += tileCenter;\n"
+      "    return texCoord;\n"
+      "}\n");
+  static const CSource srcScale = Text(
+      "vec2 flowFieldAlignedTexCoord(vec2 texCoordRelativeToTileCenter, vec2 tileCenter, float scale, "
+      "mat2 rotation)\n"
+      "{\n"
+      "    vec2 texCoord = texCoordRelativeToTileCenter;\n"
+      "    texCoord *= scale;\n"
+      "    texCoord = rotation * texCoord;\n"
+      "    texCoord += tileCenter;\n"
+      "    return texCoord;\n"
+      "}\n");
   return scaleMethod == ESubTilesScaleMethod::None ? srcNoScale : srcScale;
 }
 
