@@ -17,8 +17,9 @@ using QV::Shaders::CRender;
 
 namespace {
 
-// Touched only on the render queue.
-BasicColorGraphicsController* g_basicColorController = nullptr;
+// The painting thread's stage: the render queue and the selection thumbnails' thread each paint with a
+// controller of their own.
+thread_local BasicColorGraphicsController* g_basicColorController = nullptr;
 
 // A full turn as the hue control has always stored it: 2 pi in single precision.
 constexpr double kHueFullTurn = double(6.2831855f);

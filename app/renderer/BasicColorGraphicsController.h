@@ -30,7 +30,7 @@ public:
   BasicColorGraphicsController(const BasicColorGraphicsController&) = delete;
   BasicColorGraphicsController& operator=(const BasicColorGraphicsController&) = delete;
 
-  // The stage the adjustments talk to, or null.
+  // The stage the adjustments talk to on the calling thread (the last made there), or null.
   static BasicColorGraphicsController* Instance();
 
   // Unit values; 0.5 is neutral for all but hue (0). Numbers that are not finite are refused with a log

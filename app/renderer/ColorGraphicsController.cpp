@@ -21,8 +21,9 @@ using QV::Shaders::EVibrancyMethod;
 
 namespace {
 
-// Touched only on the render queue.
-ColorGraphicsController* g_instance = nullptr;
+// The painting thread's stage: the render queue and the selection thumbnails' thread each paint with a
+// controller of their own.
+thread_local ColorGraphicsController* g_instance = nullptr;
 
 // Cells of the colour cube per axis and per tile row of the lookup table.
 constexpr int kCubeSide = 64;

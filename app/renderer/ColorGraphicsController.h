@@ -7,8 +7,9 @@
 // saturation by the strength.
 //
 // The painting controller owns one; colour presets and colour adjustments reach it through Instance().
-// Structural settings only mark the program; the next Render rebuilds it. Render queue only: every
-// operation uses the device current on the calling thread.
+// Structural settings only mark the program; the next Render rebuilds it. Painting threads only (the
+// render queue, the selection thumbnails' thread): every operation uses the device current on the calling
+// thread.
 
 #include <cstdint>
 #include <functional>
@@ -46,7 +47,7 @@ public:
   ColorGraphicsController(const ColorGraphicsController&) = delete;
   ColorGraphicsController& operator=(const ColorGraphicsController&) = delete;
 
-  // The stage the presets talk to, or null.
+  // The stage the presets talk to on the calling thread (the last made there), or null.
   static ColorGraphicsController* Instance();
 
   // ---- Settings that shape the program: each marks it for rebuilding when the value changes.

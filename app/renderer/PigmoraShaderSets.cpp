@@ -11,8 +11,8 @@
 
 namespace {
 
-// The set every slot reads; SetCurrentSet writes it together with the store's own index.
-int gProcessCurrentSet = 0;
+// The set every slot of this thread reads; SetCurrentSet writes it together with the store's own index.
+thread_local int gProcessCurrentSet = 0;
 
 struct sFamily {
   EProgramSlot family;

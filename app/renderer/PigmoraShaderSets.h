@@ -11,8 +11,10 @@
 // slots of the current set (NeedRebuild). The controller then regenerates exactly the empty slots.
 //
 // Programs are deleted through the device current on the calling thread (IDevice::Instance()); the store
-// keeps no device pointer. Render queue only; nothing here locks. The current set index is process-wide
-// (the slots read it), so there is one store per process in practice.
+// keeps no device pointer. Nothing here locks: a store lives on one painting thread (the render queue, or
+// the selection thumbnails' own thread). The current set index belongs to the thread (the slots read it),
+// so each painting thread has one store in practice, and one thread's high-resolution set never reaches
+// the other's slots.
 
 #include <array>
 #include <memory>
@@ -34,7 +36,8 @@ public:
   PigmoraShaderSetsShaderProgram(const PigmoraShaderSetsShaderProgram&) = delete;
   PigmoraShaderSetsShaderProgram& operator=(const PigmoraShaderSetsShaderProgram&) = delete;
 
-  // The pointer of the current set (PigmoraShaderSets::ProcessCurrentSet()): the one the generators fill.
+  // The pointer of the calling thread's current set (PigmoraShaderSets::ProcessCurrentSet()): the one the
+  // generators fill.
   QV::Graphics::IShaderProgram*& ShaderProgram() override;
   // Set the uniform on the program of each set that exists; nothing while the slot is invalid.
   void Uniform1f(const std::string& name, float value) override;

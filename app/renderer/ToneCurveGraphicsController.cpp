@@ -28,7 +28,7 @@ std::uint8_t TableByte(int level, float offset) {
 }  // namespace
 
 ToneCurveGraphicsController& ToneCurveGraphicsController::sharedInstance() {
-  static ToneCurveGraphicsController instance;
+  thread_local ToneCurveGraphicsController instance;
   return instance;
 }
 

@@ -6,10 +6,11 @@
 // an entry in the order blue, green, red, alpha (alpha 255), which the current basic colour stage uploads
 // as its 256 x 1 BGRA texture, so its shader reads the red curve from the red channel and so on.
 //
-// Rules: one object for the process, made on first use, starting with the identity (0, 0), (0.5, 0.5),
-// (1, 1) on every channel. Every setter replaces the channel's points and curve and rebuilds the table at
+// Rules: one object for each painting thread (the render queue, the selection thumbnails' thread), made on
+// first use there, starting with the identity (0, 0), (0.5, 0.5), (1, 1) on every channel; it hands its
+// table to that thread's current basic colour stage. Every setter replaces the channel's points and curve and rebuilds the table at
 // once. A curve with fewer than 256 samples (no points, one point, points that do not span 0..1) leaves
-// the table and the texture as they were until all three channels are full again. Render queue only (the
+// the table and the texture as they were until all three channels are full again. Painting threads only (the
 // upload needs the painting device current).
 
 #include <array>

@@ -14,6 +14,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/renderer/BasicColorGraphicsController.h"
@@ -883,6 +884,32 @@ TEST_F(BasicColorTest, TheToneCurveControllerFeedsOnlyTheCurrentStage) {
   curves.updateToneCurveTexture();
   const std::vector<Pixel> after = Read(texture);
   for (std::size_t i = 0; i < after.size(); ++i) ASSERT_TRUE(Near(after[i], inverted[i], 0)) << i;
+}
+
+// The selection thumbnails paint on a thread of their own: a stage made there, and the tone curves set
+// there, leave this thread's stage, curves and lookup texture alone.
+TEST_F(BasicColorTest, AStageAndCurvesOfAnotherPaintingThreadLeaveThisThreadsAlone) {
+  Stage& stage = TheStage();
+  stage.CreateTextures();
+  ITexture2D* texture = A::ToneCurveTexture(stage);
+  ASSERT_NE(texture, nullptr);
+  const std::vector<Pixel> identity = Read(texture);
+  ToneCurveGraphicsController& curves = ToneCurveGraphicsController::sharedInstance();
+  bool tookOverThere = false;
+  bool ownCurvesThere = false;
+  std::thread([&] {
+    Stage other(nullptr);
+    tookOverThere = Stage::Instance() == &other;
+    ToneCurveGraphicsController& curvesThere = ToneCurveGraphicsController::sharedInstance();
+    ownCurvesThere = &curvesThere != &curves;
+    curvesThere.setBlueControlPoints({{0.0f, 1.0f}, {1.0f, 0.0f}});
+  }).join();
+  EXPECT_TRUE(tookOverThere);
+  EXPECT_TRUE(ownCurvesThere);
+  EXPECT_EQ(Stage::Instance(), &stage);
+  EXPECT_TRUE(SamePoints(curves.blueControlPoints(), kIdentity));
+  const std::vector<Pixel> after = Read(texture);
+  for (std::size_t i = 0; i < after.size(); ++i) ASSERT_TRUE(Near(after[i], identity[i], 0)) << i;
 }
 
 }  // namespace BasicColorGraphicsControllerTests

@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/renderer/PigmoraShaderSets.h"
@@ -212,6 +213,29 @@ TEST(PigmoraShaderSetsState, CurrentSetIsZeroOrOne) {
   }
   EXPECT_TRUE(sets.SetCurrentSet(0));
   EXPECT_EQ(PigmoraShaderSets::ProcessCurrentSet(), 0);
+}
+
+// The selection thumbnails paint on a thread of their own with a store of their own: neither thread's
+// current set reaches the other's slots (a store made there starts its thread at set 0, and a
+// high-resolution render there chooses set 1 there only).
+TEST(PigmoraShaderSetsState, EachPaintingThreadHasItsOwnCurrentSet) {
+  PigmoraShaderSets sets;
+  ASSERT_TRUE(sets.SetCurrentSet(1));
+  int startedThere = -1;
+  int chosenThere = -1;
+  std::thread([&] {
+    PigmoraShaderSets other;
+    startedThere = PigmoraShaderSets::ProcessCurrentSet();
+    ASSERT_TRUE(other.SetCurrentSet(1));
+    ASSERT_TRUE(other.SetCurrentSet(0));
+    chosenThere = PigmoraShaderSets::ProcessCurrentSet();
+  }).join();
+  EXPECT_EQ(startedThere, 0);
+  EXPECT_EQ(chosenThere, 0);
+  EXPECT_EQ(PigmoraShaderSets::ProcessCurrentSet(), 1);
+  PigmoraShaderSetsShaderProgram slot;
+  EXPECT_EQ(&slot.ShaderProgram(), &slot.program[1]);
+  EXPECT_TRUE(sets.SetCurrentSet(0));
 }
 
 TEST(PigmoraShaderSetsState, RebuildFlags) {
