@@ -24,8 +24,10 @@ struct PhotoRequestTimer::State {
         continue;
       }
       const auto first = calls.begin();
-      if (first->first.first > std::chrono::steady_clock::now()) {
-        wake.wait_until(lock, first->first.first);
+      // A copy: the wait reads its deadline again after waking, when a cancel may have erased the call.
+      const std::chrono::steady_clock::time_point deadline = first->first.first;
+      if (deadline > std::chrono::steady_clock::now()) {
+        wake.wait_until(lock, deadline);
         continue;
       }
       std::function<void()> fire = std::move(first->second);

@@ -258,5 +258,20 @@ TEST(PhotoPendingRequestTest, AResultInTimeCancelsTheTimeout) {
   EXPECT_EQ(results, std::vector<int>{5});
 }
 
+// The timer waits for its earliest call; that call cancelled while it waits must neither fire nor be read
+// again when the timer wakes (the sanitizer build sees such a read), and the next call fires on time.
+TEST(PhotoRequestTimerTest, TheCallTheTimerWaitsForCancelledWhileItWaitsLeavesTheNextOnTime) {
+  PhotoRequestTimer& timer = PhotoRequestTimer::shared();
+  std::atomic<bool> cancelledFired{false};
+  const std::uint64_t far = timer.schedule(std::chrono::hours(1), [&] { cancelledFired = true; });
+  // Time for the timer's thread to begin waiting for that call; the test holds whether it has or not.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  timer.cancel(far);
+  std::atomic<bool> fired{false};
+  timer.schedule(std::chrono::milliseconds(1), [&] { fired = true; });
+  ASSERT_TRUE(waitUntil([&] { return fired.load(); }));
+  EXPECT_FALSE(cancelledFired.load());
+}
+
 }  // namespace
 }  // namespace photos
