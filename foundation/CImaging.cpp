@@ -257,6 +257,11 @@ CImage CImaging::ScaleAndAutoRotate(const CImage& image, float maximumWidth, flo
   return Resample(upright, width, height);
 }
 
+CImage CImaging::TurnUpright(const CImage& image) {
+  if (image.Empty()) return {};
+  return Upright(image, UsableOrientation(image.Orientation(), "TurnUpright"));
+}
+
 CImage CImaging::FlipVertically(const CImage& image) {
   if (image.Empty()) return {};
   CImage result(image.Width(), image.Height(), image.Format());
@@ -326,6 +331,8 @@ std::string_view CImaging::LinearColorSpaceName(const char* colorSpaceName, unsi
 CImage ScaleAndAutoRotate(const CImage& image, float maximumWidth, float maximumHeight) {
   return CImaging::ScaleAndAutoRotate(image, maximumWidth, maximumHeight);
 }
+
+CImage TurnUpright(const CImage& image) { return CImaging::TurnUpright(image); }
 
 CImage FlipVertically(const CImage& image) { return CImaging::FlipVertically(image); }
 

@@ -30,6 +30,10 @@ public:
   // An orientation outside the eight is logged and taken as Up. Maxima must be positive.
   static CImage ScaleAndAutoRotate(const CImage& image, float maximumWidth, float maximumHeight);
 
+  // The image's pixels moved exactly so that they read upright, with the orientation Up (an up image is
+  // copied). An orientation outside the eight is logged and taken as Up; an empty image gives an empty one.
+  static CImage TurnUpright(const CImage& image);
+
   // The rows in reverse order (orientation and colour space kept); an empty image gives an empty image.
   static CImage FlipVertically(const CImage& image);
 
@@ -54,6 +58,7 @@ public:
 
 // The same operations for callers that do not name the class.
 CImage ScaleAndAutoRotate(const CImage& image, float maximumWidth, float maximumHeight);
+CImage TurnUpright(const CImage& image);
 CImage FlipVertically(const CImage& image);
 CImage ChangeBitmapInfo(const CImage& image, std::uint32_t bitmapInfo);
 std::string_view LinearColorSpaceName(std::string_view colorSpaceName, unsigned long componentCount);

@@ -8,6 +8,7 @@
 list(APPEND QV_FUZZ_LIBRARY_SOURCES
   foundation/CLog.cpp
   foundation/CImage.cpp
+  foundation/CImaging.cpp
   foundation/QVPngWriter.cpp
   foundation/QVParallelRanges.cpp
   app/media/ImageDecoder.cpp

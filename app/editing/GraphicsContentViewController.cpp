@@ -266,7 +266,12 @@ tk::ImagePtr GraphicsContentViewController::fullResolutionImage() const {
 }
 
 tk::Size GraphicsContentViewController::fullResolutionImageSize() const {
-  return m_fullResolution == nullptr ? tk::Size() : m_fullResolution->size();
+  if (m_fullResolution == nullptr) return tk::Size();
+  // The kept pixels are stored as the picture's were: a quarter-turned picture (a movie's poster) shows
+  // with its sides exchanged.
+  const tk::Size stored(m_fullResolution->imageSubWidth(), m_fullResolution->imageSubHeight());
+  const auto orientation = static_cast<QV::Foundation::EImageOrientation>(m_fullResolution->imageOrientation());
+  return QV::Foundation::ImageOrientationSwapsSides(orientation) ? tk::Size(stored.height, stored.width) : stored;
 }
 
 void GraphicsContentViewController::setUseTwoTouchPanning(bool twoTouches) {

@@ -119,6 +119,7 @@ public:
   void setFullResolutionImage(const tk::ImagePtr& image);
   // An image over the parked pixels, or null.
   tk::ImagePtr fullResolutionImage() const;
+  // The full-size picture's size as it shows (upright), in pixels; zero without one.
   tk::Size fullResolutionImageSize() const;
 
   const tk::Size& fullSizedImageSize() const { return m_fullSizedImageSize; }

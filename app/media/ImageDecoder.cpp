@@ -10,6 +10,7 @@
 #include "app/media/PngCodec.h"
 #include "app/media/RawCodec.h"
 #include "app/media/TiffCodec.h"
+#include "foundation/CImaging.h"
 #include "foundation/CLog.h"
 #include "foundation/QVFileUtility.h"
 
@@ -190,6 +191,11 @@ DecodedImage ImageDecoder::decodeAs(ImageFileFormat format, const std::uint8_t* 
       if (const int orientation = exifOrientation(result.exif.data(), result.exif.size()); orientation != 0)
         result.image.SetOrientation(QV::Foundation::ImageOrientationFromExif(orientation));
     if (result.error.empty()) manageColor(result, options);
+    // The one place a picture from a file is turned upright (see the header).
+    if (result.error.empty() && result.image.Orientation() != QV::Foundation::EImageOrientation::Up) {
+      result.image = QV::Foundation::TurnUpright(result.image);
+      if (result.image.Empty()) result.error = "there is no memory to turn the picture upright";
+    }
   }
   if (!result.error.empty()) {
     result.image = CImage();

@@ -14,10 +14,14 @@
 // pixels as they are (Display P3 pictures stay in Display P3); any other RGB profile is converted to
 // sRGB. Pictures without a profile are sRGB. The profile as found travels with the result.
 //
-// Orientation: the metadata orientation of the file (EXIF in JPEG and PNG, the orientation tag of TIFF,
-// the flip of camera RAW files) becomes the image's orientation; the pixels stay as stored. HEIF is the
-// exception: its container's rotation and mirroring are applied while decoding, and the picture comes
-// upright with the orientation Up (see HeifCodec).
+// Orientation, the application's one rule for pictures from files: a picture is made upright here, once,
+// as it is read. The file's orientation (EXIF in JPEG and PNG, the orientation tag of TIFF, the flip of
+// camera RAW files, the rotation and mirroring of a HEIF container) is applied to the pixels, which are
+// handed out upright with the orientation Up, so that nothing after the reader (the painting and its
+// working sizes, the detail levels, crop, undo, projects, exports, thumbnails) has an orientation to
+// apply or to forget. The metadata read beside the picture says up in the same way
+// (ImageMetadataIO::pictureMetadata); the EXIF block below is the file's as found. Pictures that do not
+// come from a file (camera frames, movie frames) carry their orientation as the toolkit image's.
 //
 // Errors are return values (DecodedImage::error) plus a single log line. Any thread; no shared state.
 

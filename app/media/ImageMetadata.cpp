@@ -135,6 +135,30 @@ tk::ImageOrientation ImageMetadata::imageOrientation() const {
   return imageOrientationFromMetadataOrientation(orientation());
 }
 
+void ImageMetadata::setUpright() {
+  const int stated = orientation() != 0 ? orientation() : value(kTIFFDictionary, kTIFFOrientation).toInt();
+  if (stated == 0) return;
+  // Orientations 5 to 8 turn the picture a quarter.
+  if (stated >= 5 && stated <= 8) {
+    const auto exchange = [](QVariantMap& map, const char* a, const char* b) {
+      if (!map.contains(a) && !map.contains(b)) return;
+      const QVariant first = map.value(a);
+      const QVariant second = map.value(b);
+      map.remove(a);
+      map.remove(b);
+      if (second.isValid()) map.insert(a, second);
+      if (first.isValid()) map.insert(b, first);
+    };
+    exchange(m_dictionary, kPixelWidthKey, kPixelHeightKey);
+    if (m_dictionary.contains(kExifDictionary)) {
+      QVariantMap exif = dictionaryForKey(kExifDictionary);
+      exchange(exif, "PixelXDimension", "PixelYDimension");
+      m_dictionary.insert(kExifDictionary, exif);
+    }
+  }
+  setOrientation(1);
+}
+
 void ImageMetadata::setHeading(const std::optional<LocationUtility::Heading>& heading) {
   if (!heading) return;
   QVariantMap gps = dictionaryForKey(kGPSDictionary);

@@ -122,6 +122,10 @@ public:
   int orientation() const;
   void setImageOrientation(tk::ImageOrientation orientation);
   tk::ImageOrientation imageOrientation() const;
+  // The metadata of the same picture once its pixels are turned upright: an orientation it states
+  // (top level or TIFF dictionary) becomes 1, and for a quarter turn the pixel sizes it states (top level
+  // and EXIF) are exchanged. Metadata without an orientation is left as it is.
+  void setUpright();
 
   // Nothing for no location / no heading; otherwise the GPS entries merged over the existing ones.
   void setLocation(const std::optional<LocationUtility::Location>& location);

@@ -684,6 +684,8 @@ std::optional<QVariantMap> ImageMetadataIO::readMetadataFromFile(const std::stri
 QVariantMap ImageMetadataIO::pictureMetadata(const QByteArray& data, const std::vector<std::uint8_t>& colorProfile) {
   ImageMetadata metadata(readMetadata(data).value_or(QVariantMap()));
   metadata.setColorProfile(colorProfile);
+  // The decoder hands the picture upright.
+  metadata.setUpright();
   return metadata.dictionary();
 }
 
@@ -691,6 +693,7 @@ QVariantMap ImageMetadataIO::pictureMetadataFromFile(const std::string& path,
                                                      const std::vector<std::uint8_t>& colorProfile) {
   ImageMetadata metadata(readMetadataFromFile(path).value_or(QVariantMap()));
   metadata.setColorProfile(colorProfile);
+  metadata.setUpright();
   return metadata.dictionary();
 }
 

@@ -60,7 +60,8 @@ public:
 
   // The metadata a picture read from data (or a file) keeps with it: readMetadata's dictionary (empty when
   // it cannot be read, which does not stop the picture) with the colour profile the picture was read with
-  // (ImageMetadata::kICCProfileKey; none for an empty profile).
+  // (ImageMetadata::kICCProfileKey; none for an empty profile), saying up as the decoder's upright
+  // picture reads (ImageMetadata::setUpright).
   static QVariantMap pictureMetadata(const QByteArray& data, const std::vector<std::uint8_t>& colorProfile);
   static QVariantMap pictureMetadataFromFile(const std::string& path, const std::vector<std::uint8_t>& colorProfile);
 

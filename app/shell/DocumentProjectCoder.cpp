@@ -10,6 +10,7 @@
 #include <QCborValue>
 
 #include "app/media/ImageEncoder.h"
+#include "foundation/CImaging.h"
 #include "foundation/CLog.h"
 
 namespace {
@@ -236,7 +237,13 @@ QByteArray DocumentProjectCoder::encode(const DocumentProject& project, std::str
     picture = *project.imageData;
   } else {
     std::string why;
-    const std::vector<std::uint8_t> png = ImageEncoder::encode(project.image, ImageFileFormat::PNG, {}, &why);
+    // The stored picture is upright, as every picture read back is: one that still carries an orientation
+    // (a movie's poster) is turned before it is written.
+    QV::Foundation::CImage turned;
+    if (project.image.Orientation() != QV::Foundation::EImageOrientation::Up)
+      turned = QV::Foundation::TurnUpright(project.image);
+    const QV::Foundation::CImage& upright = turned.Empty() ? project.image : turned;
+    const std::vector<std::uint8_t> png = ImageEncoder::encode(upright, ImageFileFormat::PNG, {}, &why);
     if (png.empty()) {
       CLog::Format("DocumentProjectCoder: the project's picture cannot be stored: %s", why.c_str());
       if (error) *error = "The project's picture cannot be stored: " + why;

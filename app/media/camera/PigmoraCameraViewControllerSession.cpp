@@ -279,9 +279,18 @@ void PigmoraCameraViewController::stillPictureArrived(const camera::StillPicture
   if (AppSettingsReader::current().saveOriginal()) saveOriginalToAlbum(stored, o, metadata);
   const bool previewLandscape = turnsPicture(o) ? bitmap.height() > bitmap.width() : bitmap.width() > bitmap.height();
   const tk::Size reported = reportedImageSize(displayed, previewLandscape);
+  // Both pictures go on upright, as every picture the editing screen takes is, and so does the metadata.
   const tk::ImagePtr full =
-      AppConstants::useDetailAdjustment() ? tk::Image::make(stored, 1.0, static_cast<tk::ImageOrientation>(o)) : nullptr;
-  handler(ImageUtility::normalize(preview), full, reported, metadata);
+      AppConstants::useDetailAdjustment()
+          ? ImageUtility::normalizeOrientation(tk::Image::make(stored, 1.0, static_cast<tk::ImageOrientation>(o)))
+          : nullptr;
+  QVariantMap upright = metadata;
+  if (!upright.isEmpty()) {
+    ImageMetadata turned(upright);
+    turned.setUpright();
+    upright = turned.dictionary();
+  }
+  handler(ImageUtility::normalize(preview), full, reported, upright);
 }
 
 void PigmoraCameraViewController::saveOriginalToAlbum(const QImage& stored, int orientation, const QVariantMap& metadata) {

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "app/media/ImageDecoder.h"
+#include "app/media/ImageMetadata.h"
 #include "app/media/ImageMetadataIO.h"
 #include "app/media/ImageUtility.h"
 #include "app/media/VideoAsset.h"
@@ -155,7 +156,12 @@ std::optional<QVariantMap> PhotoAssetReader::readMetadata(const photos::PhotoAss
   if (asset.isMovie()) return VideoAssetMetadata::imageMetadata(asset.path);
   std::vector<std::uint8_t> bytes;
   if (!readFile(asset.path, bytes, error)) return std::nullopt;
-  return ImageMetadataIO::readMetadata(asByteArray(bytes), &error);
+  std::optional<QVariantMap> metadata = ImageMetadataIO::readMetadata(asByteArray(bytes), &error);
+  if (!metadata) return std::nullopt;
+  // The metadata of the picture readPicture hands, which the decoder turned upright.
+  ImageMetadata upright(*metadata);
+  upright.setUpright();
+  return upright.dictionary();
 }
 
 CDispatchQueue& PhotoAssetReader::queue() {

@@ -67,7 +67,8 @@ public:
   static PhotoAssetContent readPicture(const photos::PhotoAsset& asset, const tk::Rect& crop = tk::Rect());
   // A movie file with its first frame (the movie attached to it, its media subtypes set).
   static PhotoAssetContent readMovie(const std::string& path, std::uint64_t mediaSubtypes = 0);
-  // The asset's metadata dictionary, or nullopt with the reason in error.
+  // The asset's metadata dictionary (saying up, as readPicture's picture reads), or nullopt with the reason
+  // in error.
   static std::optional<QVariantMap> readMetadata(const photos::PhotoAsset& asset, std::string& error);
 
   // The queue on which the requests read: one for the process.

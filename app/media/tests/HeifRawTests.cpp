@@ -226,14 +226,20 @@ TEST_F(HeifRawTest, ASmallDngOpensWithItsSizeAndColours) {
   EXPECT_EQ(header.format, ImageFileFormat::RAW);
 }
 
-TEST_F(HeifRawTest, TheRawOrientationIsGivenAndThePixelsStayAsStored) {
-  for (const int orientation : {1, 3, 6, 8}) {
-    const DecodedImage decoded = ImageDecoder::decode(dngfixture::makeDng(32, 24, orientation));
+TEST_F(HeifRawTest, TheRawOrientationTurnsThePicturesUpright) {
+  // The fixture's stored top left is red: where each orientation shows it.
+  const struct {
+    int orientation;
+    std::uint32_t width, height, redX, redY;
+  } cases[] = {{1, 32, 24, 8, 6}, {3, 32, 24, 23, 17}, {6, 24, 32, 17, 8}, {8, 24, 32, 6, 23}};
+  for (const auto& c : cases) {
+    const DecodedImage decoded = ImageDecoder::decode(dngfixture::makeDng(32, 24, c.orientation));
     ASSERT_TRUE(decoded.ok()) << decoded.error;
-    EXPECT_EQ(decoded.image.Width(), 32u) << orientation;
-    EXPECT_EQ(decoded.image.Height(), 24u) << orientation;
-    EXPECT_EQ(decoded.image.Orientation(), QV::Foundation::ImageOrientationFromExif(orientation)) << orientation;
-    EXPECT_GT(decoded.image.Pixel(8, 6)[0], decoded.image.Pixel(8, 6)[2] + 80) << orientation;  // red stays top left
+    EXPECT_EQ(decoded.image.Width(), c.width) << c.orientation;
+    EXPECT_EQ(decoded.image.Height(), c.height) << c.orientation;
+    EXPECT_EQ(decoded.image.Orientation(), QV::Foundation::EImageOrientation::Up) << c.orientation;
+    const std::uint8_t* red = decoded.image.Pixel(c.redX, c.redY);
+    EXPECT_GT(red[0], red[2] + 80) << c.orientation;
   }
 }
 

@@ -1,6 +1,8 @@
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -18,8 +20,12 @@
 #include "app/media/ColorProfile.h"
 #include "app/media/ImageDecoder.h"
 #include "app/media/ImageEncoder.h"
+#include "app/media/ImageMetadata.h"
+#include "app/media/ImageMetadataIO.h"
+#include "app/media/testsupport/OrientationFixtures.h"
 #include "foundation/CLog.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/values/Image.h"
 #include "testsupport/ChildProcess.h"
 
 namespace {
@@ -365,32 +371,58 @@ TEST_F(ImageCodecTest, AForeignProfileIsConvertedToSRGB) {
   EXPECT_EQ(pixel[3], 255);
 }
 
-TEST_F(ImageCodecTest, TheExifOrientationBecomesTheImageOrientation) {
-  // EXIF block: little-endian TIFF header, one directory holding the orientation (SHORT).
-  auto exif = [](int orientation) {
-    return Bytes{'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0,
-                 std::uint8_t(orientation), 0, 0, 0, 0, 0, 0, 0};
-  };
-  const struct {
-    int tag;
-    EImageOrientation orientation;
-  } cases[] = {{1, EImageOrientation::Up}, {3, EImageOrientation::Down}, {6, EImageOrientation::Right},
-               {8, EImageOrientation::Left}, {5, EImageOrientation::LeftMirrored}};
-  for (const auto& c : cases) {
-    for (ImageFileFormat format : {ImageFileFormat::JPEG, ImageFileFormat::PNG}) {
-      SCOPED_TRACE(std::to_string(c.tag) + " " + ImageDecoder::formatName(format));
-      ImageEncoder::Options options;
-      options.exif = exif(c.tag);
-      const DecodedImage decoded = ImageDecoder::decode(encode(gradient(6, 4, CImage::EFormat::RGBA8, true), format, options));
+// Every picture read from a file comes upright: the eight EXIF orientations of JPEG and PNG and TIFF's own
+// orientation tag turn the stored pixels, the image says Up, and the metadata read beside it says 1 with
+// the upright pixel size.
+TEST_F(ImageCodecTest, EveryOrientationOfEveryFormatIsReadUpright) {
+  constexpr int kWidth = 30, kHeight = 48;
+  for (ImageFileFormat format : {ImageFileFormat::JPEG, ImageFileFormat::PNG, ImageFileFormat::TIFF}) {
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+      SCOPED_TRACE(std::to_string(orientation) + " " + ImageDecoder::formatName(format));
+      const QByteArray file = dabwork::testing::MarkedPictureFile(kWidth, kHeight, orientation, format);
+      ASSERT_FALSE(file.isEmpty());
+      // The fixture is what a camera writes: Qt's own JPEG reader, turning by the file's orientation, sees it
+      // upright (it reads no orientation from PNG, and may have no TIFF reader).
+      if (format == ImageFileFormat::JPEG) {
+        QBuffer buffer;
+        buffer.setData(file);
+        QImageReader reader(&buffer);
+        reader.setAutoTransform(true);
+        EXPECT_EQ(dabwork::testing::MarkProblem(reader.read(), kWidth, kHeight), "");
+      }
+
+      const DecodedImage decoded =
+          ImageDecoder::decode(reinterpret_cast<const std::uint8_t*>(file.constData()), std::size_t(file.size()));
       ASSERT_TRUE(decoded.ok()) << decoded.error;
-      EXPECT_EQ(decoded.image.Orientation(), c.orientation);
-      EXPECT_EQ(decoded.image.Width(), 6u) << "the pixels stay as stored";
-      EXPECT_EQ(decoded.exif, exif(c.tag));
+      EXPECT_EQ(decoded.image.Orientation(), EImageOrientation::Up);
+      EXPECT_EQ(decoded.image.Width(), std::uint32_t(kWidth));
+      EXPECT_EQ(decoded.image.Height(), std::uint32_t(kHeight));
+      const tk::ImagePtr image = tk::Image::fromCImage(decoded.image);
+      ASSERT_NE(image, nullptr);
+      EXPECT_EQ(dabwork::testing::MarkProblem(image->pixels(), kWidth, kHeight), "");
+
+      const ImageMetadata metadata(ImageMetadataIO::pictureMetadata(file, decoded.iccProfile));
+      EXPECT_EQ(metadata.orientation(), 1);
+      EXPECT_EQ(metadata.value("{TIFF}", "Orientation").toInt(), 1);
     }
   }
+}
+
+TEST_F(ImageCodecTest, TheExifBlockIsKeptAsFoundAndACutOneIsNotRead) {
+  // EXIF block: little-endian TIFF header, one directory holding the orientation (SHORT).
+  const Bytes exif{'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0, 6, 0, 0, 0, 0, 0, 0, 0};
+  for (ImageFileFormat format : {ImageFileFormat::JPEG, ImageFileFormat::PNG}) {
+    SCOPED_TRACE(ImageDecoder::formatName(format));
+    ImageEncoder::Options options;
+    options.exif = exif;
+    const DecodedImage decoded = ImageDecoder::decode(encode(gradient(6, 4, CImage::EFormat::RGBA8, true), format, options));
+    ASSERT_TRUE(decoded.ok()) << decoded.error;
+    EXPECT_EQ(decoded.exif, exif);
+    EXPECT_EQ(decoded.image.Width(), 4u) << "turned a quarter";
+    EXPECT_EQ(ImageDecoder::exifOrientation(decoded.exif.data(), decoded.exif.size()), 6);
+  }
   EXPECT_EQ(ImageDecoder::exifOrientation(nullptr, 0), 0);
-  const Bytes cut = exif(6);
-  EXPECT_EQ(ImageDecoder::exifOrientation(cut.data(), 15), 0) << "a directory cut short is not read";
+  EXPECT_EQ(ImageDecoder::exifOrientation(exif.data(), 15), 0) << "a directory cut short is not read";
 }
 
 TEST_F(ImageCodecTest, BadBytesAreRefusedWithAClearError) {

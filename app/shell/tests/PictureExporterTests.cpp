@@ -193,8 +193,10 @@ TEST_F(CameraPhotoExportTest, ThePhotosMetadataComesThroughIntoEveryFormat) {
     EXPECT_TRUE(tags.value("EXIF:Software").toString().startsWith("Dabwork"));
     EXPECT_FALSE(tags.value("EXIF:CreateDate").toString().isEmpty()) << "the digitised date";
     EXPECT_EQ(tags.value("EXIF:Orientation").toInt(), 1) << "the painting is upright";
-    EXPECT_EQ(tags.value("EXIF:ExifImageWidth").toInt(), 40);
-    EXPECT_EQ(tags.value("EXIF:ExifImageHeight").toInt(), 30);
+    // The photo is stored 40 × 30 and turned a quarter: the painting is 30 × 40, and says so.
+    EXPECT_EQ(tags.value("Composite:ImageSize").toString(), "30 40");
+    EXPECT_EQ(tags.value("EXIF:ExifImageWidth").toInt(), 30);
+    EXPECT_EQ(tags.value("EXIF:ExifImageHeight").toInt(), 40);
     EXPECT_FALSE(tags.contains("EXIF:ThumbnailImage") || tags.contains("EXIF:ThumbnailOffset")) << "no thumbnail";
     EXPECT_EQ(media_testing::listOf(tags.value("XMP:Subject")), (QStringList{"harbour", "boats", "Dabwork"}));
     EXPECT_EQ(media_testing::listOf(tags.value("IPTC:Keywords")), (QStringList{"harbour", "boats", "Dabwork"}));

@@ -1,0 +1,290 @@
+// Camera pictures stored sideways stay upright through every road a picture takes in the window: opened
+// from a file as File > Open Photo reads it, painted, repainted at each of the five detail levels from the
+// dial (each one undo step), undone and redone, exported, saved as a project, closed and reopened. After
+// each step the painting and every file written have the upright shape with the mark where it belongs.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QFile>
+#include <QImage>
+#include <QString>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "app/controls/StyleDetailViewController.h"
+#include "app/editing/EditingShellScreens.h"
+#include "app/editing/GraphicsContentViewController.h"
+#include "app/editing/PigmoraEditViewController.h"
+#include "app/editing/tests/WindowCommandsTest.h"
+#include "app/media/ImageDecoder.h"
+#include "app/media/ImageMetadata.h"
+#include "app/media/ImageMetadataIO.h"
+#include "app/media/testsupport/MovieFixtures.h"
+#include "app/media/testsupport/OrientationFixtures.h"
+#include "app/shell/PictureExporter.h"
+#include "foundation/CAffineTransform.h"
+#include "app/shell/MainWindow.h"
+#include "app/shell/PictureFileOpener.h"
+#include "app/shell/ProjectController.h"
+#include "app/shell/WindowFileCommands.h"
+#include "app/utilities/AppConstants.h"
+#include "platform/toolkit/services/Application.h"
+#include "platform/toolkit/services/MainQueue.h"
+#include "platform/toolkit/values/Image.h"
+
+namespace editing_testing {
+namespace {
+
+using dabwork::testing::MarkProblem;
+
+// The upright picture: a portrait, as phones and cameras take them.
+constexpr int kWidth = 60;
+constexpr int kHeight = 96;
+
+struct StoredPicture {
+  int orientation;
+  ImageFileFormat format;
+  // Through every dot of the dial, undo and redo; otherwise one other dot.
+  bool wholeRoad = false;
+};
+
+std::string NameOf(const StoredPicture& picture) {
+  return std::string(ImageDecoder::formatName(picture.format)) + std::to_string(picture.orientation);
+}
+
+class UprightTest : public WindowCommandsTest {
+protected:
+  UprightTest() : WindowCommandsTest(900, 800) {}
+
+  GraphicsContentViewController& Content() { return *m_adapter->screen().graphicsContentViewController(); }
+
+  // The working copy the painting is made from has the upright shape.
+  std::string WorkingSizeProblem() {
+    const tk::Size size = Content().previewSizedImageSize();
+    const double aspect = double(kWidth) / kHeight;
+    if (size.height <= 0.0 || std::abs(size.width / size.height - aspect) > 0.03 * aspect)
+      return "the working copy is " + std::to_string(size.width) + "x" + std::to_string(size.height);
+    const tk::Size full = Content().fullResolutionImageSize();
+    if (full != tk::Size(kWidth, kHeight))
+      return "the full-size picture is " + std::to_string(full.width) + "x" + std::to_string(full.height);
+    return {};
+  }
+
+  // The painting at full size, as export asks for it.
+  std::string PaintingProblem() {
+    const std::string working = WorkingSizeProblem();
+    if (!working.empty()) return working;
+    const QImage painting = FullSizePainting();
+    if (painting.size() != QSize(kWidth, kHeight))
+      return "the full-size painting is " + std::to_string(painting.width()) + "x" + std::to_string(painting.height());
+    return MarkProblem(painting, kWidth, kHeight);
+  }
+
+  // A picture file read as File > Open Photo reads it, and shown.
+  void OpenPicture(const QString& path) {
+    const OpenedPicture opened = PictureFileOpener::readPicture(path);
+    ASSERT_TRUE(opened.ok());
+    m_window->setPicture(opened.image, opened.name);
+    ASSERT_TRUE(RunUntil([&] { return m_adapter->hasImage(); }));
+    Settle();
+  }
+
+  // Waits for the detail level's working copy to be in place (its longer side is the level's square) and
+  // for the screen to take input again, then for the painting.
+  void WaitForDetailLevel(unsigned level) {
+    const double side = AppConstants::sizeForDetailLevel(level);
+    ASSERT_TRUE(RunUntil([&] {
+      const tk::Size working = Content().previewSizedImageSize();
+      return AppConstants::detailLevel() == double(level) && std::max(working.width, working.height) == side &&
+             !tk::Application::shared().isIgnoringInteractionEvents();
+    })) << "detail level " << level << " never came";
+    Settle();
+  }
+
+  void AnswerDialog(const QString& path) {
+    ASSERT_TRUE(RunUntil([&] { return m_dialogs->waiting() > 0; })) << "no file dialog was asked for";
+    ASSERT_TRUE(m_dialogs->answer({path.toStdString()}));
+  }
+};
+
+class WindowOrientationTest : public UprightTest, public ::testing::WithParamInterface<StoredPicture> {};
+
+class WindowOrientationMovieTest : public UprightTest {
+protected:
+  // The full-size painting of the movie's poster: 48 × 64 upright, the stored top left (red) turned to the
+  // top right and the stored bottom left (blue) to the top left.
+  std::string PaintedMovieProblem() {
+    const QImage painting = FullSizePainting().convertToFormat(QImage::Format_RGB32);
+    if (painting.size() != QSize(48, 64))
+      return "the full-size painting is " + std::to_string(painting.width()) + "x" + std::to_string(painting.height());
+    auto redness = [&](int x, int y) {
+      const QRgb p = painting.pixel(x, y);
+      return qRed(p) - (qGreen(p) + qBlue(p)) / 2;
+    };
+    auto blueness = [&](int x, int y) {
+      const QRgb p = painting.pixel(x, y);
+      return qBlue(p) - (qRed(p) + qGreen(p)) / 2;
+    };
+    if (!(redness(36, 16) > redness(12, 16) + 30 && redness(36, 16) > redness(36, 48) + 30))
+      return "the red quarter is not at the top right";
+    if (!(blueness(12, 16) > blueness(36, 16) + 30 && blueness(12, 16) > blueness(12, 48) + 30))
+      return "the blue quarter is not at the top left";
+    return {};
+  }
+
+  // The display rotation of the first video stream, as ffprobe reports it (empty without one).
+  static std::string ProbeRotation(const std::string& path) {
+    const std::string command = "ffprobe -v error -select_streams v:0 -show_entries stream_side_data=rotation "
+                                "-of default=noprint_wrappers=1:nokey=1 '" + path + "' 2>/dev/null";
+    std::string output;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+      char buffer[128];
+      while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+      ::pclose(pipe);
+    }
+    while (!output.empty() && (output.back() == '\n' || output.back() == '\r')) output.pop_back();
+    return output;
+  }
+};
+
+TEST_P(WindowOrientationTest, ThePictureStaysUprightThroughPaintingDetailUndoExportAndProject) {
+  const StoredPicture stored = GetParam();
+  const QString photo = m_folder.filePath(QString::fromStdString("Portrait" + NameOf(stored)) + "." +
+                                          (stored.format == ImageFileFormat::JPEG ? "jpg"
+                                           : stored.format == ImageFileFormat::PNG ? "png"
+                                                                                    : "tiff"));
+  {
+    QFile file(photo);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const QByteArray bytes = dabwork::testing::MarkedPictureFile(kWidth, kHeight, stored.orientation, stored.format);
+    ASSERT_FALSE(bytes.isEmpty());
+    ASSERT_EQ(file.write(bytes), bytes.size());
+  }
+
+  OpenPicture(photo);
+  EXPECT_EQ(PaintingProblem(), "") << "opened";
+
+  const std::shared_ptr<StyleDetailViewController>& dial = m_adapter->screen().detailViewController();
+  ASSERT_NE(dial, nullptr);
+  ASSERT_TRUE(dial->block());
+  if (!stored.wholeRoad) {
+    // Any other dot than the first, as a click on it.
+    dial->block()(1);
+    WaitForDetailLevel(1);
+    EXPECT_EQ(PaintingProblem(), "") << "detail level 1";
+  } else {
+    // Each dot of the dial, as a click on it: one undo step each.
+    for (unsigned level : {4u, 1u, 3u, 2u}) {
+      dial->block()(long(level));
+      WaitForDetailLevel(level);
+      EXPECT_EQ(WorkingSizeProblem(), "") << "detail level " << level;
+    }
+    dial->block()(0);
+    WaitForDetailLevel(0);
+    EXPECT_EQ(PaintingProblem(), "") << "back at detail level 0";
+
+    QAction* undo = m_window->undoAction();
+    QAction* redo = m_window->redoAction();
+    ASSERT_TRUE(undo != nullptr && redo != nullptr);
+    ASSERT_TRUE(undo->isEnabled());
+    undo->trigger();
+    WaitForDetailLevel(2);
+    EXPECT_EQ(WorkingSizeProblem(), "") << "undone";
+    ASSERT_TRUE(redo->isEnabled());
+    redo->trigger();
+    WaitForDetailLevel(0);
+    EXPECT_EQ(PaintingProblem(), "") << "redone";
+  }
+
+  // The exported file is upright and says so.
+  const QString exported = m_folder.filePath("Exported.jpg");
+  Trigger(Command::ExportJPEG);
+  AnswerDialog(exported);
+  ASSERT_TRUE(RunUntil([&] { return !m_commands->exporter().isExporting() && QFile::exists(exported); }))
+      << "no file was written";
+  Settle();
+  const DecodedImage written = ImageDecoder::decodeFile(exported.toStdString());
+  ASSERT_TRUE(written.ok()) << written.error;
+  const tk::ImagePtr writtenImage = tk::Image::fromCImage(written.image);
+  ASSERT_NE(writtenImage, nullptr);
+  EXPECT_EQ(MarkProblem(writtenImage->pixels(), kWidth, kHeight), "") << "exported";
+  EXPECT_EQ(QImage(exported).size(), QSize(kWidth, kHeight)) << "stored upright, whatever a viewer does";
+  const ImageMetadata writtenMetadata(ImageMetadataIO::readMetadataFromFile(exported.toStdString()).value_or(QVariantMap()));
+  EXPECT_LE(writtenMetadata.orientation(), 1) << "no orientation but up";
+
+  // Saved, closed and opened again, the project shows the same upright painting.
+  const QString project = m_folder.filePath("Portrait.dabwork");
+  Trigger(Command::SaveProjectAs);
+  AnswerDialog(project);
+  ASSERT_TRUE(RunUntil([&] { return m_commands->projects().currentDocument() != nullptr; }));
+  Settle();
+  Trigger(Command::CloseProject);
+  Settle();
+  ASSERT_FALSE(m_adapter->hasImage());
+  Trigger(Command::OpenProject);
+  AnswerDialog(project);
+  ASSERT_TRUE(RunUntil([&] { return m_commands->projects().currentDocument() != nullptr && m_adapter->hasImage(); }));
+  Settle();
+  EXPECT_EQ(PaintingProblem(), "") << "reopened";
+}
+
+// A phone's portrait movie: landscape frames stored with a quarter turn in the container's display
+// matrix. Its poster is painted upright, stays upright at another detail level, and the painted movie
+// plays upright (its frames upright, or turned back by a display rotation of its own).
+TEST_F(WindowOrientationMovieTest, APortraitPhoneMovieIsPaintedAndExportedUpright) {
+  const std::string source = m_folder.filePath("Phone.mov").toStdString();
+  const QV::Foundation::CAffineTransform clockwise{0, 1, -1, 0, 0, 0};
+  ASSERT_TRUE(dabwork::testing::WriteQuadrantMovie(source, 64, 48, 6, &clockwise));
+  const OpenedPicture opened = PictureFileOpener::readPicture(QString::fromStdString(source));
+  ASSERT_TRUE(opened.ok());
+  EXPECT_EQ(opened.image->size(), tk::Size(48, 64)) << "the poster shows upright";
+  m_window->setPicture(opened.image, opened.name);
+  ASSERT_TRUE(RunUntil([&] { return m_adapter->hasImage(); }));
+  Settle();
+  EXPECT_EQ(PaintedMovieProblem(), "") << "opened";
+
+  const std::shared_ptr<StyleDetailViewController>& dial = m_adapter->screen().detailViewController();
+  ASSERT_NE(dial, nullptr);
+  dial->block()(2);
+  WaitForDetailLevel(2);
+  EXPECT_EQ(PaintedMovieProblem(), "") << "detail level 2";
+  dial->block()(0);
+  WaitForDetailLevel(0);
+  EXPECT_EQ(PaintedMovieProblem(), "") << "back at detail level 0";
+
+  const QString path = m_folder.filePath("Phone painted.mov");
+  bool finished = false, ok = false;
+  std::string error;
+  m_commands->exporter().exportToPath(PictureExporter::Format::JPEG, path.toStdString(),
+                                      [&](bool success, const std::string& why) {
+                                        finished = true;
+                                        ok = success;
+                                        error = why;
+                                      });
+  ASSERT_TRUE(RunUntil([&] { return finished; }));
+  Settle();
+  ASSERT_TRUE(ok) << error;
+  // As a player shows it: the stored size turned by the display rotation ffprobe reads.
+  const std::string size = dabwork::testing::Probe(path.toStdString(), "v:0", "width,height");
+  const std::string rotation = ProbeRotation(path.toStdString());
+  const bool quarter = rotation == "90" || rotation == "-90" || rotation == "270" || rotation == "-270";
+  EXPECT_EQ(size, quarter ? "64,48" : "48,64") << "rotation \"" << rotation << "\"";
+}
+
+// Every orientation of the camera's JPEG, the usual camera portrait (6) the whole road (the larger detail
+// levels paint millions of pixels on the software rasteriser); PNG's eXIf chunk and TIFF's own tag with
+// a quarter turn and a mirrored one.
+INSTANTIATE_TEST_SUITE_P(
+    Stored, WindowOrientationTest,
+    ::testing::Values(StoredPicture{1, ImageFileFormat::JPEG}, StoredPicture{2, ImageFileFormat::JPEG},
+                      StoredPicture{3, ImageFileFormat::JPEG}, StoredPicture{4, ImageFileFormat::JPEG},
+                      StoredPicture{5, ImageFileFormat::JPEG}, StoredPicture{6, ImageFileFormat::JPEG, true},
+                      StoredPicture{7, ImageFileFormat::JPEG}, StoredPicture{8, ImageFileFormat::JPEG},
+                      StoredPicture{6, ImageFileFormat::PNG}, StoredPicture{5, ImageFileFormat::TIFF}),
+    [](const ::testing::TestParamInfo<StoredPicture>& info) { return NameOf(info.param); });
+
+}  // namespace
+}  // namespace editing_testing
