@@ -1,9 +1,11 @@
 #include "app/shell/Document.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <system_error>
 #include <vector>
 
@@ -42,6 +44,16 @@ bool jpegBytes(const QV::Foundation::CImage& image, const char* name, std::vecto
   jpeg = ImageEncoder::encode(image, ImageFileFormat::JPEG, options, &why);
   if (jpeg.empty()) return why = std::string("cannot make ") + name + ": " + why, false;
   return true;
+}
+
+// Makes bytes size bytes long for a reader to fill; nullptr when there is not the memory.
+void* roomFor(QByteArray& bytes, std::size_t size) {
+  try {
+    bytes = QByteArray(static_cast<qsizetype>(size), Qt::Uninitialized);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  return bytes.data();
 }
 
 // Removes the temporary files (and the folders of earlier versions) that saves of this project left
@@ -237,13 +249,11 @@ bool Document::loadFile(const DocumentProjectCoder::Limits& limits, QByteArray& 
   } else if (const ZipReader::Entry* contents = zip.find(kContentsName); contents == nullptr) {
     why = "The project could not be opened: the project file has no project archive.";
     ok = false;
-  } else if (contents->size > static_cast<std::uint64_t>(limits.maximumArchiveBytes)) {
-    why = "The project could not be opened: the project archive is too large.";
-    ok = false;
   } else {
-    bytes = QByteArray(static_cast<qsizetype>(contents->size), Qt::Uninitialized);
-    ok = zip.readInto(*contents, bytes.data(), &reason);
-    if (!ok) why = "The project could not be opened: the project file is damaged (" + reason + ").";
+    // The archive is read within its own limit.
+    const std::uint64_t limit = static_cast<std::uint64_t>(std::max<std::int64_t>(limits.maximumArchiveBytes, 0));
+    ok = zip.read(*contents, limit, [&bytes](std::size_t size) { return document::roomFor(bytes, size); }, &reason);
+    if (!ok) why = "The project could not be opened: " + reason + ".";
   }
   ::close(fd);
   return ok;
