@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -250,10 +251,19 @@ bool Document::loadFile(const DocumentProjectCoder::Limits& limits, QByteArray& 
     why = "The project could not be opened: the project file has no project archive.";
     ok = false;
   } else {
-    // The archive is read within its own limit.
+    // The archive is read within its own limit. Its start is looked at first, so that an archive that
+    // cannot be a project (zeros, say) is refused before the rest is inflated.
     const std::uint64_t limit = static_cast<std::uint64_t>(std::max<std::int64_t>(limits.maximumArchiveBytes, 0));
-    ok = zip.read(*contents, limit, [&bytes](std::size_t size) { return document::roomFor(bytes, size); }, &reason);
-    if (!ok) why = "The project could not be opened: " + reason + ".";
+    const std::optional<std::string> start = zip.readStart(*contents, DocumentProjectCoder::kArchiveStartBytes, limit, &reason);
+    if (!start) {
+      why = "The project could not be opened: " + reason + ".";
+      ok = false;
+    } else if (!DocumentProjectCoder::mayBeginArchive(start->data(), start->size(), &why)) {
+      ok = false;
+    } else {
+      ok = zip.read(*contents, limit, [&bytes](std::size_t size) { return document::roomFor(bytes, size); }, &reason);
+      if (!ok) why = "The project could not be opened: " + reason + ".";
+    }
   }
   ::close(fd);
   return ok;

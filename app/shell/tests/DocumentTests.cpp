@@ -247,7 +247,7 @@ TEST_F(DocumentTest, BrokenProjectFilesAreRefusedWithAClearErrorAndNoProject) {
   }
 }
 
-TEST_F(DocumentTest, BombsAndLinksInAProjectFileAreRefusedWithTheirOwnReason) {
+TEST_F(DocumentTest, BombsLinksAndGarbageInAProjectFileAreRefusedWithTheirOwnReason) {
   using dabwork::testing::RawContainer;
   using dabwork::testing::RawEntry;
   using dabwork::testing::ZipBytes;
@@ -258,6 +258,10 @@ TEST_F(DocumentTest, BombsAndLinksInAProjectFileAreRefusedWithTheirOwnReason) {
   RawEntry lying = RawEntry::bomb_(kContents, archive, 2048);
   lying.size = std::uint32_t(archive.size());
   lying.crc = ZipWriter::crc32(archive.data(), archive.size());
+  ZipBytes garbage(4096);
+  std::uint32_t noise = 12345;
+  for (std::uint8_t& byte : garbage) byte = std::uint8_t((noise = noise * 1103515245u + 12345u) >> 24);
+  garbage[0] = 0x5a;  // the start of a byte string, not of a map
   struct Row {
     const char* name;
     std::vector<RawEntry> entries;
@@ -270,6 +274,12 @@ TEST_F(DocumentTest, BombsAndLinksInAProjectFileAreRefusedWithTheirOwnReason) {
        "The project could not be opened: the header of the entry \"Contents.dat\" lies about its size"},
       {"an archive that is a symbolic link", {RawEntry::symbolicLink_(kContents, "/etc/passwd")},
        "The project could not be opened: the entry \"Contents.dat\" is a symbolic link, not a file."},
+      {"an archive of zeros", {RawEntry::stored_(kContents, ZipBytes(65536, 0))},
+       "The project cannot be read: the archive is filled with zeros (it holds no project)."},
+      {"an archive that inflates to 64 MB of zeros", {RawEntry::bomb_(kContents, {}, 64)},
+       "The project cannot be read: the archive is filled with zeros (it holds no project)."},
+      {"an archive of garbage", {RawEntry::deflated_(kContents, garbage)},
+       "The project cannot be read: the archive is not a project archive (its bytes are not the project's CBOR map)."},
   };
   for (const Row& row : rows) {
     RawContainer raw;
