@@ -36,8 +36,12 @@ namespace {
 
 constexpr int kDefaultSize = 256;
 constexpr int kLargestSize = 4096;
-// The largest preview taken (the previews the program writes are well under a megabyte).
-constexpr std::uint64_t kMaximumPreviewBytes = 32u << 20;
+
+// A preview inside the project and the most bytes it is read to.
+struct Preview {
+  const char* path;
+  std::uint64_t maximumBytes;
+};
 
 int fail(const std::string& why) {
   std::fprintf(stderr, "dabwork-thumbnailer: %s\n", why.c_str());
@@ -46,35 +50,41 @@ int fail(const std::string& why) {
 
 // The bytes of the first of the previews (paths inside the project) that the project has, or nothing
 // (why says).
-std::optional<QByteArray> previewBytes(const QString& project, const std::vector<const char*>& paths, std::string& why) {
+std::optional<QByteArray> previewBytes(const QString& project, const std::vector<Preview>& previews, std::string& why) {
   if (QFileInfo(project).isDir()) {
-    for (const char* path : paths) {
-      QFile file(project + QLatin1Char('/') + QLatin1String(path));
+    for (const Preview& preview : previews) {
+      QFile file(project + QLatin1Char('/') + QLatin1String(preview.path));
       if (!file.exists()) continue;
-      if (file.size() > qint64(kMaximumPreviewBytes)) return why = std::string(path) + " is too large", std::nullopt;
-      if (!file.open(QIODevice::ReadOnly)) return why = std::string(path) + " cannot be read", std::nullopt;
+      if (file.size() > qint64(preview.maximumBytes)) return why = std::string(preview.path) + " is too large", std::nullopt;
+      if (!file.open(QIODevice::ReadOnly)) return why = std::string(preview.path) + " cannot be read", std::nullopt;
       return file.readAll();
     }
-    return why = std::string("the project has no ") + paths.front(), std::nullopt;
+    return why = std::string("the project has no ") + previews.front().path, std::nullopt;
   }
   const int fd = ::open(QFile::encodeName(project).constData(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return why = "the project cannot be opened", std::nullopt;
   ZipReader zip;
   std::optional<QByteArray> bytes;
   const ZipReader::Entry* entry = nullptr;
+  std::uint64_t maximumBytes = 0;
   if (!zip.openFile(fd, &why)) {
     why = "it is not a project file (" + why + ")";
   } else {
-    for (const char* path : paths) {
-      if ((entry = zip.find(path)) != nullptr) break;
+    for (const Preview& preview : previews) {
+      if ((entry = zip.find(preview.path)) != nullptr) {
+        maximumBytes = preview.maximumBytes;
+        break;
+      }
     }
     if (entry == nullptr) {
-      why = std::string("the project has no ") + paths.front();
-    } else if (entry->size > kMaximumPreviewBytes) {
-      why = entry->name + " is too large";
+      why = std::string("the project has no ") + previews.front().path;
     } else {
-      QByteArray read(qsizetype(entry->size), Qt::Uninitialized);
-      if (zip.readInto(*entry, read.data(), &why)) bytes = std::move(read);
+      QByteArray read;
+      auto room = [&read](std::size_t size) {
+        read = QByteArray(qsizetype(size), Qt::Uninitialized);
+        return static_cast<void*>(read.data());
+      };
+      if (zip.read(*entry, maximumBytes, room, &why)) bytes = std::move(read);
     }
   }
   ::close(fd);
@@ -100,10 +110,11 @@ int main(int argc, char** argv) {
   const QString output = arguments.at(1);
 
   // The thumbnail when it is large enough, else the preview; either will do when the other is missing.
-  std::vector<const char*> paths{ProjectPackageLayout::kThumbnailPath, ProjectPackageLayout::kPreviewPath};
-  if (size > ProjectPackageLayout::kThumbnailSide) std::swap(paths[0], paths[1]);
+  std::vector<Preview> previews{{ProjectPackageLayout::kThumbnailPath, ProjectPackageLayout::kMaximumThumbnailBytes},
+                                 {ProjectPackageLayout::kPreviewPath, ProjectPackageLayout::kMaximumPreviewBytes}};
+  if (size > ProjectPackageLayout::kThumbnailSide) std::swap(previews[0], previews[1]);
   std::string why;
-  std::optional<QByteArray> jpeg = previewBytes(input, paths, why);
+  std::optional<QByteArray> jpeg = previewBytes(input, previews, why);
   if (!jpeg) return fail(QFileInfo(input).fileName().toStdString() + ": " + why);
 
   QImageReader::setAllocationLimit(128);

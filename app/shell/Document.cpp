@@ -1,9 +1,12 @@
 #include "app/shell/Document.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -42,6 +45,16 @@ bool jpegBytes(const QV::Foundation::CImage& image, const char* name, std::vecto
   jpeg = ImageEncoder::encode(image, ImageFileFormat::JPEG, options, &why);
   if (jpeg.empty()) return why = std::string("cannot make ") + name + ": " + why, false;
   return true;
+}
+
+// Makes bytes size bytes long for a reader to fill; nullptr when there is not the memory.
+void* roomFor(QByteArray& bytes, std::size_t size) {
+  try {
+    bytes = QByteArray(static_cast<qsizetype>(size), Qt::Uninitialized);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  return bytes.data();
 }
 
 // Removes the temporary files (and the folders of earlier versions) that saves of this project left
@@ -237,13 +250,20 @@ bool Document::loadFile(const DocumentProjectCoder::Limits& limits, QByteArray& 
   } else if (const ZipReader::Entry* contents = zip.find(kContentsName); contents == nullptr) {
     why = "The project could not be opened: the project file has no project archive.";
     ok = false;
-  } else if (contents->size > static_cast<std::uint64_t>(limits.maximumArchiveBytes)) {
-    why = "The project could not be opened: the project archive is too large.";
-    ok = false;
   } else {
-    bytes = QByteArray(static_cast<qsizetype>(contents->size), Qt::Uninitialized);
-    ok = zip.readInto(*contents, bytes.data(), &reason);
-    if (!ok) why = "The project could not be opened: the project file is damaged (" + reason + ").";
+    // The archive is read within its own limit. Its start is looked at first, so that an archive that
+    // cannot be a project (zeros, say) is refused before the rest is inflated.
+    const std::uint64_t limit = static_cast<std::uint64_t>(std::max<std::int64_t>(limits.maximumArchiveBytes, 0));
+    const std::optional<std::string> start = zip.readStart(*contents, DocumentProjectCoder::kArchiveStartBytes, limit, &reason);
+    if (!start) {
+      why = "The project could not be opened: " + reason + ".";
+      ok = false;
+    } else if (!DocumentProjectCoder::mayBeginArchive(start->data(), start->size(), &why)) {
+      ok = false;
+    } else {
+      ok = zip.read(*contents, limit, [&bytes](std::size_t size) { return document::roomFor(bytes, size); }, &reason);
+      if (!ok) why = "The project could not be opened: " + reason + ".";
+    }
   }
   ::close(fd);
   return ok;

@@ -12,8 +12,9 @@
 // or a process killed while saving, leaves the previous project whole and readable (a leftover temporary
 // file of a killed save is removed by the next save of the same project). A project that earlier versions
 // saved as a folder of the same layout still opens, and saving it replaces the folder by a project file in
-// one atomic exchange. Opening reads only "Contents.dat"; the previews are for file managers and are never
-// read back.
+// one atomic exchange. Opening reads only "Contents.dat", within the archive's size limit and its start
+// first (an archive that cannot be a project is refused before the rest is inflated); the previews are for
+// file managers and are never read back.
 //
 // Errors are return values (with a message for the user) plus a single log line. Any thread, one document
 // at a time.

@@ -1,5 +1,6 @@
 #include "app/shell/DocumentProjectCoder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -20,6 +21,28 @@ using QV::Foundation::CLog;
 const QString kRootKey = QStringLiteral("DocumentProject");
 
 QCborValue bytesOrNull(const std::optional<QByteArray>& bytes) { return bytes ? QCborValue(*bytes) : QCborValue(nullptr); }
+
+// CBOR keeps a data item's major type in the top three bits of its first byte; a map's is 5.
+constexpr unsigned kCborMajorTypeShift = 5;
+constexpr unsigned kCborMajorTypeMap = 5;
+
+// Why bytes, the start of an archive, cannot begin a project archive; empty when they can.
+std::string refusalOfStart(const char* start, std::size_t size) {
+  if (size == 0) return "the archive is empty";
+  if (std::all_of(start, start + size, [](char byte) { return byte == 0; })) {
+    return "the archive is filled with zeros (it holds no project)";
+  }
+  if ((static_cast<unsigned char>(start[0]) >> kCborMajorTypeShift) != kCborMajorTypeMap) {
+    return "the archive is not a project archive (its bytes are not the project's CBOR map)";
+  }
+  return {};
+}
+
+// A refused archive: one log line, and the sentence for the user.
+void refused(const std::string& why, std::string* error) {
+  CLog::Format("DocumentProjectCoder: the project archive is refused: %s", why.c_str());
+  if (error) *error = "The project cannot be read: " + why + ".";
+}
 
 // Reads one archive; every check that fails sets the error and stops.
 class Reader {
@@ -195,15 +218,16 @@ bool Reader::field(const QString& key, const QCborValue& value, DocumentProject&
 }
 
 std::optional<DocumentProject> Reader::read(const QByteArray& archive) {
-  if (archive.isEmpty()) return fail("the archive is empty"), std::nullopt;
   if (archive.size() > m_limits.maximumArchiveBytes) return fail("the archive is too large"), std::nullopt;
+  if (const std::string why = refusalOfStart(archive.constData(), static_cast<std::size_t>(archive.size())); !why.empty()) {
+    return fail(why), std::nullopt;
+  }
   QCborStreamReader stream(archive);
   const QCborValue root = QCborValue::fromCbor(stream);
   if (stream.lastError() != QCborError::NoError) {
     return fail("the archive is damaged or ends early (" + stream.lastError().toString().toStdString() + ")"), std::nullopt;
   }
   if (stream.currentOffset() != archive.size()) return fail("the archive has bytes after its end"), std::nullopt;
-  if (!root.isMap()) return fail("the archive is not a map"), std::nullopt;
   const QCborMap top = root.toMap();
   if (top.size() != 1 || !top.value(kRootKey).isMap()) {
     return fail("the archive does not hold one \"DocumentProject\" map"), std::nullopt;
@@ -305,9 +329,13 @@ std::optional<DocumentProject> DocumentProjectCoder::decode(const QByteArray& ar
                                                             const Limits& limits, std::string* error) {
   Reader reader(schema, limits);
   std::optional<DocumentProject> project = reader.read(archive);
-  if (!project) {
-    CLog::Format("DocumentProjectCoder: the project archive is refused: %s", reader.error().c_str());
-    if (error) *error = "The project cannot be read: " + reader.error() + ".";
-  }
+  if (!project) refused(reader.error(), error);
   return project;
+}
+
+bool DocumentProjectCoder::mayBeginArchive(const char* start, std::size_t size, std::string* error) {
+  const std::string why = refusalOfStart(start, size);
+  if (why.empty()) return true;
+  refused(why, error);
+  return false;
 }

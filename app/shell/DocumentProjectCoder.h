@@ -19,11 +19,12 @@
 //   signatureColor             array of four numbers (red, green, blue, alpha) or null
 //   appVersion                 text
 //
-// Reading accepts only this schema. An unknown key, a value of the wrong type, a number that is not finite
-// or out of range, a text or the whole archive above its size limit, a picture above the pixel cap, bytes
-// that end early or carry anything after the archive: each refuses the archive with an error that says
-// which. A key that the archive lacks reads as its default (the project's default for its own fields; for
-// the edit state, the default of the stored style, see DocumentStateSchema). The picture is required.
+// Reading accepts only this schema. Bytes filled with zeros or not beginning the project's CBOR map, an
+// unknown key, a value of the wrong type, a number that is not finite or out of range, a text or the whole
+// archive above its size limit, a picture above the pixel cap, bytes that end early or carry anything
+// after the archive: each refuses the archive with an error that says which. A key that the archive
+// lacks reads as its default (the project's default for its own fields; for the edit state, the default
+// of the stored style, see DocumentStateSchema). The picture is required.
 //
 // Any thread; no shared state.
 
@@ -46,6 +47,8 @@ public:
   static constexpr std::int64_t kMaximumTextBytes = 4096;
   // The most entries of an edit state.
   static constexpr std::size_t kMaximumStateEntries = 512;
+  // How many of an archive's first bytes show whether it can be a project archive at all.
+  static constexpr std::size_t kArchiveStartBytes = 4096;
 
   struct Limits {
     std::int64_t maximumArchiveBytes = kMaximumArchiveBytes;
@@ -56,6 +59,11 @@ public:
   // The archive of the project; empty, with the reason in error, when the project has no picture to store
   // or the archive would be larger than reading accepts.
   static QByteArray encode(const DocumentProject& project, std::string* error = nullptr);
+
+  // Whether bytes, the start of an archive (or all of it), can begin a project archive; false, with the
+  // reason in error as decode() gives it, when they are empty, filled with zeros or not the start of the
+  // project's CBOR map. Lets a reader refuse such an archive before it reads the rest.
+  static bool mayBeginArchive(const char* start, std::size_t size, std::string* error = nullptr);
 
   // The project the archive holds; nothing, with the reason in error, when it is refused (above).
   static std::optional<DocumentProject> decode(const QByteArray& archive, const DocumentStateSchema& schema,

@@ -38,8 +38,6 @@ constexpr double kSplashExampleCornerRadius = 6.0;
 constexpr double kSplashButtonWidth = 160.0;
 constexpr double kSplashButtonHeight = 36.0;
 constexpr double kSplashButtonFontSize = 18.0;
-// The largest thumbnail read from an example.
-constexpr std::uint64_t kSplashThumbnailBytes = 8u << 20;
 
 std::string splashText(const char* english) { return QCoreApplication::translate("Welcome", english).toStdString(); }
 
@@ -76,7 +74,7 @@ tk::ImagePtr MacSplashViewController::exampleThumbnail(const std::string& projec
   std::optional<std::string> bytes;
   if (zip.openFile(fd, &why)) {
     if (const ZipReader::Entry* entry = zip.find(ProjectPackageLayout::kThumbnailPath)) {
-      bytes = zip.read(*entry, kSplashThumbnailBytes, &why);
+      bytes = zip.read(*entry, ProjectPackageLayout::kMaximumThumbnailBytes, &why);
     } else {
       why = "it has no thumbnail";
     }

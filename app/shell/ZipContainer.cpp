@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <limits>
 #include <set>
 
@@ -27,9 +28,14 @@ constexpr std::uint16_t kMethodDeflated = 8;
 constexpr std::uint16_t kFlagEncrypted = 1u << 0;
 constexpr std::uint16_t kFlagStrongEncryption = 1u << 6;
 constexpr std::uint16_t kFlagUtf8 = 1u << 11;
+// The systems "made by" names whose tools keep a Unix file mode in the external attributes' upper half.
+constexpr std::uint8_t kHostUnix = 3;
+constexpr std::uint8_t kHostDarwin = 19;
+constexpr std::uint32_t kModeTypeMask = 0170000;
+constexpr std::uint32_t kModeSymbolicLink = 0120000;
 // "Version needed" 2.0 (stored and deflated entries); "made by" Unix, 2.0.
 constexpr std::uint16_t kVersionNeeded = 20;
-constexpr std::uint16_t kVersionMadeBy = (3u << 8) | 20u;
+constexpr std::uint16_t kVersionMadeBy = (kHostUnix << 8) | 20u;
 // A regular file with permissions 0644, as Unix tools read the external attributes.
 constexpr std::uint32_t kExternalAttributes = (0100644u) << 16;
 // Inflating reads the compressed bytes in pieces of this size.
@@ -47,6 +53,24 @@ void put16(std::vector<std::uint8_t>& out, std::uint16_t v) {
 }
 void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
   for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
+}
+
+std::string byteCount(std::uint64_t bytes) { return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes"); }
+
+// A size as people read it: "100 bytes", "31.3 KB", "2 GB" (units of 1024, one decimal at most).
+std::string shownSize(std::uint64_t bytes) {
+  if (bytes < 1024) return byteCount(bytes);
+  static constexpr const char* kUnits[] = {"KB", "MB", "GB"};
+  std::size_t unit = 0;
+  std::uint64_t scale = 1024;
+  while (unit + 1 < std::size(kUnits) && bytes >= scale * 1024) {
+    scale *= 1024;
+    ++unit;
+  }
+  const std::uint64_t tenths = (bytes * 10 + scale / 2) / scale;
+  std::string shown = std::to_string(tenths / 10);
+  if (tenths % 10 != 0) shown += "." + std::to_string(tenths % 10);
+  return shown + " " + kUnits[unit];
 }
 
 std::string quotedName(std::string_view name) {
@@ -207,6 +231,7 @@ bool ZipReader::open(ReadAt readAt, std::uint64_t containerSize, std::string* er
       return fail(error, "its directory is damaged");
     }
     const std::uint8_t* h = &directory[at];
+    const std::uint8_t host = static_cast<std::uint8_t>(zipfmt::u16(h + 4) >> 8);
     const std::uint16_t flags = zipfmt::u16(h + 8);
     Entry entry;
     entry.method = zipfmt::u16(h + 10);
@@ -217,6 +242,9 @@ bool ZipReader::open(ReadAt readAt, std::uint64_t containerSize, std::string* er
     const std::size_t extraBytes = zipfmt::u16(h + 30);
     const std::size_t commentBytes = zipfmt::u16(h + 32);
     const std::uint16_t entryDisk = zipfmt::u16(h + 34);
+    const std::uint32_t mode = zipfmt::u32(h + 38) >> 16;
+    entry.symbolicLink = (host == zipfmt::kHostUnix || host == zipfmt::kHostDarwin) &&
+                         (mode & zipfmt::kModeTypeMask) == zipfmt::kModeSymbolicLink;
     entry.localHeaderOffset = zipfmt::u32(h + 42);
     const std::size_t recordBytes = zipfmt::kCentralHeaderBytes + nameBytes + extraBytes + commentBytes;
     if (directory.size() - at < recordBytes) return fail(error, "its directory is damaged");
@@ -261,13 +289,30 @@ const ZipReader::Entry* ZipReader::find(std::string_view name) const {
   return nullptr;
 }
 
-bool ZipReader::readInto(const Entry& entry, void* out, std::string* error) const {
+bool ZipReader::admits(const Entry& entry, std::uint64_t maximumSize, std::string* error) const {
+  const std::string name = zipfmt::quotedName(entry.name);
+  if (entry.symbolicLink) {
+    if (error) *error = "the entry " + name + " is a symbolic link, not a file";
+    return false;
+  }
+  if (entry.size > maximumSize) {
+    if (error) {
+      *error = "the entry " + name + " would inflate beyond " + zipfmt::shownSize(maximumSize) + " (its header says " +
+               zipfmt::byteCount(entry.size) + ")";
+    }
+    return false;
+  }
+  return true;
+}
+
+bool ZipReader::readInto(const Entry& entry, void* out, std::uint64_t count, std::string* error) const {
   auto failed = [&](const std::string& why) {
     if (error) *error = why;
     return false;
   };
   if (!m_readAt) return failed("the container is not open");
   const std::string name = zipfmt::quotedName(entry.name);
+  const bool whole = count == entry.size;
   std::uint8_t local[zipfmt::kLocalHeaderBytes];
   if (!m_readAt(entry.localHeaderOffset, local, sizeof local) || zipfmt::u32(local) != zipfmt::kLocalSignature) {
     return failed("the entry " + name + " is damaged");
@@ -283,10 +328,11 @@ bool ZipReader::readInto(const Entry& entry, void* out, std::string* error) cons
   if (dataOffset + entry.compressedSize > m_directoryOffset) {
     return failed("the entry " + name + " lies outside the file (it is damaged or cut short)");
   }
+  const std::string lies = "the header of the entry " + name + " lies about its size (it says " + zipfmt::byteCount(entry.size);
   auto* to = static_cast<std::uint8_t*>(out);
   if (entry.method == zipfmt::kMethodStored) {
     if (entry.size != entry.compressedSize) return failed("the entry " + name + " has sizes that disagree");
-    if (!m_readAt(dataOffset, to, static_cast<std::size_t>(entry.size))) return failed("the entry " + name + " cannot be read");
+    if (!m_readAt(dataOffset, to, static_cast<std::size_t>(count))) return failed("the entry " + name + " cannot be read");
   } else {
     z_stream stream{};
     if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) return failed("the entry " + name + " cannot be inflated");
@@ -294,7 +340,9 @@ bool ZipReader::readInto(const Entry& entry, void* out, std::string* error) cons
     std::uint64_t consumed = 0;
     std::uint64_t produced = 0;
     int status = Z_OK;
-    while (status != Z_STREAM_END) {
+    // Inflating never goes past count bytes, and for the whole entry one byte more, which shows an entry
+    // that inflates to more than its header says: the bytes a header declares are all that is ever made.
+    while (status != Z_STREAM_END && (whole || produced < count)) {
       if (stream.avail_in == 0) {
         if (consumed == entry.compressedSize) break;
         const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), entry.compressedSize - consumed));
@@ -306,9 +354,8 @@ bool ZipReader::readInto(const Entry& entry, void* out, std::string* error) cons
         stream.next_in = chunk.data();
         stream.avail_in = static_cast<uInt>(take);
       }
-      // One byte of room past the end shows an entry that inflates to more than it says.
       std::uint8_t spare = 0;
-      const std::uint64_t room = entry.size - produced;
+      const std::uint64_t room = count - produced;
       if (room == 0) {
         stream.next_out = &spare;
         stream.avail_out = 1;
@@ -320,7 +367,7 @@ bool ZipReader::readInto(const Entry& entry, void* out, std::string* error) cons
       status = inflate(&stream, Z_NO_FLUSH);
       if (room == 0 && stream.avail_out != before) {
         inflateEnd(&stream);
-        return failed("the entry " + name + " inflates to more bytes than it says");
+        return failed(lies + "; the entry inflates to more)");
       }
       produced += before - stream.avail_out;
       if (status != Z_OK && status != Z_STREAM_END && !(status == Z_BUF_ERROR && stream.avail_in == 0)) {
@@ -329,22 +376,46 @@ bool ZipReader::readInto(const Entry& entry, void* out, std::string* error) cons
       }
     }
     inflateEnd(&stream);
-    if (status != Z_STREAM_END) return failed("the entry " + name + " is cut short");
-    if (produced != entry.size) return failed("the entry " + name + " inflates to another size than it says");
+    if (produced < count) {
+      if (status != Z_STREAM_END) return failed("the entry " + name + " is cut short");
+      return failed(lies + "; the entry inflates to " + zipfmt::byteCount(produced) + ")");
+    }
+    if (whole && status != Z_STREAM_END) return failed("the entry " + name + " is cut short");
   }
-  if (ZipWriter::crc32(to, static_cast<std::size_t>(entry.size)) != entry.crc32) {
+  if (whole && ZipWriter::crc32(to, static_cast<std::size_t>(entry.size)) != entry.crc32) {
     return failed("the entry " + name + " is damaged (its checksum differs)");
   }
   return true;
 }
 
-std::optional<std::string> ZipReader::read(const Entry& entry, std::uint64_t maximumSize, std::string* error) const {
-  if (entry.size > maximumSize) {
-    if (error) *error = "the entry " + zipfmt::quotedName(entry.name) + " is too large";
-    return std::nullopt;
+bool ZipReader::read(const Entry& entry, std::uint64_t maximumSize, const Allocate& allocate, std::string* error) const {
+  if (!admits(entry, maximumSize, error)) return false;
+  void* out = allocate(static_cast<std::size_t>(entry.size));
+  if (out == nullptr && entry.size != 0) {
+    if (error) *error = "there is not enough memory for the entry " + zipfmt::quotedName(entry.name) + " (" + zipfmt::byteCount(entry.size) + ")";
+    return false;
   }
-  std::string bytes(static_cast<std::size_t>(entry.size), '\0');
-  if (!readInto(entry, bytes.data(), error)) return std::nullopt;
+  return readInto(entry, out, entry.size, error);
+}
+
+std::optional<std::string> ZipReader::read(const Entry& entry, std::uint64_t maximumSize, std::string* error) const {
+  std::string bytes;
+  const bool read = this->read(
+      entry, maximumSize,
+      [&bytes](std::size_t size) {
+        bytes.resize(size);
+        return static_cast<void*>(bytes.data());
+      },
+      error);
+  if (!read) return std::nullopt;
+  return bytes;
+}
+
+std::optional<std::string> ZipReader::readStart(const Entry& entry, std::size_t count, std::uint64_t maximumSize,
+                                                std::string* error) const {
+  if (!admits(entry, maximumSize, error)) return std::nullopt;
+  std::string bytes(static_cast<std::size_t>(std::min<std::uint64_t>(count, entry.size)), '\0');
+  if (!readInto(entry, bytes.data(), bytes.size(), error)) return std::nullopt;
   return bytes;
 }
 

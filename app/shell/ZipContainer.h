@@ -10,11 +10,15 @@
 //   in one file of at most 4 GB. Its bytes come from outside and are treated as hostile: the directory
 //   must be whole and within the file, each entry's bytes must lie before the directory, a name must be
 //   a plain relative path ("QuickLook/Preview.jpg": no "..", no ".", no empty part, no absolute or drive
-//   path, no backslash, no control character), names are unique, sizes are checked against the file and
-//   against the caller's limit before anything is allocated, a deflated entry must inflate to exactly its
-//   size, and every entry's CRC-32 must match. Encrypted entries, other compression methods, 64-bit
-//   records and containers spread over several disks are refused. Anything refused gives a sentence
-//   saying why; nothing is ever written to disk by the reader.
+//   path, no backslash, no control character), names are unique, sizes are checked against the file.
+//   Every entry is read within a limit that the caller sets by what the entry can sensibly hold: the size
+//   its header declares is checked against that limit before anything is allocated or inflated, at most
+//   that size is ever allocated, and inflating stops one byte past it, whatever the compressed bytes hold
+//   (a header that lies about the size). A deflated entry must inflate to exactly its size, every
+//   entry's CRC-32 must match, and an entry that the external attributes mark as a symbolic link is not
+//   read. Encrypted entries, other compression methods, 64-bit records and containers spread over
+//   several disks are refused. Anything refused gives a sentence saying why; nothing is ever written to
+//   disk by the reader.
 //
 // Any thread; an object is used by one thread at a time.
 
@@ -40,7 +44,12 @@ public:
     // The entry's bytes once read.
     std::uint64_t size = 0;
     std::uint64_t localHeaderOffset = 0;
+    // The external attributes say a symbolic link (as Unix tools store one: the link's target as bytes).
+    bool symbolicLink = false;
   };
+
+  // Makes room for an entry's bytes: where size bytes go, or nullptr when there is no room for them.
+  using Allocate = std::function<void*(std::size_t size)>;
 
   // The most entries (folders included) and the largest central directory taken.
   static constexpr std::size_t kMaximumEntries = 256;
@@ -59,18 +68,30 @@ public:
   const std::vector<Entry>& entries() const { return m_entries; }
   const Entry* find(std::string_view name) const;
 
-  // Reads the entry's bytes into out, which holds entry.size bytes. False, with the reason in error, when
-  // its bytes are damaged, lie outside the container, inflate to another size or fail their CRC-32.
-  bool readInto(const Entry& entry, void* out, std::string* error = nullptr) const;
-  // The entry's bytes; nothing, with the reason in error, when it is larger than maximumSize or cannot be
-  // read (above).
+  // Reads the entry's bytes into the room that allocate makes for them. allocate is called once, with the
+  // size the entry declares, and only when that size is within maximumSize; nothing is inflated before.
+  // False, with the reason in error, when the entry would inflate beyond maximumSize, is a symbolic link,
+  // has no room, or its bytes are damaged, lie outside the container, inflate to another size than its
+  // header says or fail their CRC-32.
+  bool read(const Entry& entry, std::uint64_t maximumSize, const Allocate& allocate, std::string* error = nullptr) const;
+  // The entry's bytes (above).
   std::optional<std::string> read(const Entry& entry, std::uint64_t maximumSize, std::string* error = nullptr) const;
+  // The entry's first count bytes (all of them when it is shorter), inflated without the rest; the entry
+  // is refused as read() refuses it, except that its CRC-32 (which covers the whole) is not checked. For
+  // a look at the start of a large entry before it is read whole.
+  std::optional<std::string> readStart(const Entry& entry, std::size_t count, std::uint64_t maximumSize,
+                                       std::string* error = nullptr) const;
 
   // Whether a name is a plain relative path (above); folder names end in "/".
   static bool isPlainName(std::string_view name);
 
 private:
   bool fail(std::string* error, const std::string& why);
+  // Whether the entry may be read within maximumSize; the reason in error when not.
+  bool admits(const Entry& entry, std::uint64_t maximumSize, std::string* error) const;
+  // Reads the entry's first count bytes (at most its size) into out; the whole entry, its size and
+  // CRC-32 checked, when count is its size.
+  bool readInto(const Entry& entry, void* out, std::uint64_t count, std::string* error) const;
 
   ReadAt m_readAt;
   std::uint64_t m_directoryOffset = 0;

@@ -1,9 +1,12 @@
 // Fuzz target: project files as they come from outside. The bytes are read as the project file's ZIP
 // container (ZipReader), every entry is read within a limit, and the project archive inside is decoded
-// (DocumentProjectCoder) as opening a project does. Whatever is accepted must keep the reader's promises:
-// plain names only, each entry exactly its size.
+// (DocumentProjectCoder) as opening a project does, its start looked at first. Whatever is accepted must
+// keep the reader's promises: plain names only, each entry exactly its size, its start the first bytes
+// of the whole, and an archive whose start is refused is never accepted whole.
 
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,7 @@
 namespace {
 
 constexpr std::uint64_t kEntryLimit = 8u << 20;
+constexpr std::size_t kStartBytes = DocumentProjectCoder::kArchiveStartBytes;
 
 // Defaults for every style, and the 4.0 coding of a state refused.
 class FuzzSchema : public DocumentStateSchema {
@@ -36,8 +40,10 @@ void Put32(Bytes& out, std::uint32_t v) {
   for (int shift = 0; shift < 32; shift += 8) out.push_back(std::uint8_t(v >> shift));
 }
 
-// A container as other tools write it again: one deflated entry.
-Bytes DeflatedContainer(const std::string& name, const Bytes& plain) {
+// A container as other tools write it again: one deflated entry. declaredSize, when given, is the size its
+// headers give instead of the true one; unixMode, when given, the file mode they give (a symbolic link, say).
+Bytes DeflatedContainer(const std::string& name, const Bytes& plain, std::optional<std::uint32_t> declaredSize = {},
+                        std::uint32_t unixMode = 0) {
   Bytes packed(compressBound(uLong(plain.size())) + 64);
   z_stream stream{};
   deflateInit2(&stream, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
@@ -52,7 +58,7 @@ Bytes DeflatedContainer(const std::string& name, const Bytes& plain) {
   Bytes out;
   auto header = [&](bool central) {
     Put32(out, central ? 0x02014b50 : 0x04034b50);
-    if (central) Put16(out, 20);
+    if (central) Put16(out, unixMode != 0 ? (3u << 8) | 20u : 20u);
     Put16(out, 20);
     Put16(out, 0);
     Put16(out, 8);
@@ -60,12 +66,12 @@ Bytes DeflatedContainer(const std::string& name, const Bytes& plain) {
     Put16(out, 0x21);
     Put32(out, crc);
     Put32(out, std::uint32_t(packed.size()));
-    Put32(out, std::uint32_t(plain.size()));
+    Put32(out, declaredSize.value_or(std::uint32_t(plain.size())));
     Put16(out, std::uint32_t(name.size()));
     Put16(out, 0);
     if (central) {
       for (int i = 0; i < 4; ++i) Put16(out, 0);
-      Put32(out, 0);
+      Put32(out, unixMode << 16);
       Put32(out, 0);
     }
     out.insert(out.end(), name.begin(), name.end());
@@ -106,9 +112,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!ZipReader::isPlainName(entry.name)) std::abort();
     const std::optional<std::string> bytes = zip.read(entry, kEntryLimit);
     if (bytes && bytes->size() != entry.size) std::abort();
+    const std::optional<std::string> start = zip.readStart(entry, kStartBytes, kEntryLimit);
+    if (bytes && (!start || start->size() != std::min(bytes->size(), kStartBytes) || bytes->compare(0, start->size(), *start) != 0)) {
+      std::abort();
+    }
   }
   const ZipReader::Entry* contents = zip.find("Contents.dat");
   if (!contents) return 0;
+  const std::optional<std::string> start = zip.readStart(*contents, kStartBytes, kEntryLimit);
+  const bool mayBegin = start && DocumentProjectCoder::mayBeginArchive(start->data(), start->size());
   const std::optional<std::string> archive = zip.read(*contents, kEntryLimit);
   if (!archive) return 0;
   DocumentProjectCoder::Limits limits;
@@ -117,6 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::optional<DocumentProject> project =
       DocumentProjectCoder::decode(QByteArray::fromStdString(*archive), schema, limits);
   if (project && project->image.Empty()) std::abort();
+  if (project && !mayBegin) std::abort();
   return 0;
 }
 
@@ -141,7 +154,13 @@ bool WriteFuzzSeeds(const std::string& folder) {
   project.signatureColor = DocumentColor{0.25, 0.5, 0.75, 1.0};
   const QByteArray movieEncoded = DocumentProjectCoder::encode(project);
   const Bytes movieArchive(movieEncoded.begin(), movieEncoded.end());
-  return !archive.empty() && !movieArchive.empty() && fuzzsupport::writeSeed(folder, "project.dabwork", whole) &&
+  // Bombs: zeros that inflate far beyond what their headers say or the reader takes, a link, an archive of zeros.
+  const Bytes zeros(256u << 10, 0);
+  const bool hostile = fuzzsupport::writeSeed(folder, "bomb.dabwork", DeflatedContainer("Contents.dat", zeros, 0xF0000000u)) &&
+                       fuzzsupport::writeSeed(folder, "lying.dabwork", DeflatedContainer("Contents.dat", zeros, 16)) &&
+                       fuzzsupport::writeSeed(folder, "zeros.dabwork", DeflatedContainer("Contents.dat", zeros)) &&
+                       fuzzsupport::writeSeed(folder, "link.dabwork", DeflatedContainer("Contents.dat", Bytes{'/', 'e', 't', 'c'}, {}, 0120777));
+  return hostile && !archive.empty() && !movieArchive.empty() && fuzzsupport::writeSeed(folder, "project.dabwork", whole) &&
          fuzzsupport::writeSeed(folder, "movie.dabwork", Stored({{"Contents.dat", movieArchive}})) &&
          fuzzsupport::writeSeed(folder, "deflated.dabwork", DeflatedContainer("Contents.dat", archive)) &&
          fuzzsupport::writeSeed(folder, "nested.dabwork", Stored({{"Contents.dat", archive}, {"a/b.jpg", preview}})) &&

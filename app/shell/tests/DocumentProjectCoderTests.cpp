@@ -161,8 +161,11 @@ TEST_F(DocumentProjectCoderTest, ArchivesOutsideTheSchemaAreRefusedWithAClearErr
       {"truncated", good.left(good.size() / 2), "ends early"},
       {"cut at the last byte", good.left(good.size() - 1), "ends early"},
       {"trailing bytes", good + QByteArray("x"), "after its end"},
-      {"garbage", QByteArray("\xff\xfe not cbor at all", 19), "damaged"},
-      {"not a map", QCborValue(QCborArray{1, 2}).toCbor(), "not a map"},
+      {"garbage", QByteArray("\xff\xfe not cbor at all", 19), "not a project archive"},
+      {"garbage that starts a map", QByteArray("\xbf\xfe not cbor at all", 19), "damaged"},
+      {"not a map", QCborValue(QCborArray{1, 2}).toCbor(), "not a project archive"},
+      {"zeros", QByteArray(65536, '\0'), "filled with zeros"},
+      {"one zero", QByteArray(1, '\0'), "filled with zeros"},
       {"two roots", QCborValue(twoRoots).toCbor(), "one \"DocumentProject\" map"},
       {"unknown key", with("brushColor", 1), "unknown entry \"brushColor\""},
       {"wrong type", with("cropRotationAngle", QStringLiteral("ninety")), "\"cropRotationAngle\" is not a number"},
@@ -185,6 +188,32 @@ TEST_F(DocumentProjectCoderTest, ArchivesOutsideTheSchemaAreRefusedWithAClearErr
     std::string error;
     EXPECT_FALSE(DocumentProjectCoder::decode(row.archive, schema, &error)) << row.name;
     EXPECT_NE(error.find(row.says), std::string::npos) << row.name << ": " << error;
+    EXPECT_EQ(log.Count("the project archive is refused"), 1) << row.name;
+  }
+}
+
+TEST_F(DocumentProjectCoderTest, TheStartOfAnArchiveShowsWhetherItCanBeAProject) {
+  const QByteArray good = DocumentProjectCoder::encode(sampleProject());
+  const QByteArray start = good.left(qsizetype(DocumentProjectCoder::kArchiveStartBytes));
+  std::string error;
+  EXPECT_TRUE(DocumentProjectCoder::mayBeginArchive(start.constData(), std::size_t(start.size()), &error)) << error;
+  struct Row {
+    const char* name;
+    QByteArray start;
+    const char* says;
+  };
+  const Row rows[] = {
+      {"nothing", QByteArray(), "The project cannot be read: the archive is empty."},
+      {"zeros", QByteArray(4096, '\0'), "The project cannot be read: the archive is filled with zeros (it holds no project)."},
+      {"an array", QCborValue(QCborArray{1, 2}).toCbor(),
+       "The project cannot be read: the archive is not a project archive (its bytes are not the project's CBOR map)."},
+      {"text", QByteArray("PK\3\4 a container inside"),
+       "The project cannot be read: the archive is not a project archive (its bytes are not the project's CBOR map)."},
+  };
+  for (const Row& row : rows) {
+    QV::Foundation::CLogCapture log;
+    EXPECT_FALSE(DocumentProjectCoder::mayBeginArchive(row.start.constData(), std::size_t(row.start.size()), &error)) << row.name;
+    EXPECT_EQ(error, row.says) << row.name;
     EXPECT_EQ(log.Count("the project archive is refused"), 1) << row.name;
   }
 }

@@ -19,6 +19,7 @@
 #include "app/shell/Document.h"
 #include "app/shell/ZipContainer.h"
 #include "app/shell/tests/DocumentTestSupport.h"
+#include "app/shell/tests/ZipTestSupport.h"
 #include "foundation/CLog.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 
@@ -244,6 +245,53 @@ TEST_F(DocumentTest, BrokenProjectFilesAreRefusedWithAClearErrorAndNoProject) {
     expectRefused(row.name, row.says);
     EXPECT_LE(siblings().size(), 1u) << row.name << ": nothing written";
   }
+}
+
+TEST_F(DocumentTest, BombsLinksAndGarbageInAProjectFileAreRefusedWithTheirOwnReason) {
+  using dabwork::testing::RawContainer;
+  using dabwork::testing::RawEntry;
+  using dabwork::testing::ZipBytes;
+  const std::string kContents = Document::kContentsName;
+  const QByteArray encoded = DocumentProjectCoder::encode(sampleProject());
+  const ZipBytes archive(encoded.begin(), encoded.end());
+  // The project's archive with two gigabytes of zeros behind it, under a header that gives the archive's size.
+  RawEntry lying = RawEntry::bomb_(kContents, archive, 2048);
+  lying.size = std::uint32_t(archive.size());
+  lying.crc = ZipWriter::crc32(archive.data(), archive.size());
+  ZipBytes garbage(4096);
+  std::uint32_t noise = 12345;
+  for (std::uint8_t& byte : garbage) byte = std::uint8_t((noise = noise * 1103515245u + 12345u) >> 24);
+  garbage[0] = 0x5a;  // the start of a byte string, not of a map
+  struct Row {
+    const char* name;
+    std::vector<RawEntry> entries;
+    const char* says;
+  };
+  const Row rows[] = {
+      {"an archive that declares 3.75 GB", {RawEntry::bomb_(kContents, {}, 3840)},
+       "The project could not be opened: the entry \"Contents.dat\" would inflate beyond 2 GB (its header says 4026531840 bytes)."},
+      {"an archive whose header lies about its size", {lying},
+       "The project could not be opened: the header of the entry \"Contents.dat\" lies about its size"},
+      {"an archive that is a symbolic link", {RawEntry::symbolicLink_(kContents, "/etc/passwd")},
+       "The project could not be opened: the entry \"Contents.dat\" is a symbolic link, not a file."},
+      {"an archive of zeros", {RawEntry::stored_(kContents, ZipBytes(65536, 0))},
+       "The project cannot be read: the archive is filled with zeros (it holds no project)."},
+      {"an archive that inflates to 64 MB of zeros", {RawEntry::bomb_(kContents, {}, 64)},
+       "The project cannot be read: the archive is filled with zeros (it holds no project)."},
+      {"an archive of garbage", {RawEntry::deflated_(kContents, garbage)},
+       "The project cannot be read: the archive is not a project archive (its bytes are not the project's CBOR map)."},
+  };
+  for (const Row& row : rows) {
+    RawContainer raw;
+    raw.entries = row.entries;
+    const ZipBytes container = raw.make();
+    writeFile(path, std::string(container.begin(), container.end()));
+    expectRefused(row.name, row.says);
+  }
+  // A project saved over the last of them opens.
+  ASSERT_TRUE(save(sampleProject()));
+  std::string error;
+  EXPECT_TRUE(load(&error)) << error;
 }
 
 TEST_F(DocumentTest, BrokenFolderPackagesAreRefusedWithAClearErrorAndNoProject) {

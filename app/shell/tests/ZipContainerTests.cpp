@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -15,137 +16,18 @@
 
 #include <zlib.h>
 
+#include "app/shell/DocumentProjectCoder.h"
+#include "app/shell/ProjectPackageLayout.h"
 #include "app/shell/ZipContainer.h"
+#include "app/shell/tests/ZipTestSupport.h"
 #include "testsupport/ChildProcess.h"
 
 namespace ZipContainerTests {
 
-using Bytes = std::vector<std::uint8_t>;
-
-void put16(Bytes& out, std::uint32_t v) {
-  out.push_back(std::uint8_t(v));
-  out.push_back(std::uint8_t(v >> 8));
-}
-void put32(Bytes& out, std::uint32_t v) {
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(std::uint8_t(v >> shift));
-}
-
-Bytes bytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
-
-Bytes deflated(const Bytes& plain) {
-  z_stream stream{};
-  EXPECT_EQ(deflateInit2(&stream, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
-  Bytes out(deflateBound(&stream, uLong(plain.size())));
-  stream.next_in = const_cast<Bytef*>(plain.data());
-  stream.avail_in = uInt(plain.size());
-  stream.next_out = out.data();
-  stream.avail_out = uInt(out.size());
-  EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
-  out.resize(stream.total_out);
-  deflateEnd(&stream);
-  return out;
-}
-
-// A container made by hand, every field open to damage.
-struct RawEntry {
-  std::string name;
-  Bytes stored;  // the bytes as they lie in the container
-  std::uint16_t method = 0;
-  std::uint16_t flags = 0;
-  std::uint32_t crc = 0;
-  std::uint32_t size = 0;  // the size once read
-  std::uint32_t compressedSize = 0;
-  std::string localName;  // empty: the same name
-  std::uint16_t disk = 0;
-
-  static RawEntry stored_(const std::string& name, const Bytes& data) {
-    RawEntry entry;
-    entry.name = name;
-    entry.stored = data;
-    entry.crc = ZipWriter::crc32(data.data(), data.size());
-    entry.size = entry.compressedSize = std::uint32_t(data.size());
-    return entry;
-  }
-  static RawEntry deflated_(const std::string& name, const Bytes& data) {
-    RawEntry entry = stored_(name, data);
-    entry.method = 8;
-    entry.stored = deflated(data);
-    entry.compressedSize = std::uint32_t(entry.stored.size());
-    return entry;
-  }
-};
-
-struct RawContainer {
-  std::vector<RawEntry> entries;
-  std::uint16_t disk = 0;
-  std::int32_t countAdjustment = 0;
-  std::uint32_t directoryOffsetAdjustment = 0;
-  bool zip64Locator = false;
-  std::string comment;
-
-  Bytes make() const {
-    Bytes out;
-    std::vector<std::uint32_t> offsets;
-    for (const RawEntry& e : entries) {
-      offsets.push_back(std::uint32_t(out.size()));
-      const std::string& local = e.localName.empty() ? e.name : e.localName;
-      put32(out, 0x04034b50);
-      put16(out, 20);
-      put16(out, e.flags);
-      put16(out, e.method);
-      put16(out, 0);
-      put16(out, 0x21);
-      put32(out, e.crc);
-      put32(out, e.compressedSize);
-      put32(out, e.size);
-      put16(out, std::uint32_t(local.size()));
-      put16(out, 0);
-      out.insert(out.end(), local.begin(), local.end());
-      out.insert(out.end(), e.stored.begin(), e.stored.end());
-    }
-    const std::uint32_t directoryOffset = std::uint32_t(out.size());
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      const RawEntry& e = entries[i];
-      put32(out, 0x02014b50);
-      put16(out, 20);
-      put16(out, 20);
-      put16(out, e.flags);
-      put16(out, e.method);
-      put16(out, 0);
-      put16(out, 0x21);
-      put32(out, e.crc);
-      put32(out, e.compressedSize);
-      put32(out, e.size);
-      put16(out, std::uint32_t(e.name.size()));
-      put16(out, 0);
-      put16(out, 0);
-      put16(out, e.disk);
-      put16(out, 0);
-      put32(out, 0);
-      put32(out, offsets[i]);
-      out.insert(out.end(), e.name.begin(), e.name.end());
-    }
-    const std::uint32_t directorySize = std::uint32_t(out.size()) - directoryOffset;
-    if (zip64Locator) {
-      put32(out, 0x07064b50);
-      put32(out, 0);
-      put32(out, 0);
-      put32(out, 0);
-      put32(out, 1);
-    }
-    const std::uint32_t count = std::uint32_t(std::int32_t(entries.size()) + countAdjustment);
-    put32(out, 0x06054b50);
-    put16(out, disk);
-    put16(out, disk);
-    put16(out, count);
-    put16(out, count);
-    put32(out, directorySize);
-    put32(out, directoryOffset + directoryOffsetAdjustment);
-    put16(out, std::uint32_t(comment.size()));
-    out.insert(out.end(), comment.begin(), comment.end());
-    return out;
-  }
-};
+using dabwork::testing::bytesOf;
+using dabwork::testing::RawContainer;
+using dabwork::testing::RawEntry;
+using Bytes = dabwork::testing::ZipBytes;
 
 Bytes written(const std::vector<std::pair<std::string, Bytes>>& entries) {
   Bytes out;
@@ -193,7 +75,7 @@ TEST(ZipContainerTest, WrittenEntriesAreStoredAndReadBackByteForByte) {
   EXPECT_EQ(entries[2], std::make_pair(std::string("Empty"), std::string()));
   // The caller's limit is kept before anything is read.
   EXPECT_FALSE(reader.read(*reader.find("Contents.dat"), archive.size() - 1, &error).has_value());
-  EXPECT_NE(error.find("too large"), std::string::npos) << error;
+  EXPECT_NE(error.find("would inflate beyond 68.4 KB (its header says 70000 bytes)"), std::string::npos) << error;
 }
 
 TEST(ZipContainerTest, TheSystemsZipToolReadsWhatIsWritten) {
@@ -269,11 +151,11 @@ TEST(ZipContainerTest, DamagedCutOrHostileContainersAreRefusedWithAReason) {
       {"inflating to more", with([&](RawContainer& r) {
          r.entries[0] = RawEntry::deflated_("Contents.dat", bytesOf(text));
          r.entries[0].size = 100;
-       }), "more bytes"},
+       }), "lies about its size (it says 100 bytes; the entry inflates to more)"},
       {"inflating to less", with([&](RawContainer& r) {
          r.entries[0] = RawEntry::deflated_("Contents.dat", bytesOf(text));
          r.entries[0].size += 10;
-       }), "another size"},
+       }), "lies about its size (it says 32010 bytes; the entry inflates to 32000 bytes)"},
       {"compressed bytes that are not", with([](RawContainer& r) {
          r.entries[0].method = 8;
          r.entries[0].stored = Bytes(40, 0xff);
@@ -288,12 +170,122 @@ TEST(ZipContainerTest, DamagedCutOrHostileContainersAreRefusedWithAReason) {
   const Bytes zeros(8u << 20, 0);
   RawContainer bomb;
   bomb.entries = {RawEntry::deflated_("Contents.dat", zeros)};
-  EXPECT_NE(readAll(bomb.make(), nullptr, 1u << 20).find("too large"), std::string::npos);
+  EXPECT_NE(readAll(bomb.make(), nullptr, 1u << 20).find("would inflate beyond 1 MB (its header says 8388608 bytes)"), std::string::npos);
   EXPECT_EQ(readAll(bomb.make(), nullptr, 16u << 20), "");
   // Too many entries.
   RawContainer crowd;
   for (std::size_t i = 0; i <= ZipReader::kMaximumEntries; ++i) crowd.entries.push_back(RawEntry::stored_("e" + std::to_string(i), {}));
   EXPECT_NE(readAll(crowd.make()).find("too many"), std::string::npos);
+}
+
+// What reading a container's first entry within a limit did: whether it was read, the reason when not,
+// the sizes the reader asked room for, and the bytes it read from the container meanwhile.
+struct EntryRead {
+  bool read = false;
+  std::string error;
+  std::vector<std::size_t> allocations;
+  std::uint64_t containerBytesRead = 0;
+};
+
+EntryRead readFirstEntry(const Bytes& container, std::uint64_t maximumSize) {
+  EntryRead result;
+  std::uint64_t counted = 0;
+  ZipReader reader;
+  const bool opened = reader.open(
+      [&](std::uint64_t offset, void* out, std::size_t size) {
+        if (offset > container.size() || size > container.size() - offset) return false;
+        std::memcpy(out, container.data() + offset, size);
+        counted += size;
+        return true;
+      },
+      container.size(), &result.error);
+  EXPECT_TRUE(opened) << result.error;
+  if (!opened || reader.entries().empty()) return result;
+  counted = 0;
+  Bytes room;
+  result.read = reader.read(
+      reader.entries().front(), maximumSize,
+      [&](std::size_t size) -> void* {
+        result.allocations.push_back(size);
+        // A reader that asked past its limit has failed already; no room is made for it.
+        if (size > maximumSize) return nullptr;
+        room.resize(size);
+        return room.data();
+      },
+      &result.error);
+  result.containerBytesRead = counted;
+  return result;
+}
+
+TEST(ZipContainerTest, BombsAndLinksAreRefusedBeforeAnythingIsInflatedOrStopAtTheirDeclaredSize) {
+  const std::uint64_t archiveLimit = DocumentProjectCoder::kMaximumArchiveBytes;
+  RawEntry lying = RawEntry::bomb_("Contents.dat", bytesOf("abc"), 2048);
+  lying.size = 3;
+  lying.crc = ZipWriter::crc32("abc", 3);
+  ASSERT_GT(lying.compressedSize, 2u << 20) << "gigabytes of zeros behind three bytes";
+  // Reading a deflated entry takes its local header, its name and the compressed bytes in pieces of 64 KB.
+  const std::uint64_t onePiece = 30 + std::string("Contents.dat").size() + (64u << 10);
+  struct Row {
+    const char* what;
+    RawEntry entry;
+    std::uint64_t maximumSize;
+    const char* says;  // empty: read
+    std::vector<std::size_t> allocations;
+    std::uint64_t mostBytesRead;
+  };
+  const Row rows[] = {
+      {"a bomb that declares its 3.75 GB", RawEntry::bomb_("Contents.dat", {}, 3840), archiveLimit,
+       "the entry \"Contents.dat\" would inflate beyond 2 GB (its header says 4026531840 bytes)", {}, 0},
+      {"a bomb whose header says three bytes", lying, archiveLimit,
+       "the header of the entry \"Contents.dat\" lies about its size (it says 3 bytes; the entry inflates to more)", {3}, onePiece},
+      {"a thumbnail above its cap", RawEntry::bomb_("QuickLook/Thumbnail.jpg", bytesOf("\xff\xd8"), 8),
+       ProjectPackageLayout::kMaximumThumbnailBytes,
+       "the entry \"QuickLook/Thumbnail.jpg\" would inflate beyond 1 MB (its header says 8388610 bytes)", {}, 0},
+      {"a symbolic link", RawEntry::symbolicLink_("Contents.dat", "../../.ssh/id_rsa"), archiveLimit,
+       "the entry \"Contents.dat\" is a symbolic link, not a file", {}, 0},
+      {"eight honest megabytes within the limit", RawEntry::bomb_("Contents.dat", bytesOf("abc"), 8), 16u << 20, "",
+       {3 + (8u << 20)}, 1u << 20},
+  };
+  for (const Row& row : rows) {
+    RawContainer raw;
+    raw.entries = {row.entry};
+    const EntryRead read = readFirstEntry(raw.make(), row.maximumSize);
+    EXPECT_EQ(read.read, *row.says == '\0') << row.what;
+    EXPECT_EQ(read.error, row.says) << row.what;
+    EXPECT_EQ(read.allocations, row.allocations) << row.what << ": room is asked for the declared size within the limit only";
+    EXPECT_LE(read.containerBytesRead, row.mostBytesRead) << row.what;
+  }
+}
+
+TEST(ZipContainerTest, TheStartOfAnEntryIsReadWithoutTheRest) {
+  Bytes head = bytesOf("\xa1 the start");
+  RawContainer raw;
+  raw.entries = {RawEntry::bomb_("Contents.dat", head, 64), RawEntry::stored_("Stored", bytesOf("stored bytes")),
+                 RawEntry::bomb_("Huge", {}, 3840), RawEntry::symbolicLink_("Link", "Contents.dat")};
+  const Bytes container = raw.make();
+  std::uint64_t counted = 0;
+  ZipReader reader;
+  std::string error;
+  ASSERT_TRUE(reader.open(
+      [&](std::uint64_t offset, void* out, std::size_t size) {
+        if (offset > container.size() || size > container.size() - offset) return false;
+        std::memcpy(out, container.data() + offset, size);
+        counted += size;
+        return true;
+      },
+      container.size(), &error))
+      << error;
+  counted = 0;
+  head.resize(4096, 0);
+  EXPECT_EQ(reader.readStart(*reader.find("Contents.dat"), 4096, 1u << 30, &error), std::string(head.begin(), head.end())) << error;
+  EXPECT_LE(counted, 30 + std::string("Contents.dat").size() + (64u << 10)) << "one piece of the compressed bytes";
+  EXPECT_EQ(reader.readStart(*reader.find("Stored"), 6, 1u << 30, &error), "stored") << error;
+  EXPECT_EQ(reader.readStart(*reader.find("Stored"), 4096, 1u << 30, &error), "stored bytes") << error;
+  // Refused as reading the whole is.
+  EXPECT_FALSE(reader.readStart(*reader.find("Huge"), 4096, 1u << 30, &error));
+  EXPECT_NE(error.find("would inflate beyond 1 GB"), std::string::npos) << error;
+  EXPECT_FALSE(reader.readStart(*reader.find("Link"), 4096, 1u << 30, &error));
+  EXPECT_NE(error.find("symbolic link"), std::string::npos) << error;
 }
 
 TEST(ZipContainerTest, OnlyPlainNamesAreTakenOrWritten) {
