@@ -9,8 +9,8 @@
 // its description replaced with the 'mebx' one, listing the keys the samples used, when the movie is
 // finished (CMovieAtoms), before the movie takes its path.
 //
-// Rules: the movie is written to a partial file beside its final path (QVAtomicFile: the user's usual
-// mode); Finish flushes it to the disk and moves it onto the final path only when every append, the
+// Rules: the movie is written to a partial file beside its final path (QVAtomicFile: the mode of the
+// file it replaces, else that of a new file); Finish flushes it to the disk and moves it onto the final path only when every append, the
 // encoders' flush, the trailer and the close succeeded and at least one frame was written. Anything less (a
 // failed append, a movie given up, a destroyed unfinished movie) leaves no partial file behind. After a
 // failure every further append answers false. One thread at a time.

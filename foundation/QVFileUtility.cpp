@@ -123,7 +123,9 @@ std::string UniqueFilenameLocked(SState& state, std::string_view path, int itera
   for (int count = 0; count < kMaximumIterations; ++count, ++iteration) {
     const std::string candidate = Candidate(path, iteration);
     if (state.fileNamesInUse.contains(candidate) || state.fileNamesPendingDelete.contains(candidate)) continue;
-    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // A reservation stands for a new file: the mode other programs give new files (the kernel takes the
+    // umask off), which a file written whole over it keeps.
+    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd >= 0) {
       ::close(fd);
       return candidate;
@@ -323,8 +325,7 @@ std::string CreatePartialFile(std::string_view target, std::string& why) {
       for (int i = 0; i < 8; ++i) suffix += kLetters[random() % (sizeof kLetters - 1)];
     }
     const std::string candidate = (folder == "/" ? std::string() : folder) + "/." + name + "." + suffix + ".part";
-    // The mode other programs ask for: the kernel takes the umask off.
-    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    const int fd = QVFileUtility::createReplacementFile(candidate, path);
     if (fd >= 0) {
       ::close(fd);
       return candidate;
@@ -339,6 +340,27 @@ std::string CreatePartialFile(std::string_view target, std::string& why) {
 }
 
 }  // namespace
+
+int QVFileUtility::createReplacementFile(const std::string& path, const std::string& target) {
+  struct stat existing {};
+  const bool found = ::stat(target.c_str(), &existing) == 0 && (S_ISREG(existing.st_mode) || S_ISDIR(existing.st_mode));
+  // A new file: the mode other programs ask for, the kernel takes the umask off.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, found ? 0600 : 0666);
+  if (fd < 0 || !found) return fd;
+  // The target's group first, while only the owner may read the file, then its mode.
+  struct stat created {};
+  if (::fstat(fd, &created) == 0 && created.st_gid != existing.st_gid &&
+      ::fchown(fd, static_cast<uid_t>(-1), existing.st_gid) != 0) {
+    // Not a group this user may give: the file keeps the group new files get in the folder.
+  }
+  const mode_t mode = existing.st_mode & (S_ISDIR(existing.st_mode) ? mode_t(0666) : mode_t(0777));
+  if (::fchmod(fd, mode) != 0) {
+    const int error = errno;
+    CLog::Format("QVFileUtility: cannot give %s the mode %03o of %s: %s", path.c_str(), unsigned(mode), target.c_str(),
+                 std::strerror(error));
+  }
+  return fd;
+}
 
 std::string QVFileUtility::partialFilename(std::string_view target) {
   std::string why;

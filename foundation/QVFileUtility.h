@@ -3,10 +3,11 @@
 // Output paths for the movie writers and the movie export: a path that no other part of the program is
 // using or about to delete, and deletion of given-up files once nobody holds them.
 //
-// A path is reserved when it is handed out: its file is created empty and exclusively (O_EXCL), so two
-// callers, or another process, never get the same one, and a name that already exists on disk is skipped
-// like a name in use. The holder overwrites the empty file (open it for writing with truncation, not
-// exclusively). Temporary outputs belong in this process's own temporary folder (`temporaryPath`), whose
+// A path is reserved when it is handed out: its file is created empty and exclusively (O_EXCL), with the
+// mode other programs give new files (0666 less the umask), so two callers, or another process, never get
+// the same one, and a name that already exists on disk is skipped like a name in use. The holder
+// overwrites the empty file (open it for writing with truncation, not exclusively) or replaces it whole
+// (QVAtomicFile, which keeps its mode: that of a new file). Temporary outputs belong in this process's own temporary folder (`temporaryPath`), whose
 // file names all begin with "Dabwork".
 //
 // Each running instance has a folder of its own inside the user's private folder, so that two instances
@@ -51,10 +52,27 @@ public:
   static int removeFoldersOfEndedInstances();
 
   // A new empty file beside target, for writing target's next content whole before renaming it over the
-  // target: "<folder>/.<name>.<random>.part", created exclusively with the mode other programs give new
-  // files (0666 less the umask), so the file renamed into place has the user's usual mode. Empty, with a
-  // log line, when none can be created there.
+  // target: "<folder>/.<name>.<random>.part", created exclusively with the mode target is to have
+  // (createReplacementFile), which the rename keeps. Empty, with a log line, when none can be created
+  // there.
   static std::string partialFilename(std::string_view target);
+
+  // Creates path, a new file that is to take target's place whole (written, flushed, then renamed over
+  // target), exclusively (O_EXCL; a symbolic link at path is not followed) and open for writing, with
+  // the mode that target is to have:
+  // - target is a file (a symbolic link is followed to it): its permission bits (rwx of owner, group
+  //   and others; set-user-ID, set-group-ID and sticky bits are not carried over) and its group, where
+  //   the system lets this user give the new file that group (a refusal is ignored: the new file keeps
+  //   the group new files get there);
+  // - target is a folder (a project package of an earlier version): its read and write bits, and its
+  //   group as for a file;
+  // - otherwise (no target yet, or one that cannot be looked at): the mode other programs give new
+  //   files, 0666 less the umask.
+  // When a mode is taken over, the file is made readable and writable by its owner only and gets its
+  // group before its mode, so it is never open to more people than the target is; a mode the file system
+  // refuses (a FAT drive) leaves it at that, with a log line. Answers the descriptor (close-on-exec), or
+  // -1 with errno set.
+  static int createReplacementFile(const std::string& path, const std::string& target);
 
   // A reserved path for the path asked for: the path itself or, when that is taken, the first free of
   // "<path without extension>1.<extension>", "...2.<extension>", and so on. Files pending deletion that
@@ -107,10 +125,12 @@ public:
 };
 
 // A file's next content, written whole before it takes the file's place: the bytes go into a partial file
-// beside the target (partialFilename: the user's umask, never a file another writer holds), are flushed to
-// the disk (fsync) and the partial file is then renamed over the target, so a reader, a crash or a full
-// disk leaves the old file or the new one and never half of one. A rename keeps the partial file's mode:
-// a replaced file takes the user's usual mode, as a new one does.
+// beside the target (partialFilename: never a file another writer holds), are flushed to the disk (fsync)
+// and the partial file is then renamed over the target, so a reader, a crash or a full disk leaves the old
+// file or the new one and never half of one. The partial file is made with the mode the target is to have
+// (createReplacementFile: a file written over keeps its mode and, where allowed, its group; a new one
+// gets 0666 less the umask), and the rename keeps it. A caller may change the partial file's mode before
+// the commit (a private cache file does).
 //
 // Writing and committing may happen on different threads (one at a time): a writer can fill the file on a
 // worker and let the main thread decide whether it replaces the target. Discarding, or destroying the

@@ -4,7 +4,8 @@
 // the last quit, then greets the user (the welcome screen, the what's-new sheet); a "dabwork:" link or a
 // quick action of the desktop entry goes to the home screen's entries from outside. When the program
 // already runs, a start with a file, a link or a quick action hands it to the running window and ends
-// (InstanceHandOver).
+// (InstanceHandOver). A start that goes on to the window removes what saves killed part way left in the
+// folders where projects are kept (ProjectController::removeAbandonedSavesAtStart, on a worker thread).
 
 #include <QApplication>
 #include <QIcon>
@@ -191,6 +192,8 @@ int main(int argc, char** argv) {
   // The file dialogs start where the user last was, one place for each kind of file.
   tk::FileDialogPresenter::setShared(std::make_shared<RememberingFileDialogPresenter>(
       std::make_shared<tk::QtFileDialogPresenter>(), PigmoraAppSettings::sharedInstance().filePath()));
+  // What saves killed part way left beside projects goes from the folders where projects are kept.
+  ProjectController::removeAbandonedSavesAtStart(PigmoraAppSettings::sharedInstance().filePath());
   delegate.connectScene();
   // The File menu's project, export and paste commands; a project named on the command line opens here.
   WindowFileCommands fileCommands(*delegate.window(), StateController::sharedInstance());

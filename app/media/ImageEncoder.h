@@ -49,7 +49,8 @@ public:
                                ImageFileFormat format, const Options& options, std::string* error = nullptr);
 
   // Writes bytes to path whole (QVFileUtility::writeFileAtomically: a partial file beside it, flushed and
-  // renamed over the target); false (with the reason in error) when the target was not replaced.
+  // renamed over the target; a file written over keeps its mode and, where allowed, its group, a new one
+  // gets 0666 less the umask); false (with the reason in error) when the target was not replaced.
   static bool writeBytesAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes,
                                    std::string* error = nullptr);
 };

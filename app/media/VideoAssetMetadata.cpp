@@ -65,8 +65,6 @@ Input OpenInput(const std::string& path, std::string* reason) {
   return input;
 }
 
-// The temporary file beside the target: a unique name in the target's folder, created empty with the
-// user's usual mode for new files.
 // Remuxes every video, audio and subtitle stream of input into a QuickTime movie at partial.
 bool Remux(AVFormatContext* input, const std::string& partial, const VideoAssetMetadata::Items& items,
            std::string* reason) {

@@ -4,9 +4,15 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "app/media/ImageMetadata.h"
 #include "app/media/ImageWriter.h"
@@ -53,17 +59,35 @@ QVariantMap sharingMetadata(const tk::Image& image, const QVariantMap* metadata)
   return dictionary.dictionary();
 }
 
-// Copies a file whole or not at all: into a partial file beside the target, renamed over it once complete.
+// Copies a file whole or not at all: into a partial file beside the target, renamed over it once complete
+// (QVAtomicFile: the file keeps the target's mode when there is one, else gets that of a new file, and
+// not the source's).
 bool copyFileWhole(const std::string& source, const std::string& target) {
-  const std::string partial = QVFileUtility::partialFilename(target);
-  if (partial.empty()) return false;
-  std::error_code code;
-  std::filesystem::copy_file(source, partial, std::filesystem::copy_options::overwrite_existing, code);
-  if (!code) std::filesystem::rename(partial, target, code);
-  if (code) {
-    CLog::Format("ShareServices: %s could not be copied: %s", source.c_str(), code.message().c_str());
-    std::filesystem::remove(partial, code);
-    return false;
+  QV::Foundation::QVAtomicFile file(target);
+  std::string why = file.error();
+  if (file.isOpen()) {
+    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+      why = "cannot read it (" + std::string(std::strerror(errno)) + ")";
+    } else {
+      std::vector<char> buffer(std::size_t(1) << 20);
+      for (;;) {
+        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) why = "cannot read it (" + std::string(std::strerror(errno)) + ")";
+        if (n <= 0) break;
+        if (!file.write(buffer.data(), static_cast<std::size_t>(n))) {
+          why = file.error();
+          break;
+        }
+      }
+      ::close(in);
+      if (why.empty() && !file.commit()) why = file.error();
+    }
+  }
+  if (!why.empty()) {
+    CLog::Format("ShareServices: %s could not be copied: %s", source.c_str(), why.c_str());
+    return false;  // the partial file goes with the object
   }
   return true;
 }

@@ -2,14 +2,19 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <new>
 #include <optional>
+#include <set>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -18,6 +23,7 @@
 #include "app/media/ImageEncoder.h"
 #include "app/shell/ZipContainer.h"
 #include "foundation/CLog.h"
+#include "foundation/QVFileUtility.h"
 
 namespace fs = std::filesystem;
 using QV::Foundation::CLog;
@@ -57,21 +63,124 @@ void* roomFor(QByteArray& bytes, std::size_t size) {
   return bytes.data();
 }
 
-// Removes the temporary files (and the folders of earlier versions) that saves of this project left
-// behind when their process died.
-void removeAbandonedStagings(const fs::path& parent, const std::string& prefix) {
-  std::error_code ec;
-  for (const fs::directory_entry& entry : fs::directory_iterator(parent, ec)) {
-    const std::string name = entry.path().filename().string();
-    if (name.rfind(prefix, 0) != 0) continue;
-    std::string pidText = name.substr(prefix.size());
-    if (const std::size_t dot = pidText.find('.'); dot != std::string::npos) pidText.resize(dot);
-    char* end = nullptr;
-    const long pid = std::strtol(pidText.c_str(), &end, 10);
-    if (pidText.empty() || *end != '\0' || pid <= 0) continue;
-    if (pid != ::getpid() && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)) continue;
-    fs::remove_all(entry.path(), ec);
+// A save's temporary file is ".<project file name>.saving-<process number>"; a two-step replacement
+// (below) parks the old folder package under that name plus ".previous".
+constexpr std::string_view kStagingMark = ".saving-";
+constexpr std::string_view kPreviousSuffix = ".previous";
+
+std::string stagingName(const std::string& projectName, pid_t pid) {
+  return "." + projectName + std::string(kStagingMark) + std::to_string(pid);
+}
+
+// The temporary files that saves of this process are writing, by name (without a folder: a name of this
+// process found in any folder is left alone while a save of that name runs).
+struct ActiveStagings {
+  std::mutex mutex;
+  std::multiset<std::string> names;
+};
+
+ActiveStagings& activeStagings() {
+  static ActiveStagings* stagings = new ActiveStagings;  // never destroyed: saves may run at exit
+  return *stagings;
+}
+
+// Marks a temporary file name as written by a save of this process while it lives.
+class ActiveStaging {
+public:
+  explicit ActiveStaging(std::string name) : m_name(std::move(name)) {
+    std::lock_guard lock(activeStagings().mutex);
+    activeStagings().names.insert(m_name);
   }
+  ~ActiveStaging() {
+    std::lock_guard lock(activeStagings().mutex);
+    const auto it = activeStagings().names.find(m_name);
+    if (it != activeStagings().names.end()) activeStagings().names.erase(it);
+  }
+  ActiveStaging(const ActiveStaging&) = delete;
+  ActiveStaging& operator=(const ActiveStaging&) = delete;
+
+private:
+  std::string m_name;
+};
+
+bool isActive(const std::string& name) {
+  std::lock_guard lock(activeStagings().mutex);
+  return activeStagings().names.count(name) != 0;
+}
+
+// A temporary file's name taken apart: "." PROJECT ".saving-" PID, or the same with ".previous".
+struct StagingName {
+  std::string project;  // the project file's name
+  pid_t pid = 0;
+};
+
+// The parts of name when it is a save's temporary file: of a project file named "<something>.dabwork",
+// or named alsoProject; nothing for any other name.
+std::optional<StagingName> parseStagingName(std::string_view name, std::string_view alsoProject) {
+  if (name.size() < 2 || name.front() != '.') return std::nullopt;
+  if (name.ends_with(kPreviousSuffix)) name.remove_suffix(kPreviousSuffix.size());
+  const std::size_t mark = name.rfind(kStagingMark);
+  if (mark == std::string_view::npos || mark < 2) return std::nullopt;
+  const std::string_view project = name.substr(1, mark - 1);
+  const std::string_view number = name.substr(mark + kStagingMark.size());
+  // Written by std::to_string: decimal digits without a leading zero.
+  if (number.empty() || number.size() > 10 || number.front() == '0') return std::nullopt;
+  long long pid = 0;
+  for (const char c : number) {
+    if (c < '0' || c > '9') return std::nullopt;
+    pid = pid * 10 + (c - '0');
+  }
+  if (pid > INT_MAX) return std::nullopt;
+  const std::string_view extension = Document::kExtension;
+  const bool projectFile = project.size() > extension.size() && project.ends_with(extension);
+  if (!projectFile && (alsoProject.empty() || project != alsoProject)) return std::nullopt;
+  return StagingName{std::string(project), static_cast<pid_t>(pid)};
+}
+
+// Whether the process may still run: it does, or it is another user's (the kernel does not say).
+bool processMayRun(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
+
+// Removes from the folder the temporary files (and the folders of earlier versions parked under their
+// names) that saves left behind when their process ended; see Document::removeAbandonedStagings.
+int removeAbandonedStagings(const fs::path& folder, const std::string& alsoProject) {
+  DIR* directory = ::opendir(folder.c_str());
+  if (directory == nullptr) return 0;
+  std::vector<std::pair<std::string, StagingName>> found;
+  while (const dirent* entry = ::readdir(directory)) {
+    if (std::optional<StagingName> parsed = parseStagingName(entry->d_name, alsoProject)) {
+      found.emplace_back(entry->d_name, std::move(*parsed));
+    }
+  }
+  ::closedir(directory);
+  int removed = 0;
+  for (const auto& [name, staging] : found) {
+    const fs::path path = folder / name;
+    struct stat info {};
+    // Only this user's own files.
+    if (::lstat(path.c_str(), &info) != 0 || info.st_uid != ::geteuid()) continue;
+    const std::string base = stagingName(staging.project, staging.pid);
+    // This process's own are left while a save of it writes that name; another process's while it runs.
+    if (staging.pid == ::getpid() ? isActive(base) : processMayRun(staging.pid)) continue;
+    // A two-step replacement cut off between its renames: the project's own name is free, the old package
+    // is parked under the ".previous" name and the new file may be under the temporary name. Those are
+    // the project's only copies: they stay.
+    struct stat other {};
+    if (::lstat((folder / staging.project).c_str(), &other) != 0 &&
+        ::lstat((folder / (base + std::string(kPreviousSuffix))).c_str(), &other) == 0) {
+      CLog::Format("Document: leaving %s: %s is missing, and this is what a cut-off save left of it",
+                   path.c_str(), staging.project.c_str());
+      continue;
+    }
+    std::error_code ec;
+    fs::remove_all(path, ec);
+    if (ec) {
+      CLog::Format("Document: cannot remove %s, left by a save that ended: %s", path.c_str(), ec.message().c_str());
+    } else {
+      CLog::Format("Document: removed %s, left by a save that ended", path.c_str());
+      ++removed;
+    }
+  }
+  return removed;
 }
 
 // For file systems without an atomic exchange: the old folder package steps aside under the staging
@@ -105,8 +214,9 @@ bool Document::writeStaging(const std::string& staging, const QByteArray& conten
   if (!document::jpegBytes(previewThumbnailImage, kThumbnailName, thumbnail, why) || !document::jpegBytes(previewImage, kPreviewName, preview, why)) {
     return false;
   }
-  // Created as other programs create files: 0666 less the umask.
-  const int fd = ::open(staging.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  // With the mode the project is to have: the one saved over's (and its group, where allowed), else 0666
+  // less the umask.
+  const int fd = QV::Foundation::QVFileUtility::createReplacementFile(staging, m_path);
   if (fd < 0) return why = document::systemError("cannot create " + staging), false;
   step(SaveStep::StagingCreated);
   std::string writeError;
@@ -164,9 +274,12 @@ bool Document::save(std::string* error) {
   if (contents.isEmpty()) return failed(why);
 
   const fs::path parent = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  const std::string prefix = "." + target.filename().string() + ".saving-";
-  document::removeAbandonedStagings(parent, prefix);
-  const std::string staging = (parent / (prefix + std::to_string(::getpid()))).string();
+  const std::string name = target.filename().string();
+  // What saves killed part way left in the folder goes first, this project's whatever its name.
+  document::removeAbandonedStagings(parent, name);
+  const std::string stagingName = document::stagingName(name, ::getpid());
+  const document::ActiveStaging active(stagingName);
+  const std::string staging = (parent / stagingName).string();
   std::error_code ec;
   fs::remove_all(staging, ec);
 
@@ -195,6 +308,10 @@ bool Document::save(std::string* error) {
     if (ec) CLog::Format("Document: cannot remove the previous package %s: %s", staging.c_str(), ec.message().c_str());
   }
   return true;
+}
+
+int Document::removeAbandonedStagings(const std::string& folder) {
+  return folder.empty() ? 0 : document::removeAbandonedStagings(fs::path(folder), std::string());
 }
 
 bool Document::isProject(const std::string& path) {

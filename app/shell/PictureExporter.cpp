@@ -337,7 +337,8 @@ void PictureExporter::startExport(const std::shared_ptr<Job>& job, const std::st
       return;
     }
     const QFileInfo target(QString::fromStdString(job->target));
-    // Made with the mode other programs give new files (0666 less the umask), which the rename keeps.
+    // Made with the mode of the file it replaces (and its group, where allowed), or for a new file 0666
+    // less the umask, which the rename keeps.
     job->file = std::make_unique<QVAtomicFile>(job->target);
     if (!job->file->isOpen()) {
       finish(job, false, "No file can be written in " + target.absolutePath().toStdString() + ".");

@@ -15,7 +15,7 @@
 //   keywords as its items (VideoAssetMetadata::writeAsset). An output without a movie is an error. The
 //   painted movie (a file of the private temporary folder, not the source) is given up once copied.
 // - The file is encoded on a worker thread into a new file beside the target (QVAtomicFile: a unique name,
-//   the user's usual mode, flushed to the disk), which the main thread renames over the target once it is
+//   the mode of the file it replaces, or 0666 less the umask for a new one, flushed to the disk), which the main thread renames over the target once it is
 //   complete; a failure or a cancel removes that new file and nothing else, so the target is either the
 //   previous file or the whole new one.
 // - While it works an alert says so with a "Cancel" button; the window stays responsive. For a movie the

@@ -2,15 +2,20 @@
 
 #include <QCborMap>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "app/media/VideoAsset.h"
+#include "app/shell/DialogFolders.h"
 #include "app/shell/PigmoraAppSettings.h"
 #include "app/shell/ProjectPackageLayout.h"
+#include "app/shell/RecentDocuments.h"
 #include "app/utilities/GlobalQueue.h"
 #include "foundation/CLog.h"
 #include "foundation/QVFileUtility.h"
@@ -324,6 +329,19 @@ void ProjectController::confirmProjectChanges(Block confirmed) {
   alert->setPreferredAction(save);
   tk::AlertPresenter::shared().presentAlert(alert, [](tk::AlertAction* chosen) {
     if (chosen) chosen->perform();
+  });
+}
+
+void ProjectController::removeAbandonedSavesAtStart(const QString& settingsPath) {
+  std::vector<std::string> folders;
+  const auto add = [&folders](const QString& folder) {
+    const std::string path = QDir::cleanPath(folder).toStdString();
+    if (!folder.isEmpty() && std::find(folders.begin(), folders.end(), path) == folders.end()) folders.push_back(path);
+  };
+  add(DialogFolders(settingsPath).startFolder(DialogFolders::Kind::Project));
+  for (const QString& project : RecentDocuments(settingsPath).paths()) add(QFileInfo(project).absolutePath());
+  GlobalQueue::async([folders = std::move(folders)] {
+    for (const std::string& folder : folders) Document::removeAbandonedStagings(folder);
   });
 }
 

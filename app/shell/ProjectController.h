@@ -93,6 +93,12 @@ public:
   static constexpr const char* kNotAProjectTitle = "Not a Project";
   static constexpr const char* kOkTitle = "OK";
 
+  // At program start: removes what saves killed part way left (Document::removeAbandonedStagings) in the
+  // folders where projects are kept, as the settings file at settingsPath has them: the project dialog's
+  // place (DialogFolders) and the folders of the recent projects (RecentDocuments). The folders are read
+  // here; they are listed on a worker thread, so a slow drive does not hold the start up.
+  static void removeAbandonedSavesAtStart(const QString& settingsPath);
+
   // host and states must outlive the controller.
   ProjectController(ProjectHost& host, StateController& states);
   ~ProjectController();

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -379,36 +380,122 @@ std::vector<std::string> FolderNames(const std::string& folder) {
   return names;
 }
 
-// A new file and a replaced one both get the mode other programs give new files under the umask, and a
-// replaced file is a new file renamed into place: a reader holding the old one keeps reading the old bytes.
-TEST_F(QVFileUtilityTest, AnAtomicWriteReplacesTheFileWholeWithTheUsersUmask) {
+// A replaced file is a new file renamed into place: a reader holding the old one keeps reading the old
+// bytes, and nothing is left beside it.
+TEST_F(QVFileUtilityTest, AnAtomicWriteReplacesTheFileWhole) {
   const std::string target = Path("State.cbor");
-  for (const mode_t mask : {mode_t(022), mode_t(077)}) {
-    SCOPED_TRACE(mask);
-    fs::remove(target);
-    const mode_t previous = ::umask(mask);
-    std::string error;
-    const bool created = QVFileUtility::writeFileAtomically(target, "first", 5, &error);
-    ASSERT_TRUE(created) << error;
-    EXPECT_EQ(ReadAll(target), "first");
-    struct stat before {};
-    ASSERT_EQ(::stat(target.c_str(), &before), 0);
-    EXPECT_EQ(before.st_mode & 0777, 0666 & ~mask);
-    ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
-    std::ifstream reader(target, std::ios::binary);
+  std::string error;
+  ASSERT_TRUE(QVFileUtility::writeFileAtomically(target, "first", 5, &error)) << error;
+  EXPECT_EQ(ReadAll(target), "first");
+  struct stat before {};
+  ASSERT_EQ(::stat(target.c_str(), &before), 0);
+  std::ifstream reader(target, std::ios::binary);
+  ASSERT_TRUE(QVFileUtility::writeFileAtomically(target, "second content", 14, &error)) << error;
+  EXPECT_TRUE(error.empty());
+  EXPECT_EQ(ReadAll(target), "second content");
+  struct stat after {};
+  ASSERT_EQ(::stat(target.c_str(), &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino) << "renamed into place, not written over";
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(reader), std::istreambuf_iterator<char>()), "first");
+  EXPECT_EQ(FolderNames(m_folder), std::vector<std::string>{"State.cbor"}) << "no partial file is left";
+}
 
-    const bool replaced = QVFileUtility::writeFileAtomically(target, "second content", 14, &error);
-    ::umask(previous);
-    ASSERT_TRUE(replaced) << error;
-    EXPECT_TRUE(error.empty());
-    EXPECT_EQ(ReadAll(target), "second content");
-    struct stat after {};
-    ASSERT_EQ(::stat(target.c_str(), &after), 0);
-    EXPECT_NE(after.st_ino, before.st_ino) << "renamed into place, not written over";
-    EXPECT_EQ(after.st_mode & 0777, 0666 & ~mask);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(reader), std::istreambuf_iterator<char>()), "first");
-    EXPECT_EQ(FolderNames(m_folder), std::vector<std::string>{"State.cbor"}) << "no partial file is left";
+// Sets the umask while it lives and puts the previous one back.
+class CScopedUmask {
+public:
+  explicit CScopedUmask(mode_t mask) : m_previous(::umask(mask)) {}
+  ~CScopedUmask() { ::umask(m_previous); }
+  CScopedUmask(const CScopedUmask&) = delete;
+  CScopedUmask& operator=(const CScopedUmask&) = delete;
+
+private:
+  mode_t m_previous;
+};
+
+mode_t ModeOf(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : mode_t(07777);
+}
+
+// A file written over keeps its mode whatever the umask; a new file gets the mode other programs give new
+// files (0666 less the umask), and so does a file written over a reserved name (uniqueFilename), which
+// stands for a new file.
+TEST_F(QVFileUtilityTest, AnAtomicWriteKeepsTheModeOfTheFileItReplaces) {
+  struct SRow {
+    const char* name;
+    int existing;  // the mode of the file written over; -1: none, -2: a reserved name
+    mode_t umask;
+    mode_t expected;
+  };
+  const SRow rows[] = {
+      {"existing 0600", 0600, 022, 0600},
+      {"existing 0640", 0640, 022, 0640},
+      {"existing 0644 under umask 077", 0644, 077, 0644},
+      {"existing 0664 under umask 022", 0664, 022, 0664},
+      {"existing 0755", 0755, 022, 0755},
+      {"existing 0400", 0400, 022, 0400},
+      {"new under umask 022", -1, 022, 0644},
+      {"new under umask 027", -1, 027, 0640},
+      {"new under umask 077", -1, 077, 0600},
+      {"new under umask 002", -1, 002, 0664},
+      {"reserved under umask 022", -2, 022, 0644},
+      {"reserved under umask 002", -2, 002, 0664},
+  };
+  int n = 0;
+  for (const SRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::string target = Path("Painting" + std::to_string(n++) + ".jpg");
+    {
+      const CScopedUmask mask(row.umask);
+      if (row.existing >= 0) {
+        ASSERT_TRUE(QVFileUtility::writeFileAtomically(target, "old", 3));
+        ASSERT_EQ(::chmod(target.c_str(), mode_t(row.existing)), 0);
+      } else if (row.existing == -2) {
+        target = QVFileUtility::uniqueFilename(target);
+        ASSERT_FALSE(target.empty());
+      }
+      std::string error;
+      ASSERT_TRUE(QVFileUtility::writeFileAtomically(target, "new content", 11, &error)) << error;
+    }
+    EXPECT_EQ(ReadAll(target), "new content");
+    EXPECT_EQ(ModeOf(target), row.expected) << std::oct << ModeOf(target);
   }
+  // The partial file has the mode from its making on, so the new content is never more widely readable
+  // than the old.
+  const std::string target = Path("Private.jpg");
+  ASSERT_TRUE(QVFileUtility::writeFileAtomically(target, "old", 3));
+  ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
+  const CScopedUmask mask(0);
+  QVAtomicFile file(target);
+  ASSERT_TRUE(file.isOpen()) << file.error();
+  EXPECT_EQ(ModeOf(file.partialPath()), 0600u);
+}
+
+// A group this user may give a file, other than the group its new files get; none when there is none.
+std::optional<gid_t> AnotherGroup() {
+  if (::geteuid() == 0) return ::getegid() == 4242 ? gid_t(4243) : gid_t(4242);  // root may give any group
+  std::vector<gid_t> groups(static_cast<std::size_t>(std::max(::getgroups(0, nullptr), 0)));
+  groups.resize(static_cast<std::size_t>(std::max(::getgroups(static_cast<int>(groups.size()), groups.data()), 0)));
+  for (const gid_t group : groups)
+    if (group != ::getegid()) return group;
+  return std::nullopt;
+}
+
+// A file written over keeps its group where the user may give it; where not, the write still succeeds.
+TEST_F(QVFileUtilityTest, AnAtomicWriteKeepsTheGroupOfTheFileItReplaces) {
+  const std::optional<gid_t> group = AnotherGroup();
+  if (!group) GTEST_SKIP() << "this user belongs to one group only";
+  const std::string target = Path("Shared.png");
+  ASSERT_TRUE(QVFileUtility::writeFileAtomically(target, "old", 3));
+  ASSERT_EQ(::chown(target.c_str(), uid_t(-1), *group), 0);
+  ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+  std::string error;
+  ASSERT_TRUE(QVFileUtility::writeFileAtomically(target, "new", 3, &error)) << error;
+  struct stat status {};
+  ASSERT_EQ(::stat(target.c_str(), &status), 0);
+  EXPECT_EQ(status.st_gid, *group);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+  EXPECT_EQ(ReadAll(target), "new");
 }
 
 // Given up before its commit, explicitly or by going away, a file leaves the target and the folder as they

@@ -1,12 +1,17 @@
 #pragma once
 
-// Shared pieces of the project document tests: a stand-in for the edit state's schema and a sample
-// project.
+// Shared pieces of the project document tests: a stand-in for the edit state's schema, a sample
+// project, and process numbers of a process that has ended and of one that lives.
 
 #include <QCborMap>
 
 #include <cstdint>
 #include <optional>
+
+#include <signal.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "app/shell/DocumentProject.h"
 #include "app/shell/DocumentStateSchema.h"
@@ -76,5 +81,37 @@ inline DocumentProject sampleProject() {
   project.appVersion = "5.2";
   return project;
 }
+
+// The number of a process that has ended: a child that ends at once, waited for (so no process has it
+// until the system hands the number out again, which it does only after going round all the others).
+inline pid_t endedProcessId() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  if (child > 0) ::waitpid(child, &status, 0);
+  return child;
+}
+
+// A child process that waits, alive, until the object goes.
+class LiveChildProcess {
+public:
+  LiveChildProcess() : m_pid(::fork()) {
+    if (m_pid == 0) {
+      for (;;) ::pause();
+    }
+  }
+  ~LiveChildProcess() {
+    if (m_pid <= 0) return;
+    ::kill(m_pid, SIGKILL);
+    int status = 0;
+    ::waitpid(m_pid, &status, 0);
+  }
+  LiveChildProcess(const LiveChildProcess&) = delete;
+  LiveChildProcess& operator=(const LiveChildProcess&) = delete;
+  pid_t pid() const { return m_pid; }
+
+private:
+  pid_t m_pid;
+};
 
 }  // namespace dabwork::testing

@@ -1,14 +1,19 @@
-// The project document on disk: one ZIP file holding the package layout, written atomically with the
-// user's umask; folder packages of earlier versions still open and are replaced by a file on save;
-// damaged files are refused clearly; a save killed at any moment leaves the previous project readable.
+// The project document on disk: one ZIP file holding the package layout, written atomically, keeping the
+// mode and group of the project it replaces (a new one gets the user's umask); folder packages of earlier
+// versions still open and are replaced by a file on save; damaged files are refused clearly; a save killed
+// at any moment leaves the previous project readable, and what it left beside it goes at the next save
+// into that folder or the clean-up at start.
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -152,6 +157,93 @@ TEST_F(DocumentTest, AProjectFileIsCreatedWithTheUsersUmask) {
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask) << std::oct << mask;
   }
+}
+
+// Sets the umask while it lives and puts the previous one back.
+class ScopedUmask {
+public:
+  explicit ScopedUmask(mode_t mask) : m_previous(::umask(mask)) {}
+  ~ScopedUmask() { ::umask(m_previous); }
+  ScopedUmask(const ScopedUmask&) = delete;
+  ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+private:
+  mode_t m_previous;
+};
+
+mode_t modeOf(const std::string& file) {
+  struct stat info {};
+  return ::stat(file.c_str(), &info) == 0 ? info.st_mode & 07777 : mode_t(07777);
+}
+
+// A project saved over keeps its mode whatever the umask (a folder package of an earlier version lends
+// its read and write bits); a new project gets the mode other programs give new files.
+TEST_F(DocumentTest, SavingOverAProjectKeepsItsModeAndANewOneTakesTheUmask) {
+  struct Row {
+    const char* name;
+    int existing;  // the mode of the project saved over; -1: none
+    bool folder;   // the project saved over is a folder package
+    mode_t umask;
+    mode_t expected;
+  };
+  const Row rows[] = {
+      {"existing 0600", 0600, false, 022, 0600},
+      {"existing 0640", 0640, false, 022, 0640},
+      {"existing 0600 under umask 0", 0600, false, 0, 0600},
+      {"existing 0644 under umask 077", 0644, false, 077, 0644},
+      {"existing 0660 under umask 022", 0660, false, 022, 0660},
+      {"folder package 0700", 0700, true, 022, 0600},
+      {"folder package 0750", 0750, true, 022, 0640},
+      {"new under umask 022", -1, false, 022, 0644},
+      {"new under umask 027", -1, false, 027, 0640},
+      {"new under umask 077", -1, false, 077, 0600},
+      {"new under umask 002", -1, false, 002, 0664},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    fs::remove_all(path);
+    if (row.folder) {
+      writeFolderPackage(sampleProject());
+    } else if (row.existing >= 0) {
+      ASSERT_TRUE(save(sampleProject()));
+    }
+    if (row.existing >= 0) {
+      ASSERT_EQ(::chmod(path.c_str(), mode_t(row.existing)), 0);
+    }
+    bool saved = false;
+    std::string error;
+    {
+      const ScopedUmask mask(row.umask);
+      saved = save(sampleProject(), &error);
+    }
+    ASSERT_TRUE(saved) << error;
+    EXPECT_TRUE(fs::is_regular_file(path));
+    EXPECT_EQ(modeOf(path), row.expected) << std::oct << modeOf(path);
+    EXPECT_EQ(siblings(), std::vector<std::string>{"Harbour.dabwork"});
+  }
+}
+
+// A group this user may give a file, other than the group its new files get; none when there is none.
+std::optional<gid_t> anotherGroup() {
+  if (::geteuid() == 0) return ::getegid() == 4242 ? gid_t(4243) : gid_t(4242);  // root may give any group
+  std::vector<gid_t> groups(static_cast<std::size_t>(std::max(::getgroups(0, nullptr), 0)));
+  groups.resize(static_cast<std::size_t>(std::max(::getgroups(static_cast<int>(groups.size()), groups.data()), 0)));
+  for (const gid_t group : groups)
+    if (group != ::getegid()) return group;
+  return std::nullopt;
+}
+
+TEST_F(DocumentTest, SavingOverAProjectKeepsItsGroup) {
+  const std::optional<gid_t> group = anotherGroup();
+  if (!group) GTEST_SKIP() << "this user belongs to one group only";
+  ASSERT_TRUE(save(sampleProject()));
+  ASSERT_EQ(::chown(path.c_str(), uid_t(-1), *group), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  ASSERT_TRUE(save(sampleProject()));
+  struct stat info {};
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_gid, *group);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
 }
 
 TEST_F(DocumentTest, SavingAgainReplacesTheFileAndThePreviewsAreNotNeeded) {
@@ -392,6 +484,119 @@ TEST_F(DocumentTest, ASaveKilledHalfwayLeavesThePreviousProjectReadable) {
     ASSERT_TRUE(saved);
     EXPECT_TRUE(saved->isEqualToProject(next));
   }
+}
+
+// What saves killed part way left beside their projects (".NAME.dabwork.saving-PID", and the
+// ".previous" twin of a two-step replacement) goes once the process that wrote it has ended; a live
+// process's files, names of other patterns and a moved-aside project whose own name is empty stay.
+TEST_F(DocumentTest, TheCleanUpRemovesStagingsOfEndedProcessesOnly) {
+  ASSERT_TRUE(save(sampleProject()));  // Harbour.dabwork
+  const std::string dir = folder.path().toStdString();
+  const pid_t ended = dabwork::testing::endedProcessId();
+  ASSERT_GT(ended, 0);
+  ASSERT_NE(::kill(ended, 0), 0) << "the child has ended";
+  dabwork::testing::LiveChildProcess live;
+  ASSERT_GT(live.pid(), 0);
+  const std::string dead = std::to_string(ended);
+  const std::string alive = std::to_string(live.pid());
+  const std::vector<std::string> gone = {
+      ".Harbour.dabwork.saving-" + dead,            // a killed save of an existing project
+      ".Boats.dabwork.saving-" + dead,              // a killed first save: the project never came
+      ".Owl.dabwork.saving-" + dead + ".previous",  // the old package of a replacement... (below)
+      ".Owl.dabwork.saving-" + dead,                // ...whose project is in place
+  };
+  const std::vector<std::string> kept = {
+      ".Harbour.dabwork.saving-" + alive,             // a save running in another instance
+      ".Vase.dabwork.saving-" + dead + ".previous",   // an interrupted two-step replacement: the
+      ".Vase.dabwork.saving-" + dead,                 // project's name is empty, these are its copies
+      ".hidden",
+      ".Harbour.dabwork.saving-",
+      ".Harbour.dabwork.saving-12ab",
+      ".Harbour.dabwork.saving-" + dead + "x",
+      ".Harbour.dabwork.saving-" + dead + ".part",
+      ".notes.txt.saving-" + dead,
+      "Harbour.dabwork.saving-" + dead,
+      ".dabwork.saving-" + dead,
+      ".Harbour.dabwork." + dead + ".part",
+  };
+  writeFile(dir + "/Owl.dabwork", "a project");
+  for (const std::string& name : gone) {
+    if (name.ends_with(".previous")) {
+      fs::create_directories(dir + "/" + name + "/QuickLook");
+      writeFile(dir + "/" + name + "/Contents.dat", "old package");
+    } else {
+      writeFile(dir + "/" + name, "half a project");
+    }
+  }
+  for (const std::string& name : kept) writeFile(dir + "/" + name, "kept");
+  QV::Foundation::CLogCapture log;
+  EXPECT_EQ(Document::removeAbandonedStagings(dir), int(gone.size()));
+  for (const std::string& name : gone) EXPECT_FALSE(fs::exists(dir + "/" + name)) << name;
+  for (const std::string& name : kept) EXPECT_TRUE(fs::exists(dir + "/" + name)) << name;
+  EXPECT_TRUE(fs::exists(path));
+  EXPECT_TRUE(fs::exists(dir + "/Owl.dabwork"));
+  // Nothing left to do the second time; a missing folder is no error.
+  EXPECT_EQ(Document::removeAbandonedStagings(dir), 0);
+  EXPECT_EQ(Document::removeAbandonedStagings(dir + "/missing"), 0);
+}
+
+// The process's own staging files are left while its saves write them; one of this process's number that
+// no save of it writes is a leftover (a killed instance that had the same number).
+TEST_F(DocumentTest, TheCleanUpLeavesTheStagingOfASaveRunningInThisProcess) {
+  const std::string dir = folder.path().toStdString();
+  const std::string own = std::to_string(::getpid());
+  const std::string leftover = dir + "/.Owl.dabwork.saving-" + own;
+  writeFile(leftover, "left by an earlier process of this number");
+  Document document(folder.filePath(QStringLiteral("Boats.dabwork")).toStdString());
+  document.project = sampleProject();
+  const std::string staging = dir + "/.Boats.dabwork.saving-" + own;
+  int removed = -1;
+  bool stagingKept = false;
+  document.setSaveObserverForTesting([&](Document::SaveStep step) {
+    if (step != Document::SaveStep::ContentsWritten) return;
+    writeFile(leftover, "left again");  // the save's own clean-up took the first
+    removed = Document::removeAbandonedStagings(dir);
+    stagingKept = fs::exists(staging);
+  });
+  std::string error;
+  ASSERT_TRUE(document.save(&error)) << error;
+  EXPECT_EQ(removed, 1);
+  EXPECT_TRUE(stagingKept);
+  EXPECT_FALSE(fs::exists(leftover));
+  EXPECT_TRUE(Document::isProject(document.path()));
+}
+
+// A save clears what killed saves of any project left in its folder, and leaves a live process's files.
+TEST_F(DocumentTest, ASaveRemovesWhatKilledSavesLeftInItsFolder) {
+  const std::string dir = folder.path().toStdString();
+  const std::string boats = folder.filePath(QStringLiteral("Boats.dabwork")).toStdString();
+  // A save of another project, killed halfway.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    Document document(boats);
+    document.project = sampleProject();
+    document.setSaveObserverForTesting([](Document::SaveStep reached) {
+      if (reached == Document::SaveStep::ContentsHalfWritten) ::kill(::getpid(), SIGKILL);
+    });
+    document.save();
+    ::_exit(3);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  const std::string killed = dir + "/.Boats.dabwork.saving-" + std::to_string(child);
+  ASSERT_TRUE(fs::exists(killed));
+  dabwork::testing::LiveChildProcess live;
+  const std::string running = dir + "/.Owl.dabwork.saving-" + std::to_string(live.pid());
+  writeFile(running, "being written");
+  writeFile(dir + "/.hidden", "mine");
+
+  ASSERT_TRUE(save(sampleProject()));
+  EXPECT_FALSE(fs::exists(killed));
+  EXPECT_TRUE(fs::exists(running));
+  EXPECT_EQ(siblings(), (std::vector<std::string>{".Owl.dabwork.saving-" + std::to_string(live.pid()), ".hidden",
+                                                  "Harbour.dabwork"}));
 }
 
 // The same, with the kill coming from another process while the child is writing the archive.

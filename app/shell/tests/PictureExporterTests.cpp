@@ -408,20 +408,101 @@ TEST_F(PictureExporterTest, ThePaintedMovieIsKeptWithThePaintingAndGivenUpWhenTh
   EXPECT_FALSE(QFile::exists(painted));
 }
 
-// Exported files get the mode other programs give new files, whatever the umask.
-TEST_F(PictureExporterTest, ExportedFilesTakeTheUsersUmask) {
+// Sets the umask while it lives and puts the previous one back.
+class ScopedUmask {
+public:
+  explicit ScopedUmask(mode_t mask) : m_previous(::umask(mask)) {}
+  ~ScopedUmask() { ::umask(m_previous); }
+  ScopedUmask(const ScopedUmask&) = delete;
+  ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+private:
+  mode_t m_previous;
+};
+
+mode_t modeOf(const QString& path) {
+  struct stat status {};
+  return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : mode_t(07777);
+}
+
+// The modes of the export tests: an export written over a file keeps that file's mode whatever the umask;
+// a new one gets the mode other programs give new files (0666 less the umask).
+struct ModeRow {
+  const char* name;
+  int existing;  // the mode of the file exported over; -1: none
+  mode_t umask;
+  mode_t expected;
+};
+constexpr ModeRow kModeRows[] = {
+    {"existing 0600", 0600, 022, 0600},
+    {"existing 0640", 0640, 022, 0640},
+    {"existing 0644 under umask 077", 0644, 077, 0644},
+    {"new under umask 022", -1, 022, 0644},
+    {"new under umask 027", -1, 027, 0640},
+    {"new under umask 077", -1, 077, 0600},
+};
+
+TEST_F(PictureExporterTest, AnExportKeepsTheModeOfTheFileItReplacesAndANewOneTakesTheUmask) {
   showPicture();
-  for (const mode_t mask : {mode_t(022), mode_t(077)}) {
-    SCOPED_TRACE(mask);
-    const mode_t previous = ::umask(mask);
-    const QString path = m_folder.filePath(QString("Mode%1.jpg").arg(mask));
-    const Result result = exportAndWait(PictureExporter::Format::JPEG, path);
-    ::umask(previous);
+  int n = 0;
+  for (const ModeRow& row : kModeRows) {
+    SCOPED_TRACE(row.name);
+    const QString path = m_folder.filePath(QString("Mode%1.jpg").arg(n++));
+    if (row.existing >= 0) {
+      QFile old(path);
+      ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+      old.write("older");
+      old.close();
+      ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode_t(row.existing)), 0);
+    }
+    Result result;
+    {
+      const ScopedUmask mask(row.umask);
+      result = exportAndWait(PictureExporter::Format::JPEG, path);
+    }
     ASSERT_TRUE(result.ok) << result.error;
-    struct stat status {};
-    ASSERT_EQ(::stat(path.toLocal8Bit().constData(), &status), 0);
-    EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask);
+    EXPECT_EQ(ImageDecoder::decodeFile(path.toStdString()).format, ImageFileFormat::JPEG);
+    EXPECT_EQ(modeOf(path), row.expected) << std::oct << modeOf(path);
   }
+  EXPECT_EQ(folderEntries().filter(".part").size(), 0);
+}
+
+// The same for a movie export (the painted movie copied over the new file beside the target).
+TEST_F(PictureExporterTest, AMovieExportKeepsTheModeOfTheFileItReplacesAndANewOneTakesTheUmask) {
+  const std::string source = m_folder.filePath("source.mov").toStdString();
+  ASSERT_TRUE(dabwork::testing::RunFfmpeg({"-f", "lavfi", "-i", "testsrc=size=32x24:rate=30", "-frames:v", "4",
+                                           "-c:v", "libx264", "-pix_fmt", "yuv420p", source}));
+  PaintedMovieScreen screen;
+  screen.paintedPath = source;
+  const std::shared_ptr<VideoAsset> movie = VideoAsset::open(source);
+  ASSERT_NE(movie, nullptr);
+  screen.clearAndSetFullSizeImage(movie->imageForVideoAsset(), "source", {}, {});
+  tk::MainQueue::drain();
+  PictureExporter exporter(screen);
+  int n = 0;
+  for (const ModeRow& row : kModeRows) {
+    SCOPED_TRACE(row.name);
+    const QString path = m_folder.filePath(QString("Mode%1.mov").arg(n++));
+    if (row.existing >= 0) {
+      QFile old(path);
+      ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+      old.write("older");
+      old.close();
+      ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode_t(row.existing)), 0);
+    }
+    Result result;
+    {
+      const ScopedUmask mask(row.umask);
+      exporter.exportToPath(PictureExporter::Format::JPEG, path.toStdString(),
+                            [&](bool ok, const std::string& error) { result = {true, ok, error}; });
+      EXPECT_TRUE(tk::MainQueue::spinUntil([&] { return result.finished; }, std::chrono::seconds(30)));
+    }
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_NE(VideoAsset::open(path.toStdString()), nullptr);
+    EXPECT_EQ(modeOf(path), row.expected) << std::oct << modeOf(path);
+  }
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(source))) << "the source is never given up";
+  EXPECT_EQ(folderEntries().filter(".part").size(), 0);
 }
 
 TEST_F(PictureExporterTest, AJpegCarriesTheSourcesExifAndAnSrgbProfile) {

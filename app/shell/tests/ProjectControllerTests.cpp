@@ -15,14 +15,18 @@
 #include "app/media/ImageDecoder.h"
 #include "app/media/VideoAsset.h"
 #include "app/media/testsupport/MovieFixtures.h"
+#include "app/shell/DialogFolders.h"
 #include "app/shell/DocumentProjectCoder.h"
 #include "app/shell/PigmoraAppSettings.h"
 #include "app/shell/ProjectController.h"
+#include "app/shell/RecentDocuments.h"
 #include "app/shell/StandInEditingScreen.h"
 #include "app/shell/ZipContainer.h"
+#include "app/shell/tests/DocumentTestSupport.h"
 #include "app/shell/tests/FakeEditSession.h"
 #include "app/shell/tests/ProjectTestSupport.h"
 #include "app/shell/tests/ShellTest.h"
+#include "app/utilities/GlobalQueue.h"
 #include "foundation/QVFileUtility.h"
 #include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/testsupport/RecordingAlertPresenter.h"
@@ -161,6 +165,33 @@ protected:
   FakeProjectHost m_host;
   std::unique_ptr<ProjectController> m_projects;
 };
+
+// At start, what saves killed part way left in the places where projects are kept (the project dialog's
+// folder and the folders of the recent projects, as the settings have them) goes; a live process's
+// files, other hidden files and other folders stay.
+TEST_F(ProjectControllerTest, AtStartTheStagingsOfKilledSavesGoFromTheProjectFolders) {
+  QDir root(m_folder.path());
+  ASSERT_TRUE(root.mkpath("projects") && root.mkpath("recent") && root.mkpath("elsewhere"));
+  const QString settingsPath = PigmoraAppSettings::sharedInstance().filePath();
+  DialogFolders(settingsPath).remember(DialogFolders::Kind::Project, root.filePath("projects/Harbour.dabwork").toStdString());
+  RecentDocuments(settingsPath).noteNewRecentDocument(root.filePath("recent/Owl.dabwork"));
+  const pid_t ended = dabwork::testing::endedProcessId();
+  ASSERT_GT(ended, 0);
+  dabwork::testing::LiveChildProcess live;
+  const QString dead = QString::number(ended);
+  const QStringList gone = {"projects/.Harbour.dabwork.saving-" + dead, "recent/.Owl.dabwork.saving-" + dead};
+  const QStringList kept = {"projects/.Harbour.dabwork.saving-" + QString::number(live.pid()), "projects/.hidden",
+                            "elsewhere/.Vase.dabwork.saving-" + dead};
+  for (const QString& name : gone + kept) {
+    QFile file(root.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("half a project");
+  }
+  ProjectController::removeAbandonedSavesAtStart(settingsPath);
+  GlobalQueue::waitUntilIdle();
+  for (const QString& name : gone) EXPECT_FALSE(QFile::exists(root.filePath(name))) << name.toStdString();
+  for (const QString& name : kept) EXPECT_TRUE(QFile::exists(root.filePath(name))) << name.toStdString();
+}
 
 TEST_F(ProjectControllerTest, AfterSaveAndReopenThereAreNoChangesAndTheSamePictureShows) {
   showPicture();

@@ -1,11 +1,11 @@
 #include "platform/toolkit/presentation/QtSharePresenter.h"
 
+#include <QBuffer>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -134,17 +134,24 @@ QByteArray imageFormatFor(const QString& path) {
   return "png";
 }
 
-bool writeContents(const Item& item, QSaveFile& file, std::string* error) {
+bool writeContents(const Item& item, const std::string& path, QV::Foundation::QVAtomicFile& file, std::string* error) {
   switch (item.kind) {
     case Item::Kind::Image: {
       if (!item.imageValue || item.imageValue->isEmpty()) {
         *error = "there is no image";
         return false;
       }
-      QImageWriter writer(&file, imageFormatFor(file.fileName()));
+      QByteArray bytes;
+      QBuffer buffer(&bytes);
+      buffer.open(QIODevice::WriteOnly);
+      QImageWriter writer(&buffer, imageFormatFor(QString::fromStdString(path)));
       writer.setQuality(90);
-      if (writer.write(item.imageValue->uprightPixels())) return true;
-      *error = writer.errorString().toStdString();
+      if (!writer.write(item.imageValue->uprightPixels())) {
+        *error = writer.errorString().toStdString();
+        return false;
+      }
+      if (file.write(bytes.constData(), static_cast<std::size_t>(bytes.size()))) return true;
+      *error = file.error();
       return false;
     }
     case Item::Kind::File: {
@@ -155,17 +162,20 @@ bool writeContents(const Item& item, QSaveFile& file, std::string* error) {
       }
       while (!source.atEnd()) {
         const QByteArray chunk = source.read(1 << 20);
-        if (chunk.isEmpty() || file.write(chunk) != chunk.size()) {
+        if (chunk.isEmpty()) {
           *error = "cannot copy " + item.url.toString().toStdString();
+          return false;
+        }
+        if (!file.write(chunk.constData(), static_cast<std::size_t>(chunk.size()))) {
+          *error = "cannot copy " + item.url.toString().toStdString() + ": " + file.error();
           return false;
         }
       }
       return true;
     }
     case Item::Kind::Text: {
-      const QByteArray bytes = QByteArray::fromStdString(item.textValue);
-      if (file.write(bytes) == bytes.size()) return true;
-      *error = file.errorString().toStdString();
+      if (file.write(item.textValue.data(), item.textValue.size())) return true;
+      *error = file.error();
       return false;
     }
   }
@@ -194,16 +204,15 @@ std::string QtSharePresenter::fileNameFor(const Item& item, const std::string& s
 }
 
 bool QtSharePresenter::writeItem(const Item& item, const std::string& path) {
-  QSaveFile file(QString::fromStdString(path));
+  QV::Foundation::QVAtomicFile file(path);
   std::string error;
-  if (!file.open(QIODevice::WriteOnly)) {
-    error = file.errorString().toStdString();
-  } else if (writeContents(item, file, &error)) {
+  if (!file.isOpen()) {
+    error = file.error();
+  } else if (writeContents(item, path, file, &error)) {
     if (file.commit()) return true;
-    error = file.errorString().toStdString();
-  } else {
-    file.cancelWriting();
+    error = file.error();
   }
+  // An unfinished file goes with the object; the file at path is left as it was.
   CLog::Line("QtSharePresenter: could not write " + path + ": " + error);
   return false;
 }

@@ -39,8 +39,10 @@ public:
   // The file name an item is saved or opened under: a file's own name; suggestedName (else "Image" or
   // "Text") with ".png" for an image and ".txt" for text.
   static std::string fileNameFor(const Item& item, const std::string& suggestedName);
-  // Writes the item to path atomically: into a temporary file beside it, renamed over path only once
-  // complete, so a failure never leaves a half-written file and keeps any file that was there. An image
+  // Writes the item to path atomically (QVAtomicFile): into a temporary file beside it, renamed over path
+  // only once complete, so a failure never leaves a half-written file and keeps any file that was there;
+  // a file written over keeps its mode (and its group where allowed), a new one gets 0666 less the
+  // umask. An image
   // is encoded by the path's extension (PNG, JPEG, TIFF; PNG for any other). False, with a log line,
   // when it cannot be written.
   static bool writeItem(const Item& item, const std::string& path);
