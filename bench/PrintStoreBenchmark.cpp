@@ -93,6 +93,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   store.expectKey(kKey);
+  // Our fake store speaks plain http on the loopback, which only tests and this benchmark let through.
+  PrintStoreSettings::allowLoopbackHttpForTesting(true);
   PrintStoreSettings::install(std::make_shared<FixedPrintStoreSettings>(store.origin(), kKey));
 
   const int width = static_cast<int>(std::lround(std::sqrt(megapixels * 1e6 * 4.0 / 3.0)));
