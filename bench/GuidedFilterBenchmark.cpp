@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench/BenchmarkClock.h"
+#include "bench/BenchmarkCommandLine.h"
 #include "bench/BenchmarkContext.h"
 #include "graphics/IDevice.h"
 #include "graphics/IShaderProgram.h"
@@ -41,9 +42,15 @@ using QV::Shaders::CShaderPrograms;
 using QV::Shaders::EGuidedMean;
 using QV::Shaders::EShaderPrecision;
 
+constexpr const char* kUsage = "[--runs R >= 1] [--radius N >= 0] [--size S >= 16]";
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (benchmark_command_line::AsksForHelp(argc, argv)) {
+    benchmark_command_line::PrintUsage(stdout, argv[0], kUsage);
+    return 0;
+  }
   int runs = 5;
   double radius = 8.0;
   int side = 2048;
@@ -52,11 +59,9 @@ int main(int argc, char** argv) {
     if (arg == "--runs" && i + 1 < argc) runs = std::atoi(argv[++i]);
     else if (arg == "--radius" && i + 1 < argc) radius = std::atof(argv[++i]);
     else if (arg == "--size" && i + 1 < argc) side = std::atoi(argv[++i]);
+    else return benchmark_command_line::UsageError(argv[0], kUsage);
   }
-  if (runs < 1 || !(radius >= 0.0) || side < 16) {
-    std::fprintf(stderr, "usage: %s [--runs R >= 1] [--radius N >= 0] [--size S >= 16]\n", argv[0]);
-    return 2;
-  }
+  if (runs < 1 || !(radius >= 0.0) || side < 16) return benchmark_command_line::UsageError(argv[0], kUsage);
   const auto context = benchmark_context::CurrentHeadlessContext();
   if (!context) return 1;
   {

@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -56,6 +57,7 @@
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "bench/BenchmarkApplication.h"
 #include "bench/BenchmarkClock.h"
+#include "bench/BenchmarkCommandLine.h"
 #include "foundation/QVFileUtility.h"
 #include "foundation/QVVideoRecorder.h"
 #include "graphics/platform/CommonRenderThreading.h"
@@ -69,6 +71,10 @@ using QV::Foundation::QVAudioSample;
 using QV::Foundation::QVMetadataSample;
 using QV::Foundation::QVRecorderTime;
 using QV::Foundation::VideoRecorderFrameRequest;
+
+constexpr const char* kUsage =
+    "[--seconds S] [--rate R] [--width W] [--height H] [--paint-style CODE] [--format h264|hevc|prores] "
+    "[--detail LEVEL] [--source MOVIE] [--keep PATH] [--still] [--grain A] [--own-size] [--differences] [--passes]";
 
 // The source movie: frameCount frames of a gradient that moves a little with every frame unless it is
 // still, under a grain of up to ±grain levels drawn afresh for every frame.
@@ -112,6 +118,9 @@ public:
     std::fprintf(stderr, "the source movie could not be written: %s\n", reason.c_str());
     done = true;
   }
+
+  // The frames handed to the writer so far.
+  int framesDelivered() const { return m_frame; }
 
   bool done = false;
   std::string moviePath;
@@ -210,6 +219,10 @@ double MeanOf(const std::vector<double>& values) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (benchmark_command_line::AsksForHelp(argc, argv)) {
+    benchmark_command_line::PrintUsage(stdout, argv[0], kUsage);
+    return 0;
+  }
   int seconds = 10, rate = 30, width = 1280, height = 720;
   std::string style = "O1", format, sourcePath, keepPath;
   int detail = -1, grain = 0;
@@ -230,20 +243,14 @@ int main(int argc, char** argv) {
     else if (arg == "--own-size") ownSize = true;
     else if (arg == "--differences") differences = true;
     else if (arg == "--passes") passes = true;
-    else {
-      std::fprintf(stderr,
-                   "usage: %s [--seconds S] [--rate R] [--width W] [--height H] [--paint-style CODE] "
-                   "[--format h264|hevc|prores] [--detail LEVEL] [--source MOVIE] [--keep PATH] [--still] "
-                   "[--grain A] [--own-size] [--differences] [--passes]\n",
-                   argv[0]);
-      return 2;
-    }
+    else return benchmark_command_line::UsageError(argv[0], kUsage);
   }
   if (seconds < 1 || rate < 1 || width < 16 || height < 16 || width % 2 != 0 || height % 2 != 0 || grain < 0 ||
       grain > 127) {
     std::fprintf(stderr, "seconds and rate must be at least 1, the sides even and at least 16, the grain 0 to 127\n");
-    return 2;
+    return benchmark_command_line::kUsageExit;
   }
+  if (!sourcePath.empty() && !benchmark_command_line::CheckReadableFile(sourcePath, "movie")) return 1;
   benchmark_application::PrepareProcess();
   QApplication application(argc, argv);
   benchmark_application::InstallResources();
@@ -268,7 +275,9 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "the source movie could not be started\n");
       return 1;
     }
-    tk::MainQueue::spinUntil([&] { return source.done; });
+    benchmark_command_line::WaitFor("the source movie to be written", [&] { return source.done; },
+                                    tk::MainQueue::spinUntil,
+                                    [&source] { return std::uint64_t(source.framesDelivered()); });
     if (source.moviePath.empty()) return 1;
     std::printf("generate_ms %.1f (%dx%d, %d frames)\n", Milliseconds(start, Clock::now()), width, height,
                 seconds * rate);
@@ -306,6 +315,8 @@ int main(int argc, char** argv) {
     });
   VideoAssetOutputResult outcome;
   bool finished = false;
+  // Each progress report is a sign that the painting goes on.
+  std::uint64_t progressReports = 0;
   const auto start = Clock::now();
   view->processVideoAsset(
       asset, ownSize ? asset->normalizedVideoDimensions() : tk::Size(0, 0), nullptr,
@@ -313,8 +324,9 @@ int main(int argc, char** argv) {
         outcome = result;
         finished = true;
       },
-      nullptr);
-  tk::MainQueue::spinUntil([&] { return finished; });
+      [&progressReports](double) { ++progressReports; });
+  benchmark_command_line::WaitFor("the painted movie", [&] { return finished; }, tk::MainQueue::spinUntil,
+                                  [&progressReports] { return progressReports; });
   const double totalMs = Milliseconds(start, Clock::now());
   if (passes) onRenderQueue([&] { view->graphicsController()->SetPassObserver({}); });
   const std::vector<double> sourceDifferences = ConsecutiveFrameDifferences(source.moviePath);

@@ -109,6 +109,7 @@
 #include "app/utilities/MemoryMappedData.h"
 #include "bench/BenchmarkApplication.h"
 #include "bench/BenchmarkClock.h"
+#include "bench/BenchmarkCommandLine.h"
 #include "graphics/metal/CMDevice.h"
 #include "graphics/platform/CEGLHeadlessContext.h"
 #include "graphics/platform/CommonRenderer.h"
@@ -331,6 +332,11 @@ int WriteColorSheet(CameraGraphicsView& view, const tk::Size& working, const std
 
 namespace {
 
+constexpr const char* kUsage =
+    "PHOTO [--size N >= 16] [--runs R >= 1] [--out FILE.png] [--full PIXELS] [--full-out FILE.png] [--full-only] "
+    "[--once] [--new-photo-only] [--paint-style CODE] [--color NAME] [--canvas NAME] [--passes] [--compare FILE.png] "
+    "[--color-sheet FILE.png] [--device 0|1]";
+
 // What the command line asks for.
 struct sOptions {
   std::string photo;
@@ -372,18 +378,18 @@ bool ParseOptions(int argc, char** argv, sOptions& options) {
     else if (arg == "--device" && i + 1 < argc) {
       const std::string device = argv[++i];
       options.device = device == "0" ? 0 : device == "1" ? 1 : -1;
-    } else if (options.photo.empty()) options.photo = arg;
+    } else if (options.photo.empty() && arg.rfind("-", 0) != 0) options.photo = arg;
+    else {
+      benchmark_command_line::UsageError(argv[0], kUsage);
+      return false;
+    }
   }
   if (options.device == 1 && options.passes) {
     std::fprintf(stderr, "--passes times passes with OpenGL timer queries: it cannot be used with --device 1\n");
     return false;
   }
   if (options.photo.empty() || options.side < 16 || options.runs < 1 || options.fullPixels < 0 || options.device < 0) {
-    std::fprintf(stderr,
-                 "usage: %s PHOTO [--size N >= 16] [--runs R >= 1] [--out FILE.png] [--full PIXELS] "
-                 "[--full-out FILE.png] [--full-only] [--once] [--new-photo-only] [--paint-style CODE] [--color NAME] "
-                 "[--canvas NAME] [--passes] [--compare FILE.png] [--color-sheet FILE.png] [--device 0|1]\n",
-                 argv[0]);
+    benchmark_command_line::UsageError(argv[0], kUsage);
     return false;
   }
   return true;
@@ -677,8 +683,13 @@ int TimeFullResolution(CameraGraphicsView& view, const QImage& original, const t
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (benchmark_command_line::AsksForHelp(argc, argv)) {
+    benchmark_command_line::PrintUsage(stdout, argv[0], kUsage);
+    return 0;
+  }
   sOptions options;
-  if (!ParseOptions(argc, argv, options)) return 2;
+  if (!ParseOptions(argc, argv, options)) return benchmark_command_line::kUsageExit;
+  if (!benchmark_command_line::CheckReadableFile(options.photo, "photo")) return 1;
   benchmark_application::PrepareProcess();
   // While the application is made and the photo read, the display is opened (its driver loaded) and the
   // styles' presets are read on threads of their own: the device made below and the style laid on take them

@@ -19,16 +19,20 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "bench/BenchmarkClock.h"
+#include "bench/BenchmarkCommandLine.h"
 #include "foundation/CMainQueue.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/photos/ThumbnailCache.h"
@@ -36,20 +40,25 @@
 namespace {
 
 using namespace benchmark_clock;
+using benchmark_command_line::WaitFor;
 using QV::Foundation::CMainQueue;
 
+constexpr const char* kUsage = "[--pictures N] [--keep]";
 constexpr int kFolderSize = 500;
 constexpr int kScreen = 60;
 
 double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-// Runs Qt's events and the main queue until done.
-template <class Done>
-void Pump(Done done) {
+// Runs Qt's events and the main queue until done() or the limit; whether done() came.
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  const Clock::time_point deadline = Clock::now() + limit;
   while (!done()) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left <= std::chrono::milliseconds(0)) return false;
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    CMainQueue::Shared().RunUntil(done, std::chrono::milliseconds(5));
+    CMainQueue::Shared().RunUntil(done, std::min(left, std::chrono::milliseconds(5)));
   }
+  return true;
 }
 
 // Small JPEGs, a few different ones written over and over (their encoding is not what is measured).
@@ -81,16 +90,19 @@ double TimeOpen(const photos::PhotoLibraryConfiguration& configuration, std::siz
   photos::PhotoLibrary library(configuration);
   std::optional<photos::PhotoIndexingResult> result;
   std::size_t lastShown = 0;
+  std::size_t indexed = 0;
   const Clock::time_point start = Clock::now();
   library.open(
       [&](std::size_t done, std::size_t total) {
+        indexed = done;
         if (showProgress && (done >= lastShown + total / 10 || done == total)) {
           std::fprintf(stderr, "  indexed %zu of %zu\n", done, total);
           lastShown = done;
         }
       },
       [&](const photos::PhotoIndexingResult& done) { result = done; });
-  Pump([&] { return result.has_value(); });
+  WaitFor("the photo library to be indexed", [&] { return result.has_value(); }, PumpUntil,
+          [&indexed] { return std::uint64_t(indexed); });
   const double seconds = Seconds(start);
   if (!result->ok) std::fprintf(stderr, "indexing failed: %s\n", result->error.c_str());
   assets = result->assetCount;
@@ -101,8 +113,11 @@ double TimeOpen(const photos::PhotoLibraryConfiguration& configuration, std::siz
 void TimeReads(const photos::PhotoLibraryConfiguration& configuration, double& albumsMs, double& fetchMs) {
   photos::PhotoLibrary library(configuration);
   std::optional<photos::PhotoIndexingResult> result;
-  library.open({}, [&](const photos::PhotoIndexingResult& done) { result = done; });
-  Pump([&] { return result.has_value(); });
+  std::size_t indexed = 0;
+  library.open([&indexed](std::size_t done, std::size_t) { indexed = done; },
+               [&](const photos::PhotoIndexingResult& done) { result = done; });
+  WaitFor("the photo library to be opened", [&] { return result.has_value(); }, PumpUntil,
+          [&indexed] { return std::uint64_t(indexed); });
   Clock::time_point start = Clock::now();
   const std::vector<photos::PhotoAlbum> albums = library.albums();
   albumsMs = Seconds(start) * 1000.0;
@@ -122,13 +137,18 @@ double TimeThumbnails(const std::string& cacheRoot, const std::vector<std::strin
       ++completed;
       if (result.ok && !result.fromCache) ++made;
     });
-  Pump([&] { return completed == static_cast<int>(pictures.size()); });
+  WaitFor("the thumbnails", [&] { return completed == static_cast<int>(pictures.size()); }, PumpUntil,
+          [&completed] { return std::uint64_t(completed); });
   return Seconds(start) * 1000.0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (benchmark_command_line::AsksForHelp(argc, argv)) {
+    benchmark_command_line::PrintUsage(stdout, argv[0], kUsage);
+    return 0;
+  }
   int count = 10000;
   bool keep = false;
   for (int i = 1; i < argc; ++i) {
@@ -137,10 +157,8 @@ int main(int argc, char** argv) {
       count = std::max(1, std::atoi(argv[++i]));
     else if (argument == "--keep")
       keep = true;
-    else {
-      std::fprintf(stderr, "usage: %s [--pictures N] [--keep]\n", argv[0]);
-      return 2;
-    }
+    else
+      return benchmark_command_line::UsageError(argv[0], kUsage);
   }
   QCoreApplication application(argc, argv);
   QTemporaryDir folder;

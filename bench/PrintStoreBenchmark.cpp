@@ -29,6 +29,7 @@
 #include "app/sharing/testsupport/FakePrintStore.h"
 #include "app/utilities/NetworkUtility.h"
 #include "bench/BenchmarkClock.h"
+#include "bench/BenchmarkCommandLine.h"
 #include "platform/toolkit/services/Application.h"
 #include "platform/toolkit/services/MainQueue.h"
 
@@ -37,7 +38,7 @@ namespace {
 using namespace benchmark_clock;
 
 constexpr const char* kKey = "benchmark-key";
-constexpr auto kPatience = std::chrono::seconds(120);
+constexpr const char* kUsage = "[--megapixels N > 0] [--runs N]";
 
 // Hears the flow; counts the lookups and the failures.
 class Delegate : public CanvasShareViewControllerDelegate {
@@ -72,13 +73,19 @@ tk::ImagePtr Painting(int width, int height) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (benchmark_command_line::AsksForHelp(argc, argv)) {
+    benchmark_command_line::PrintUsage(stdout, argv[0], kUsage);
+    return 0;
+  }
   double megapixels = 12.0;
   int runs = 5;
-  for (int i = 1; i + 1 < argc; ++i) {
+  for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
-    if (option == "--megapixels") megapixels = std::atof(argv[++i]);
-    else if (option == "--runs") runs = std::max(1, std::atoi(argv[++i]));
+    if (option == "--megapixels" && i + 1 < argc) megapixels = std::atof(argv[++i]);
+    else if (option == "--runs" && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
+    else return benchmark_command_line::UsageError(argv[0], kUsage);
   }
+  if (!(megapixels > 0.0)) return benchmark_command_line::UsageError(argv[0], kUsage);
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   prepareWebEngineBeforeApplication();
   if (geteuid() == 0) setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu", 0);
@@ -93,6 +100,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   store.expectKey(kKey);
+  // Our fake store speaks plain http on the loopback, which only tests and this benchmark let through.
+  PrintStoreSettings::allowLoopbackHttpForTesting(true);
   PrintStoreSettings::install(std::make_shared<FixedPrintStoreSettings>(store.origin(), kKey));
 
   const int width = static_cast<int>(std::lround(std::sqrt(megapixels * 1e6 * 4.0 / 3.0)));
@@ -110,16 +119,18 @@ int main(int argc, char** argv) {
 
     auto start = Clock::now();
     flow->productInfoForPrintImageSize(tk::Size(width, height));
-    if (!tk::MainQueue::spinUntil([&] { return delegate.lookups > 0; }, kPatience)) return 1;
+    benchmark_command_line::WaitFor("the product lookup", [&] { return delegate.lookups > 0; },
+                                    tk::MainQueue::spinUntil);
     lookups.push_back(Milliseconds(start, Clock::now()));
 
     const int before = store.printUploads();
     start = Clock::now();
     flow->sharePreviewImageForPrintImageSize(preview, tk::Size(width, height));
     flow->sharePrintImage(painting);
-    if (!tk::MainQueue::spinUntil([&] { return store.printUploads() > before || delegate.failures > 0; }, kPatience) ||
-        delegate.failures > 0)
-      return 1;
+    benchmark_command_line::WaitFor("the print upload to reach the store",
+                                    [&] { return store.printUploads() > before || delegate.failures > 0; },
+                                    tk::MainQueue::spinUntil);
+    if (delegate.failures > 0) return 1;
     orders.push_back(Milliseconds(start, Clock::now()));
     flow->setDelegate(nullptr);
   }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench/BenchmarkClock.h"
+#include "bench/BenchmarkCommandLine.h"
 #include "bench/BenchmarkContext.h"
 #include "graphics/IDevice.h"
 #include "graphics/IShaderProgram.h"
@@ -38,10 +39,15 @@ using QV::Shaders::CShaderPrograms;
 using QV::Shaders::EShaderPrecision;
 
 constexpr int kSide = 2048;
+constexpr const char* kUsage = "[--runs R >= 1] [--taps N odd >= 3] [--sigma S > 0]";
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (benchmark_command_line::AsksForHelp(argc, argv)) {
+    benchmark_command_line::PrintUsage(stdout, argv[0], kUsage);
+    return 0;
+  }
   int runs = 5;
   int taps = 5;
   double sigma = 1.0;
@@ -50,11 +56,9 @@ int main(int argc, char** argv) {
     if (arg == "--runs" && i + 1 < argc) runs = std::atoi(argv[++i]);
     else if (arg == "--taps" && i + 1 < argc) taps = std::atoi(argv[++i]);
     else if (arg == "--sigma" && i + 1 < argc) sigma = std::atof(argv[++i]);
+    else return benchmark_command_line::UsageError(argv[0], kUsage);
   }
-  if (runs < 1 || taps < 3 || taps % 2 == 0 || !(sigma > 0.0)) {
-    std::fprintf(stderr, "usage: %s [--runs R >= 1] [--taps N odd >= 3] [--sigma S > 0]\n", argv[0]);
-    return 2;
-  }
+  if (runs < 1 || taps < 3 || taps % 2 == 0 || !(sigma > 0.0)) return benchmark_command_line::UsageError(argv[0], kUsage);
   const auto context = benchmark_context::CurrentHeadlessContext();
   if (!context) return 1;
   IDevice* device = IDevice::Create(IDevice::EDeviceType::OpenGL);

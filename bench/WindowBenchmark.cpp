@@ -42,6 +42,10 @@
 //
 //   DabworkWindowBenchmark PHOTO [--megapixels M] [--runs R] [--screen WIDTHxHEIGHT] [--only LIST]
 //
+// A photo that cannot be read is refused before the window starts, one that cannot be opened as a picture
+// once the window says so; a painting or an export that does not come is given up after a while
+// (BenchmarkCommandLine.h), each with a line on standard error and an exit code other than 0.
+//
 // With --only, only the listed measurements are made (a comma-separated list of style, slider, drag, export
 // and reopen; the photo is always opened first).
 // With --megapixels the photo is first enlarged to about M million pixels and written as a JPEG in a
@@ -87,6 +91,7 @@
 #include "app/shell/StateController.h"
 #include "app/shell/WindowFileCommands.h"
 #include "bench/BenchmarkClock.h"
+#include "bench/BenchmarkCommandLine.h"
 #include "graphics/gl/CProgramCache.h"
 #include "graphics/platform/CommonRenderThreading.h"
 #include "graphics/platform/ReleasedTextureMemory.h"
@@ -98,14 +103,14 @@
 namespace {
 
 using namespace benchmark_clock;
+using benchmark_command_line::WaitFor;
 
+constexpr const char* kUsage = "PHOTO [--megapixels M] [--runs R >= 1] [--screen WIDTHxHEIGHT] [--only LIST]";
 constexpr int kSliderSteps = 24;
 constexpr int kSliderStepMs = 20;
 constexpr int kDragSteps = 60;
 constexpr int kDragStepMs = 16;
 constexpr int kRenderRepeats = 20;
-// A guard against a painting that never comes.
-constexpr std::chrono::milliseconds kPatience{600000};
 
 double LoadAverage() {
   double load = -1.0;
@@ -148,20 +153,21 @@ public:
   std::size_t count() const { return m_shown.size(); }
   const sShown& at(std::size_t index) const { return m_shown[index]; }
 
-  // Waits for the final painting shown after the first `from` ones and answers its index (npos when none
-  // came). A painting that follows a final one (a render asked for later by what the final one set off)
-  // is waited for as well: the render queue and the main queue are run through until no painting follows.
-  std::size_t waitForFinal(std::size_t from) {
+  // Waits for the final painting shown after the first `from` ones and answers its index (the program
+  // ends, naming what it waited for, when none comes: WaitFor). A painting that follows a final one (a
+  // render asked for later by what the final one set off) is waited for as well: the render queue and the
+  // main queue are run through until no painting follows.
+  std::size_t waitForFinal(std::size_t from, const std::string& what) {
     std::size_t final = std::string::npos;
     for (;;) {
-      const bool came = tk::MainQueue::spinUntil(
-          [&] {
-            for (std::size_t i = m_shown.size(); i > from; --i)
-              if (m_shown[i - 1].final && (final == std::string::npos || i - 1 > final)) return true;
-            return false;
-          },
-          kPatience);
-      if (!came) return final;
+      WaitFor(final == std::string::npos ? "the final painting of " + what
+                                         : "a final painting after the one that followed the final painting of " + what,
+              [&] {
+                for (std::size_t i = m_shown.size(); i > from; --i)
+                  if (m_shown[i - 1].final && (final == std::string::npos || i - 1 > final)) return true;
+                return false;
+              },
+              tk::MainQueue::spinUntil);
       for (std::size_t i = m_shown.size(); i > from; --i)
         if (m_shown[i - 1].final) {
           final = i - 1;
@@ -179,9 +185,9 @@ public:
     }
   }
 
-  // The first painting shown after the first `from` ones, waited for (npos when none came).
-  std::size_t waitForAny(std::size_t from) {
-    if (!tk::MainQueue::spinUntil([&] { return m_shown.size() > from; }, kPatience)) return std::string::npos;
+  // The first painting shown after the first `from` ones, waited for (WaitFor).
+  std::size_t waitForAny(std::size_t from, const std::string& what) {
+    WaitFor("the first painting of " + what, [&] { return m_shown.size() > from; }, tk::MainQueue::spinUntil);
     return from;
   }
 
@@ -353,6 +359,10 @@ struct sOptions {
 
 // The options of the command line; false (with the usage printed) when they are not usable.
 bool ParseOptions(int argc, char** argv, sOptions& options) {
+  const auto refuse = [argv] {
+    benchmark_command_line::UsageError(argv[0], kUsage);
+    return false;
+  };
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--megapixels" && i + 1 < argc) options.megapixels = std::atof(argv[++i]);
@@ -360,13 +370,12 @@ bool ParseOptions(int argc, char** argv, sOptions& options) {
     else if (arg == "--screen" && i + 1 < argc)
       std::sscanf(argv[++i], "%dx%d", &options.screenWidth, &options.screenHeight);
     else if (arg == "--only" && i + 1 < argc) options.only = argv[++i];
-    else if (options.photo.empty()) options.photo = arg;
+    else if (options.photo.empty() && arg.rfind("-", 0) != 0) options.photo = arg;
+    else return refuse();
   }
   if (options.photo.empty() || options.runs < 1 || options.megapixels < 0.0 || options.screenWidth < 640 ||
-      options.screenHeight < 480) {
-    std::fprintf(stderr, "usage: %s PHOTO [--megapixels M] [--runs R >= 1] [--screen WIDTHxHEIGHT] [--only LIST]\n", argv[0]);
-    return false;
-  }
+      options.screenHeight < 480)
+    return refuse();
   return true;
 }
 
@@ -398,22 +407,27 @@ void PrepareFolders(const QString& root, const sOptions& options) {
   setenv("QT_QPA_PLATFORM", qPrintable("offscreen:configfile=" + screens), 1);
 }
 
-// The photo opened as File > Open Photo opens it, timed to its first and final paintings; false when it
-// was never painted.
+// The photo opened as File > Open Photo opens it, timed to its first and final paintings; false (after a
+// line saying why) when it could not be opened or was never painted.
 bool TimeOpen(PigmoraAppDelegate& delegate, PaintingLog& log, const std::string& opened, const char* name) {
   sFigure figure;
   const std::size_t from = log.count();
+  // How the opening ended: the picture handed to the window, or the window's error shown.
+  std::optional<bool> openedOk;
+  delegate.setOpenFinishedHandler([&openedOk](const QString&, bool ok) { openedOk = ok; });
   figure.loads.push_back(LoadAverage());
   const auto start = Clock::now();
   gStalls->restart();
   delegate.openFile(QString::fromStdString(opened));
-  const std::size_t first = log.waitForAny(from);
-  const std::size_t final = log.waitForFinal(from);
-  figure.stalls.push_back(log.stallUntilFinal(from));
-  if (first == std::string::npos || final == std::string::npos) {
-    std::fprintf(stderr, "the photo was never painted\n");
+  WaitFor("the window to open the photo " + opened, [&] { return openedOk.has_value(); }, tk::MainQueue::spinUntil);
+  delegate.setOpenFinishedHandler({});
+  if (!*openedOk) {
+    std::fprintf(stderr, "the window could not open the photo %s\n", opened.c_str());
     return false;
   }
+  const std::size_t first = log.waitForAny(from, "the photo");
+  const std::size_t final = log.waitForFinal(from, "the photo");
+  figure.stalls.push_back(log.stallUntilFinal(from));
   figure.first.push_back(Milliseconds(start, log.at(first).at));
   figure.final.push_back(Milliseconds(start, log.at(final).at));
   figure.paintings.push_back(log.count() - from);
@@ -445,13 +459,9 @@ bool TimeStyleClicks(MainWindow& window, PaintingLog& log, int runs) {
       MouseDrag(host, centre, centre, 0, 0);
     }
     if (list->selectedObjectIndex() != next) list->selectObjectAtIndex(next);
-    const std::size_t first = log.waitForAny(from);
-    const std::size_t final = log.waitForFinal(from);
+    const std::size_t first = log.waitForAny(from, "the style clicked");
+    const std::size_t final = log.waitForFinal(from, "the style clicked");
     figure.stalls.push_back(log.stallUntilFinal(from));
-    if (first == std::string::npos || final == std::string::npos) {
-      std::fprintf(stderr, "the style was never painted\n");
-      return false;
-    }
     figure.first.push_back(Milliseconds(start, log.at(first).at));
     figure.final.push_back(Milliseconds(start, log.at(final).at));
     figure.paintings.push_back(log.count() - from);
@@ -492,13 +502,9 @@ bool TimeSliderDrags(MainWindow& window, PaintingLog& log, int runs) {
     gStalls->restart();
     MouseDrag(host, knob, to, kSliderSteps, kSliderStepMs, [&] { firstMove = Clock::now(); });
     const auto released = Clock::now();
-    const std::size_t first = log.waitForAny(from);
-    const std::size_t final = log.waitForFinal(from);
+    const std::size_t first = log.waitForAny(from, "the slider's change");
+    const std::size_t final = log.waitForFinal(from, "the slider's change");
     figure.stalls.push_back(log.stallUntilFinal(from));
-    if (first == std::string::npos || final == std::string::npos) {
-      std::fprintf(stderr, "the slider's change was never painted\n");
-      return false;
-    }
     if (!firstChange) {
       std::fprintf(stderr, "the slider never changed its value\n");
       return false;
@@ -647,7 +653,7 @@ bool TimeExport(WindowFileCommands& fileCommands, const QString& root) {
     ok = written;
     why = error;
   });
-  tk::MainQueue::spinUntil([&] { return finished; }, kPatience);
+  WaitFor("the export as JPEG to " + out, [&] { return finished; }, tk::MainQueue::spinUntil);
   const double ms = Milliseconds(start, Clock::now());
   if (!ok) {
     std::fprintf(stderr, "the export failed: %s\n", why.c_str());
@@ -661,8 +667,13 @@ bool TimeExport(WindowFileCommands& fileCommands, const QString& root) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (benchmark_command_line::AsksForHelp(argc, argv)) {
+    benchmark_command_line::PrintUsage(stdout, argv[0], kUsage);
+    return 0;
+  }
   sOptions options;
-  if (!ParseOptions(argc, argv, options)) return 2;
+  if (!ParseOptions(argc, argv, options)) return benchmark_command_line::kUsageExit;
+  if (!benchmark_command_line::CheckReadableFile(options.photo, "photo")) return 1;
 
   // The compiled programs are the user's, where the program keeps them; everything else the program keeps
   // goes to a folder of this run.

@@ -9,7 +9,9 @@ export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/dabwork-ccache}
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
 
+# The benchmarks are built too (a minute of compiling), so that their tests check that each one answers
+# --help and refuses what it cannot use; scripts/run builds only the program.
 configure_build() {
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_BUILD_TESTS=ON -DQV_WERROR=ON \
-    -DQV_TEST_PER_CASE=OFF >/dev/null
+    -DQV_TEST_PER_CASE=OFF -DQV_BUILD_BENCHMARKS=ON >/dev/null
 }

@@ -9,6 +9,9 @@ std::shared_ptr<const PrintStoreSettings>& installedPrintStoreSettings() {
   return reader;
 }
 
+// Plain http to loopback, for the tests' own store (allowLoopbackHttpForTesting).
+bool loopbackHttpAllowed = false;
+
 bool isLoopbackHost(const QString& host) {
   if (host.compare("localhost", Qt::CaseInsensitive) == 0) return true;
   const QHostAddress address(host);
@@ -23,7 +26,7 @@ QUrl PrintStoreSettings::storeOrigin(const QString& address) {
   const QUrl url(address.trimmed(), QUrl::StrictMode);
   if (!url.isValid() || url.isRelative() || url.host().isEmpty()) return QUrl();
   const QString scheme = url.scheme().toLower();
-  if (scheme != "https" && !(scheme == "http" && isLoopbackHost(url.host()))) return QUrl();
+  if (scheme != "https" && !(loopbackHttpAllowed && scheme == "http" && isLoopbackHost(url.host()))) return QUrl();
   if (!url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment()) return QUrl();
   if (!url.path().isEmpty() && url.path() != "/") return QUrl();
   QUrl origin;
@@ -32,6 +35,8 @@ QUrl PrintStoreSettings::storeOrigin(const QString& address) {
   origin.setPort(url.port());
   return origin;
 }
+
+void PrintStoreSettings::allowLoopbackHttpForTesting(bool allowed) { loopbackHttpAllowed = allowed; }
 
 bool PrintStoreSettings::storeConfigured() {
   const std::shared_ptr<const PrintStoreSettings> reader = installed();

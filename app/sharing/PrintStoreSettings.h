@@ -6,8 +6,10 @@
 //
 // Until a reader is installed, and whenever the address is empty, no store is set up: the flow then
 // reports that shipping is not available and sends nothing. The address is the store's web origin
-// (scheme, host and port, no path and no trailing slash): https, or http only to this machine's
-// loopback (a store of the tests or a developer's). The key travels only in a request header.
+// (scheme, host and port, no path and no trailing slash), and it is https: plain http is refused, this
+// machine's loopback included, so the key never travels unencrypted. Only the tests, whose own store
+// listens on the loopback without TLS, let http to it through (allowLoopbackHttpForTesting). The key
+// travels only in a request header.
 
 #include <QString>
 #include <QUrl>
@@ -23,9 +25,13 @@ public:
   // The key the store issued to the application; may be empty.
   virtual QString printStoreKey() const = 0;
 
-  // The address as a usable origin: empty (invalid) when it is missing, not absolute, not https (http
-  // only to loopback), carries a user name, a path other than "/", a query or a fragment.
+  // The address as a usable origin: empty (invalid) when it is missing, not absolute, not https (or, in
+  // the tests that allow it, http to loopback), carries a user name, a path other than "/", a query or a
+  // fragment.
   static QUrl storeOrigin(const QString& address);
+  // Tests only: while allowed, storeOrigin also takes plain http to this machine's loopback (127.0.0.0/8,
+  // ::1, localhost), where the tests' own store listens. Off unless a test turns it on; no setting does.
+  static void allowLoopbackHttpForTesting(bool allowed);
   // Whether the installed reader names a usable store.
   static bool storeConfigured();
 

@@ -28,11 +28,14 @@ protected:
     NetworkUtility::setReachabilityForTesting(NetworkUtility::Reachability::Online);
     ASSERT_TRUE(m_store.start());
     m_store.expectKey("window-ship-key");
+    // The fake store speaks plain http on the loopback.
+    PrintStoreSettings::allowLoopbackHttpForTesting(true);
     PrintStoreSettings::install(std::make_shared<FixedPrintStoreSettings>(m_store.origin(), "window-ship-key"));
     CanvasShareUtility::sharedInstance().clearProductInfo();
   }
   void AfterWindow() override {
     PrintStoreSettings::install(nullptr);
+    PrintStoreSettings::allowLoopbackHttpForTesting(false);
     NetworkUtility::setReachabilityForTesting(std::nullopt);
   }
 

@@ -93,6 +93,8 @@ protected:
     NetworkUtility::setReachabilityForTesting(NetworkUtility::Reachability::Online);
     ASSERT_TRUE(m_store.start());
     m_store.expectKey(kKey);
+    // The fake store speaks plain http on the loopback.
+    PrintStoreSettings::allowLoopbackHttpForTesting(true);
     m_flow = CanvasShareViewControllerWebkit::make(m_catalogue);
     m_flow->setSettings(std::make_shared<FixedPrintStoreSettings>(m_store.origin(), kKey));
     m_flow->setDelegate(&m_delegate);
@@ -100,6 +102,7 @@ protected:
   void TearDown() override {
     GlobalQueue::waitUntilIdle();
     m_flow.reset();
+    PrintStoreSettings::allowLoopbackHttpForTesting(false);
     NetworkUtility::setReachabilityForTesting(std::nullopt);
     ToolkitTest::TearDown();
   }
@@ -137,6 +140,38 @@ TEST_F(CanvasShareFlowTest, WithoutAStoreNothingIsSentAndShippingIsNotAvailable)
   EXPECT_FALSE(m_flow->storeReady());
   EXPECT_TRUE(m_store.requests().empty());
   EXPECT_EQ(std::string(CanvasShareViewControllerWebkit::kShippingNotAvailableTitle), "Shipping Not Available");
+}
+
+TEST_F(CanvasShareFlowTest, PlainHttpStoreIsRefusedUnlessTheTestsAllowItAndItsKeyIsNeverSent) {
+  PrintStoreSettings::allowLoopbackHttpForTesting(false);
+  const QString port = QString::number(QUrl(m_store.origin()).port());
+  // The fake store itself (127.0.0.1), the loopback under its other names, and another host.
+  for (const QString& address : {m_store.origin(), "http://localhost:" + port, "http://[::1]:" + port,
+                                 QString("http://store.example")}) {
+    m_delegate = RecordingDelegate();
+    m_flow->setSettings(std::make_shared<FixedPrintStoreSettings>(address, kKey));
+    m_flow->productInfoForPrintImageSize(tk::Size(400, 300));
+    EXPECT_EQ(m_delegate.productInfoLoads, 1) << address.toStdString();
+    EXPECT_TRUE(m_catalogue.products().empty());
+    ASSERT_TRUE(m_flow->error().has_value());
+    EXPECT_EQ(m_flow->error()->code, PrintStoreProtocol::kPrintStoreNotSetUp) << address.toStdString();
+    startOrder();
+    m_flow->sharePrintImage(picture(64, 48));
+    EXPECT_EQ(m_delegate.failures, 1) << address.toStdString();
+    ASSERT_TRUE(m_delegate.failure.has_value());
+    EXPECT_EQ(m_delegate.failure->code, PrintStoreProtocol::kPrintStoreNotSetUp);
+    EXPECT_FALSE(m_flow->storeReady());
+  }
+  // Allowed, the same store answers a lookup: it is the first and only request the store ever saw, so
+  // none of the refused ones reached it.
+  PrintStoreSettings::allowLoopbackHttpForTesting(true);
+  m_delegate = RecordingDelegate();
+  m_flow->setSettings(std::make_shared<FixedPrintStoreSettings>(m_store.origin(), kKey));
+  m_flow->productInfoForPrintImageSize(tk::Size(400, 300));
+  ASSERT_TRUE(waitFor([&] { return m_delegate.productInfoLoads == 1; }));
+  EXPECT_EQ(m_catalogue.products().size(), 3u);
+  ASSERT_EQ(m_store.requests().size(), 1u);
+  EXPECT_EQ(m_store.lookups(), 1);
 }
 
 TEST_F(CanvasShareFlowTest, OfflineOrderFailsAtOnceAndSendsNothing) {

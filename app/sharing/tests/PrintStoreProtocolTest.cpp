@@ -133,18 +133,39 @@ TEST(PrintStoreProtocolTest, StoreOriginComesOnlyFromAUsableAddress) {
   struct Case {
     const char* address;
     const char* origin;
+    // The origin while the tests allow plain http to loopback.
+    const char* originWithLoopbackHttp;
   };
-  for (const Case& c : {Case{"https://store.example", "https://store.example"},
-                        Case{"https://store.example/", "https://store.example"},
-                        Case{" https://Store.Example:8443 ", "https://store.example:8443"},
-                        Case{"http://127.0.0.1:9000", "http://127.0.0.1:9000"},
-                        Case{"http://localhost:9000", "http://localhost:9000"},
-                        Case{"http://store.example", ""}, Case{"ftp://store.example", ""}, Case{"", ""},
-                        Case{"store.example", ""}, Case{"https://user:pw@store.example", ""},
-                        Case{"https://store.example/shop", ""}, Case{"https://store.example/?k=1", ""},
-                        Case{"https://store.example/#x", ""}, Case{"file:///etc/passwd", ""}}) {
+  for (const Case& c : {Case{"https://store.example", "https://store.example", "https://store.example"},
+                        Case{"https://store.example/", "https://store.example", "https://store.example"},
+                        Case{" https://Store.Example:8443 ", "https://store.example:8443", "https://store.example:8443"},
+                        Case{"https://127.0.0.1:9443", "https://127.0.0.1:9443", "https://127.0.0.1:9443"},
+                        Case{"http://127.0.0.1:9000", "", "http://127.0.0.1:9000"},
+                        Case{"http://127.1.2.3", "", "http://127.1.2.3"},
+                        Case{"http://localhost:9000", "", "http://localhost:9000"},
+                        Case{"HTTP://LocalHost:9000", "", "http://localhost:9000"},
+                        Case{"http://[::1]:9000", "", "http://[::1]:9000"},
+                        Case{"http://store.example", "", ""}, Case{"http://192.168.1.20:9000", "", ""},
+                        Case{"http://localhost.store.example", "", ""}, Case{"ftp://127.0.0.1", "", ""},
+                        Case{"ftp://store.example", "", ""}, Case{"", "", ""}, Case{"store.example", "", ""},
+                        Case{"https://user:pw@store.example", "", ""}, Case{"https://store.example/shop", "", ""},
+                        Case{"https://store.example/?k=1", "", ""}, Case{"https://store.example/#x", "", ""},
+                        Case{"file:///etc/passwd", "", ""}}) {
     EXPECT_EQ(PrintStoreSettings::storeOrigin(c.address).toString(), c.origin) << c.address;
+    PrintStoreSettings::allowLoopbackHttpForTesting(true);
+    EXPECT_EQ(PrintStoreSettings::storeOrigin(c.address).toString(), c.originWithLoopbackHttp)
+        << c.address << " (loopback http allowed)";
+    PrintStoreSettings::allowLoopbackHttpForTesting(false);
   }
+}
+
+TEST(PrintStoreProtocolTest, AStoreOverPlainHttpIsNotSetUp) {
+  PrintStoreSettings::install(std::make_shared<FixedPrintStoreSettings>("http://127.0.0.1:9000", "key"));
+  EXPECT_FALSE(PrintStoreSettings::storeConfigured());
+  PrintStoreSettings::allowLoopbackHttpForTesting(true);
+  EXPECT_TRUE(PrintStoreSettings::storeConfigured());
+  PrintStoreSettings::allowLoopbackHttpForTesting(false);
+  PrintStoreSettings::install(nullptr);
 }
 
 TEST(PrintStoreProtocolTest, NoStoreIsSetUpUntilTheSettingsNameOne) {

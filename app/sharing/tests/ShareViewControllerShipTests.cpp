@@ -57,6 +57,8 @@ protected:
     ErrorUtility::sharedInstance().resetForTesting();
     ASSERT_TRUE(m_store.start());
     m_store.expectKey(kKey);
+    // The fake store speaks plain http on the loopback.
+    PrintStoreSettings::allowLoopbackHttpForTesting(true);
     PrintStoreSettings::install(std::make_shared<FixedPrintStoreSettings>(m_store.origin(), kKey));
     CanvasShareUtility::sharedInstance().setProductInfo(QJsonValue());
     CanvasShareUtility::sharedInstance().clearProductInfo();
@@ -74,6 +76,7 @@ protected:
     m_screen.reset();
     tk::MainQueue::drain();
     PrintStoreSettings::install(nullptr);
+    PrintStoreSettings::allowLoopbackHttpForTesting(false);
     NetworkUtility::setReachabilityForTesting(std::nullopt);
     ErrorUtility::sharedInstance().resetForTesting();
     tk::AlertPresenter::setShared(m_previousAlerts);

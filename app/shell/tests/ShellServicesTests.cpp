@@ -99,6 +99,16 @@ TEST_F(ShellServicesTest, ThePrintStoreIsWhatTheSettingsFileNamesAndNoneByDefaul
   PigmoraAppSettings::sharedInstance().setSaveType(1);
   EXPECT_TRUE(PigmoraAppSettings::sharedInstance().saveSettings());
   EXPECT_EQ(PrintStoreSettings::installed()->printStoreAddress(), "https://store.example");
+  // Plain http names no store, to this machine as to any other: the settings have no way to allow it.
+  for (const char* address : {"http://127.0.0.1:8080", "http://localhost:8080", "http://store.example"}) {
+    {
+      QSettings file(PigmoraAppSettings::sharedInstance().filePath(), QSettings::IniFormat);
+      file.setValue("PrintStore/address", address);
+      file.sync();
+    }
+    EXPECT_EQ(PrintStoreSettings::installed()->printStoreAddress(), address);
+    EXPECT_FALSE(PrintStoreSettings::storeConfigured()) << address;
+  }
   PrintStoreSettings::install(nullptr);
 }
 
