@@ -1,21 +1,12 @@
 #include "app/sharing/PrintStoreSettings.h"
 
-#include <QHostAddress>
+#include "app/sharing/KeyTransport.h"
 
 namespace {
 
 std::shared_ptr<const PrintStoreSettings>& installedPrintStoreSettings() {
   static std::shared_ptr<const PrintStoreSettings> reader;
   return reader;
-}
-
-// Plain http to loopback, for the tests' own store (allowLoopbackHttpForTesting).
-bool loopbackHttpAllowed = false;
-
-bool isLoopbackHost(const QString& host) {
-  if (host.compare("localhost", Qt::CaseInsensitive) == 0) return true;
-  const QHostAddress address(host);
-  return !address.isNull() && address.isLoopback();
 }
 
 }  // namespace
@@ -26,7 +17,7 @@ QUrl PrintStoreSettings::storeOrigin(const QString& address) {
   const QUrl url(address.trimmed(), QUrl::StrictMode);
   if (!url.isValid() || url.isRelative() || url.host().isEmpty()) return QUrl();
   const QString scheme = url.scheme().toLower();
-  if (scheme != "https" && !(loopbackHttpAllowed && scheme == "http" && isLoopbackHost(url.host()))) return QUrl();
+  if (!KeyTransport::mayCarryKey(url)) return QUrl();
   if (!url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment()) return QUrl();
   if (!url.path().isEmpty() && url.path() != "/") return QUrl();
   QUrl origin;
@@ -36,7 +27,7 @@ QUrl PrintStoreSettings::storeOrigin(const QString& address) {
   return origin;
 }
 
-void PrintStoreSettings::allowLoopbackHttpForTesting(bool allowed) { loopbackHttpAllowed = allowed; }
+void PrintStoreSettings::allowLoopbackHttpForTesting(bool allowed) { KeyTransport::allowLoopbackHttpForTesting(allowed); }
 
 bool PrintStoreSettings::storeConfigured() {
   const std::shared_ptr<const PrintStoreSettings> reader = installed();

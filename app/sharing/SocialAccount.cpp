@@ -1,17 +1,8 @@
 #include "app/sharing/SocialAccount.h"
 
-#include <QHostAddress>
+#include "app/sharing/KeyTransport.h"
 
-bool SocialAccount::isSafeAddress(const QUrl& address) {
-  if (!address.isValid() || address.host().isEmpty()) return false;
-  const QString scheme = address.scheme().toLower();
-  if (scheme == "https") return true;
-  if (scheme != "http") return false;
-  const QString host = address.host().toLower();
-  if (host == "localhost") return true;
-  const QHostAddress ip(host);
-  return !ip.isNull() && ip.isLoopback();
-}
+bool SocialAccount::isSafeAddress(const QUrl& address) { return KeyTransport::mayCarryKey(address); }
 
 bool SocialAccount::isUsable() const {
   if (accessKey.empty()) return false;

@@ -36,7 +36,8 @@ struct SocialAccount {
   bool isUsable() const;
   // The service and the user name, for log lines and choosers.
   std::string description() const;
-  // Whether the address may carry the key: https, or http to this machine.
+  // Whether the address may carry the key: https (KeyTransport: plain http only to this machine, and only
+  // while a test allows it).
   static bool isSafeAddress(const QUrl& address);
 };
 

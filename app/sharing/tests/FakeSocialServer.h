@@ -3,7 +3,8 @@
 // A social service of our own on 127.0.0.1 for the sharing tests: it reads each HTTP request whole,
 // writes it down, and answers with what the test's responder says for it (nothing at all: the request
 // hangs until the client gives up). Every answer closes its connection. Main thread; the answers go out
-// while the test spins the main queue (tk::MainQueue::spinUntil runs Qt's events).
+// while the test spins the main queue (tk::MainQueue::spinUntil runs Qt's events). While it lives, keys
+// may go to it over plain http (KeyTransport's switch for tests), as to no other server.
 
 #include <QByteArray>
 #include <QMap>
@@ -15,6 +16,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "app/sharing/KeyTransport.h"
 
 namespace social_server_testing {
 
@@ -54,7 +57,9 @@ class FakeSocialServer {
 public:
   using Responder = std::function<std::optional<QByteArray>(const ReceivedRequest& request, int index)>;
 
-  explicit FakeSocialServer(Responder responder) : m_responder(std::move(responder)) {
+  explicit FakeSocialServer(Responder responder)
+      : m_responder(std::move(responder)), m_loopbackHttpWasAllowed(KeyTransport::loopbackHttpAllowedForTesting()) {
+    KeyTransport::allowLoopbackHttpForTesting(true);
     QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
       while (QTcpSocket* socket = m_server.nextPendingConnection()) {
         auto* buffer = new QByteArray;
@@ -70,6 +75,10 @@ public:
     });
     m_server.listen(QHostAddress::LocalHost);
   }
+
+  ~FakeSocialServer() { KeyTransport::allowLoopbackHttpForTesting(m_loopbackHttpWasAllowed); }
+  FakeSocialServer(const FakeSocialServer&) = delete;
+  FakeSocialServer& operator=(const FakeSocialServer&) = delete;
 
   bool listening() const { return m_server.isListening(); }
   QUrl url(const QString& path) const {
@@ -104,6 +113,7 @@ private:
 
   QTcpServer m_server;
   Responder m_responder;
+  bool m_loopbackHttpWasAllowed = false;
   std::vector<ReceivedRequest> m_requests;
 };
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/sharing/KeyTransport.h"
 #include "app/sharing/tests/FakeSocialServer.h"
 #include "foundation/CLog.h"
 #include "platform/toolkit/services/MainQueue.h"
@@ -305,13 +306,26 @@ TEST_F(TwitterVideoUploadTest, AnEmptyMovieIsNotUploaded) {
 }
 
 TEST_F(TwitterVideoUploadTest, AccountAddressesThatMayCarryTheKey) {
-  EXPECT_TRUE(SocialAccount::isSafeAddress(QUrl("https://upload.example.com")));
-  EXPECT_TRUE(SocialAccount::isSafeAddress(QUrl("http://127.0.0.1:8080")));
-  EXPECT_TRUE(SocialAccount::isSafeAddress(QUrl("http://[::1]:8080")));
-  EXPECT_TRUE(SocialAccount::isSafeAddress(QUrl("http://localhost:8080")));
-  EXPECT_FALSE(SocialAccount::isSafeAddress(QUrl("http://upload.example.com")));
-  EXPECT_FALSE(SocialAccount::isSafeAddress(QUrl("ftp://127.0.0.1")));
-  EXPECT_FALSE(SocialAccount::isSafeAddress(QUrl("file:///tmp/x")));
+  // Plain http carries the key nowhere, the loopback included, unless a test lets it through to its own
+  // server on this machine.
+  const struct {
+    const char* address;
+    bool safe;
+    bool safeWhenTestsAllow;
+  } cases[] = {
+      {"https://upload.example.com", true, true}, {"http://127.0.0.1:8080", false, true},
+      {"http://[::1]:8080", false, true},         {"http://localhost:8080", false, true},
+      {"http://upload.example.com", false, false}, {"ftp://127.0.0.1", false, false},
+      {"file:///tmp/x", false, false},
+  };
+  const bool allowed = KeyTransport::loopbackHttpAllowedForTesting();
+  for (const auto& c : cases) {
+    KeyTransport::allowLoopbackHttpForTesting(false);
+    EXPECT_EQ(SocialAccount::isSafeAddress(QUrl(c.address)), c.safe) << c.address;
+    KeyTransport::allowLoopbackHttpForTesting(true);
+    EXPECT_EQ(SocialAccount::isSafeAddress(QUrl(c.address)), c.safeWhenTestsAllow) << c.address;
+  }
+  KeyTransport::allowLoopbackHttpForTesting(allowed);
   SocialAccount account;
   account.service = "Twitter";
   account.username = "painter";
