@@ -1,14 +1,25 @@
 #include "deskbridge/DeskBridgeCommon.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QPixmap>
 #include <QScreen>
+#include <QWidget>
 
 namespace {
 
 bool isGuiApplication() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
 
 QScreen* primaryScreen() { return isGuiApplication() ? QGuiApplication::primaryScreen() : nullptr; }
+
+// The top-level widget that window is the native window of; null for a window of no widget.
+QWidget* widgetOfWindow(const QWindow* window) {
+  if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return nullptr;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (widget->windowHandle() == window) return widget;
+  return nullptr;
+}
 
 }  // namespace
 
@@ -68,6 +79,14 @@ void DeskBridgeCommon::showWindow() {
 
 void DeskBridgeCommon::hideWindow() {
   if (m_window != nullptr) m_window->hide();
+}
+
+QImage DeskBridgeCommon::windowImage() {
+  if (m_window == nullptr) return {};
+  if (QWidget* widget = widgetOfWindow(m_window)) return widget->grab().toImage();
+  QScreen* screen = m_window->screen();
+  if (screen == nullptr) return {};
+  return screen->grabWindow(m_window->winId()).toImage();
 }
 
 void DeskBridgeCommon::setWindowCloseHandler(std::function<void()> handler) {

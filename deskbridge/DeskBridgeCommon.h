@@ -9,9 +9,13 @@
 // final quit passes both; when the window's own close flow or the quit is refused after all, the final
 // quit is cancelled and the terminating flag is cleared, so that the handlers work again.
 //
+// The window's picture: a widget's window draws itself into it (QWidget::grab), so it holds exactly what
+// the window shows, whatever lies over it on the desktop; any other window is grabbed from its screen.
+//
 // Trackpad capture: one MacTrackpadView at a time; a new capture finishes the one before it. Its reports
 // are queued to this object, so that none is delivered once the plug-in is gone.
 
+#include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QWindow>
@@ -40,6 +44,7 @@ public:
   void centerWindow() override;
   void showWindow() override;
   void hideWindow() override;
+  QImage windowImage() override;
 
   void setWindowCloseHandler(std::function<void()> handler) override;
   void setApplicationCloseHandler(std::function<void()> handler) override;

@@ -17,6 +17,8 @@
 //   request is refused and that handler runs instead. closeApplication schedules the final quit: the
 //   registered window's own close flow runs (the handlers are passed by) and, when it accepts, the
 //   application quits; when it refuses, the quit is cancelled and the handlers work again.
+// - windowImage is the registered main window's picture: its contents, without the desktop's frame, at the
+//   window's size times its device pixel ratio; null without a window or when the desktop gives none.
 // - Trackpad capture: a transparent capture view over a rectangle of a window follows the pointer's
 //   relative motion with the cursor hidden and held at the view's centre; the pointer with its left button
 //   down is the one finger on the pad. Reports reach the block later, on the main thread, in the order
@@ -32,13 +34,14 @@
 
 #include <functional>
 
+class QImage;
 class QWidget;
 class QWindow;
 
 class DeskBridgeCommonInterface {
 public:
   // The version of the interface; a plug-in of another version is not used.
-  static constexpr int kVersion = 2;
+  static constexpr int kVersion = 3;
 
   virtual ~DeskBridgeCommonInterface() = default;
 
@@ -59,6 +62,8 @@ public:
   virtual void centerWindow() = 0;
   virtual void showWindow() = 0;
   virtual void hideWindow() = 0;
+  // The main window's picture (see the rules above); the caller keeps it.
+  virtual QImage windowImage() = 0;
 
   // Empty handlers restore the standard close and quit behaviour.
   virtual void setWindowCloseHandler(std::function<void()> handler) = 0;
@@ -91,5 +96,5 @@ public:
   virtual bool isListeningForTrackpadEvents() = 0;
 };
 
-#define DeskBridgeCommonInterface_iid "com.quorvane.dabwork.DeskBridgeCommon/2"
+#define DeskBridgeCommonInterface_iid "com.quorvane.dabwork.DeskBridgeCommon/3"
 Q_DECLARE_INTERFACE(DeskBridgeCommonInterface, DeskBridgeCommonInterface_iid)

@@ -155,6 +155,15 @@ void DeskBridge::hideWindow() {
   if (auto* b = bridge()) b->hideWindow();
 }
 
+QImage DeskBridge::windowImage() {
+  auto* b = bridge();
+  if (b == nullptr) return {};
+  QImage image = b->windowImage();
+  if (image.isNull())
+    CLog::Line("DeskBridge: no window image: there is no main window, or the desktop gave no picture of it");
+  return image;
+}
+
 void DeskBridge::setWindowCloseBlock(std::function<void()> block) {
   if (auto* b = bridge()) b->setWindowCloseHandler(std::move(block));
 }

@@ -12,6 +12,7 @@
 // the rest of the process: every service then gives its default answer (sizes (0, 0), scale factor 1.0,
 // not active) or does nothing, and nothing fails.
 
+#include <QImage>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -56,6 +57,10 @@ public:
   static void showWindow();
   // Hides the colour panel first (hideColorPanel).
   static void hideWindow();
+  // The main window's picture: what the window shows, without the desktop's frame, at the window's size
+  // times its device pixel ratio (the image carries that ratio). Null when there is no main window or the
+  // desktop gives no picture of it (with a log line), and without the bridge.
+  static QImage windowImage();
 
   // --- The colour panel (DeskBridgeColorPanel.cpp) ---
   // A colour crosses as four numbers: red, green, blue, alpha, sRGB components in 0...1. The panel is the

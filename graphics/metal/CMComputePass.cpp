@@ -1,7 +1,8 @@
 // The device's compute side: compute passes, dispatches with the pipeline of each
 // kernel, and the deferred deletion of compute programs.
 
-#include "foundation/CLog.h"
+#include <algorithm>
+
 #include "graphics/metal/CMComputeShader.h"
 #include "graphics/metal/CMDevice.h"
 
@@ -27,19 +28,10 @@ void CMDevice::Dispatch(IComputeShaderProgram* program, const QV::Math::CIVector
       m_texture.Bind(nullptr, m_computeEncoder.get(), ETextureUnitType::Compute, static_cast<unsigned>(unit),
                      record.texture, record.samplingTemplate);
   }
-  // A program without a kernel (it did not compile) has nothing to run.
-  const auto& function = computeProgram->Function();
-  if (!function) return;
-  auto& pipeline = m_computePipelines[function.get()];
-  if (!pipeline) {
-    std::string error;
-    pipeline = m_device->newComputePipelineState(function, nullptr, &error);
-    if (!pipeline) {
-      QV::Foundation::CLog::Line("CMDevice::Dispatch: " + error);
-      m_computePipelines.erase(function.get());
-      return;
-    }
-  }
+  // A program without a kernel (it did not compile) has nothing to run, nor has one whose pipeline the GPU
+  // could not make.
+  const auto pipeline = m_computePipelineStates.Get(*m_device, *computeProgram);
+  if (!pipeline) return;
   const bool changed = pipeline != m_computePipeline;
   if (changed) {
     m_computeEncoder->setComputePipelineState(pipeline);
@@ -54,8 +46,12 @@ void CMDevice::Dispatch(IComputeShaderProgram* program, const QV::Math::CIVector
 }
 
 void CMDevice::Delete(IComputeShaderProgram* program) {
-  auto* computeProgram = static_cast<CMComputeShaderProgram*>(program);
-  if (computeProgram && computeProgram->Function()) m_computePipelines.erase(computeProgram->Function().get());
+  if (auto* computeProgram = static_cast<CMComputeShaderProgram*>(program)) {
+    auto& released = m_computePipelineStatesToDelete[static_cast<std::size_t>(m_currentMultibuffer)];
+    m_computePipelineStates.Delete(*computeProgram, released);
+    if (m_computePipeline && std::find(released.begin(), released.end(), m_computePipeline) != released.end())
+      m_computePipeline.reset();
+  }
   m_computePrograms.Add(m_currentMultibuffer, std::unique_ptr<IComputeShaderProgram>(program));
 }
 

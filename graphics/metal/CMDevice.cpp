@@ -19,6 +19,7 @@ CMDevice::CMDevice(MTL::Layer* layer, bool opaque, EColorFormat colorFormat, int
       m_textures(m_multibufferCount),
       m_shaderPrograms(m_multibufferCount),
       m_computePrograms(m_multibufferCount),
+      m_computePipelineStatesToDelete(static_cast<std::size_t>(m_multibufferCount)),
       m_layer(layer),
       m_renderPipelineStatesToDelete(static_cast<std::size_t>(m_multibufferCount)) {
   m_device = MTL::Device::CreateSystemDefaultDevice(options);
@@ -199,6 +200,7 @@ void CMDevice::DeleteMultibuffers(int slot) {
   m_textures.Delete(slot);
   m_shaderPrograms.Delete(slot);
   m_computePrograms.Delete(slot);
+  m_computePipelineStatesToDelete[static_cast<std::size_t>(slot)].clear();
   m_renderPipelineStatesToDelete[static_cast<std::size_t>(slot)].clear();
 }
 

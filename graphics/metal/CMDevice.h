@@ -295,6 +295,12 @@ public:
   std::size_t RenderPipelineStatesToDelete(int slot) const {
     return m_renderPipelineStatesToDelete[static_cast<std::size_t>(slot)].size();
   }
+  // The compute pipeline state cache and the state set on the open compute encoder, for checks.
+  const CMTLComputePipelineStateCache& ComputePipelineStateCache() const { return m_computePipelineStates; }
+  const std::shared_ptr<MTL::ComputePipelineState>& CurrentComputePipelineState() const { return m_computePipeline; }
+  std::size_t ComputePipelineStatesToDelete(int slot) const {
+    return m_computePipelineStatesToDelete[static_cast<std::size_t>(slot)].size();
+  }
 
   // Empties one multibuffer slot of every deletion map.
   void DeleteMultibuffers(int slot);
@@ -342,8 +348,10 @@ private:
   };
   std::vector<sComputeUnit> m_computeUnits;
   int m_highestComputeUnit = -1;
-  // The pipeline of each kernel, made on its first dispatch and dropped when its program is deleted.
-  std::map<const MTL::Function*, std::shared_ptr<MTL::ComputePipelineState>> m_computePipelines;
+  // The pipeline of each kernel, made on its first dispatch; when its program is deleted it waits in the
+  // slot of that frame, like a render pipeline state.
+  CMTLComputePipelineStateCache m_computePipelineStates;
+  std::vector<std::vector<std::shared_ptr<MTL::ComputePipelineState>>> m_computePipelineStatesToDelete;
   std::shared_ptr<MTL::ComputePipelineState> m_computePipeline;  // the one set on the open compute encoder
   EDisplayColorSpace m_displayColorSpace = EDisplayColorSpace::Default;
   bool m_rendering = false;

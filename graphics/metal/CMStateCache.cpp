@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/CLog.h"
+#include "graphics/metal/CMComputeShader.h"
 #include "graphics/metal/CMShaderProgram.h"
 #include "graphics/metal/CMTypes.h"
 
@@ -119,6 +120,33 @@ std::shared_ptr<MTL::DepthStencilState> CMTLDepthStencilStateCache::Get(MTL::Dev
   auto state = device.newDepthStencilState(descriptor);
   m_cache.emplace(descriptor, state);
   return state;
+}
+
+MTL::ComputePipelineDescriptor CMTLComputePipelineStateCache::Descriptor(const CMComputeShaderProgram& program) {
+  MTL::ComputePipelineDescriptor descriptor;
+  descriptor.computeFunction = program.Function();
+  return descriptor;
+}
+
+std::shared_ptr<MTL::ComputePipelineState> CMTLComputePipelineStateCache::Get(MTL::Device& device,
+                                                                              const CMComputeShaderProgram& program) {
+  MTL::ComputePipelineDescriptor descriptor = Descriptor(program);
+  if (!descriptor.computeFunction) return nullptr;
+  auto found = m_cache.find(descriptor);
+  if (found != m_cache.end()) return found->second;
+  std::string error;
+  auto state = device.newComputePipelineState(descriptor.computeFunction, nullptr, &error);
+  if (!state) QV::Foundation::CLog::Line("CMTLComputePipelineStateCache: " + error);
+  m_cache.emplace(std::move(descriptor), state);
+  return state;
+}
+
+void CMTLComputePipelineStateCache::Delete(const CMComputeShaderProgram& program,
+                                           std::vector<std::shared_ptr<MTL::ComputePipelineState>>& released) {
+  auto found = m_cache.find(Descriptor(program));
+  if (found == m_cache.end()) return;
+  if (found->second) released.push_back(found->second);
+  m_cache.erase(found);
 }
 
 }  // namespace QV::Graphics

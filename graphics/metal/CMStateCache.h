@@ -6,10 +6,11 @@
 // rectangle or cull mode only when it changes. Rectangles come in the engine's convention (origin bottom
 // left) and go to the encoder with the origin top left: y becomes H - (y + height), H the target height.
 //
-// CMTLRenderPipelineStateCache and CMTLDepthStencilStateCache keep one state object per distinct
-// descriptor: two descriptors built apart with equal settings find the same entry. They have no size limit;
-// render pipeline states leave only when their program is deleted (queued for deferred release) or on Clear.
-// A state the GPU could not make is stored as null and answered as such, so it is not tried again.
+// CMTLRenderPipelineStateCache, CMTLDepthStencilStateCache and CMTLComputePipelineStateCache keep one state
+// object per distinct descriptor: two descriptors built apart with equal settings find the same entry. They
+// have no size limit; render and compute pipeline states leave only when their program is deleted (queued
+// for deferred release) or on Clear. A state the GPU could not make is stored as null and answered as such,
+// so it is not tried again.
 
 #include <cstdint>
 #include <memory>
@@ -21,6 +22,7 @@
 
 namespace QV::Graphics {
 
+class CMComputeShaderProgram;
 class CMShaderProgram;
 
 class CMViewport {
@@ -100,6 +102,20 @@ class CMTLDepthStencilStateCache : public CMTLStateCacheMap<MTL::DepthStencilDes
 public:
   // Depth writes on when write is set; the compare function of function.
   std::shared_ptr<MTL::DepthStencilState> Get(MTL::Device& device, bool write, EDepthFunction function);
+};
+
+class CMTLComputePipelineStateCache
+    : public CMTLStateCacheMap<MTL::ComputePipelineDescriptor, MTL::ComputePipelineState> {
+public:
+  // The state of the program's kernel; made on a miss. A program without a kernel has none: null, and
+  // nothing is stored.
+  std::shared_ptr<MTL::ComputePipelineState> Get(MTL::Device& device, const CMComputeShaderProgram& program);
+  // Removes the entry of the program's kernel and hands its state to released (to be let go of once no
+  // frame in flight can use it).
+  void Delete(const CMComputeShaderProgram& program,
+              std::vector<std::shared_ptr<MTL::ComputePipelineState>>& released);
+  // The descriptor Get looks up, for checks.
+  static MTL::ComputePipelineDescriptor Descriptor(const CMComputeShaderProgram& program);
 };
 
 }  // namespace QV::Graphics

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -63,6 +64,7 @@ TEST_F(DeskBridgeAbsentTest, MissingPluginLogsOneLineAndEveryServiceGivesItsDefa
   DeskBridge::showWindow();
   DeskBridge::hideWindow();
   DeskBridge::closeApplication();
+  EXPECT_TRUE(DeskBridge::windowImage().isNull());
   EXPECT_FALSE(DeskBridge::isLoaded());
   EXPECT_EQ(calls, 0);
   ASSERT_EQ(log.Lines().size(), 1u);
@@ -282,6 +284,61 @@ TEST_F(DeskBridgePresentTest, ACancelledFinalQuitLeavesTheBlocksInCharge) {
   QEvent quit(QEvent::Quit);
   QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
   EXPECT_EQ(applicationBlocks, 1);
+}
+
+QWidget* filledWidget(QWidget* parent, const QRect& geometry, const QColor& color) {
+  auto* widget = new QWidget(parent);
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::Window, color);
+  widget->setPalette(palette);
+  widget->setAutoFillBackground(true);
+  widget->setGeometry(geometry);
+  return widget;
+}
+
+// The picture is the registered window's own contents at its size times its device pixel ratio: each
+// colour where the window shows it, and nothing of a window in front of it.
+TEST_F(DeskBridgePresentTest, WindowImageIsWhatTheMainWindowShowsAtItsPixelSize) {
+  std::unique_ptr<QWidget> window(filledWidget(nullptr, QRect(40, 30, 120, 80), Qt::red));
+  filledWidget(window.get(), QRect(20, 10, 30, 20), Qt::blue);
+  std::unique_ptr<QWidget> inFront(filledWidget(nullptr, QRect(30, 20, 200, 200), Qt::green));
+  window->show();
+  inFront->show();
+  processEvents();
+  DeskBridge::setMainWindow(window->windowHandle());
+  CLogCapture log;
+  QImage image = DeskBridge::windowImage();
+  DeskBridge::setMainWindow(nullptr);
+  ASSERT_FALSE(image.isNull());
+  const double ratio = window->devicePixelRatioF();
+  EXPECT_EQ(image.size(), (QSizeF(120, 80) * ratio).toSize());
+  EXPECT_EQ(image.devicePixelRatio(), ratio);
+  struct Spot {
+    double x, y;
+    QColor color;
+  };
+  for (const Spot& spot : {Spot{2, 2, Qt::red}, Spot{21, 11, Qt::blue}, Spot{48, 28, Qt::blue},
+                           Spot{52, 32, Qt::red}, Spot{118, 78, Qt::red}}) {
+    SCOPED_TRACE(testing::Message() << spot.x << "," << spot.y);
+    EXPECT_TRUE(tk::testing::colorNear(tk::testing::pixelAt(image, spot.x, spot.y), spot.color));
+  }
+  EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(DeskBridgePresentTest, WithoutAMainWindowTheWindowImageIsNullWithALogLine) {
+  CLogCapture log;
+  DeskBridge::setMainWindow(nullptr);
+  EXPECT_TRUE(DeskBridge::windowImage().isNull());
+  auto window = std::make_unique<QWidget>();
+  window->resize(50, 40);
+  window->show();
+  processEvents();
+  DeskBridge::setMainWindow(window->windowHandle());
+  EXPECT_FALSE(DeskBridge::windowImage().isNull());
+  window.reset();
+  EXPECT_TRUE(DeskBridge::windowImage().isNull());
+  EXPECT_EQ(log.Count("no window image"), 2);
+  EXPECT_EQ(log.Lines().size(), 2u);
 }
 
 // Plug-ins that are not the bridge of this interface version: each is refused with one line, nothing of

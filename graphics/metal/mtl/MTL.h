@@ -301,6 +301,14 @@ struct ComputePipelineReflection {
   std::vector<Argument> arguments;
 };
 
+// What a compute pipeline is made of: its kernel function. Two descriptors of the same function object are
+// equal and hash alike.
+struct ComputePipelineDescriptor {
+  std::shared_ptr<Function> computeFunction;
+  bool operator==(const ComputePipelineDescriptor&) const = default;
+  std::size_t hash() const { return std::hash<const Function*>{}(computeFunction.get()); }
+};
+
 // A kernel function made ready to run.
 class ComputePipelineState {
 public:

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "graphics/metal/CMComputeShader.h"
+#include "foundation/CLog.h"
 #include "graphics/metal/CMDevice.h"
+#include "graphics/metal/CMStateCache.h"
 #include "graphics/metal/tests/MTLShaderTexts.h"
 #include "graphics/metal/tests/MetalTestDevice.h"
 
@@ -249,6 +251,7 @@ TEST_F(CMComputeShaderTest, TheDeviceDispatchesAProgramOverItsComputeUnits) {
   device->Dispatch(program, {4, 2});
   device->Bind(0, source2D.get(), CTextureTemplate(), ETextureUnitType::Compute);
 
+  std::shared_ptr<MTL::ComputePipelineState> firstState;
   for (int orientation : {1, 4}) {
     device->BeginRendering();
     device->BeginComputePass();
@@ -258,6 +261,11 @@ TEST_F(CMComputeShaderTest, TheDeviceDispatchesAProgramOverItsComputeUnits) {
     program->Uniform1i("uOrientation", orientation);
     device->Dispatch(program, {4, 2});
     device->Dispatch(nullptr, {4, 2});
+    // One state for the kernel, made at its first dispatch and found again in the later pass.
+    ASSERT_NE(device->CurrentComputePipelineState(), nullptr);
+    if (!firstState) firstState = device->CurrentComputePipelineState();
+    EXPECT_EQ(device->CurrentComputePipelineState(), firstState);
+    EXPECT_EQ(device->ComputePipelineStateCache().Size(), 1u);
     device->EndRendering(true);
     std::vector<std::uint8_t> result(pixels.size());
     output->getBytes(result.data(), 16, {{0, 0, 0}, {4, 2, 1}}, 0);
@@ -268,7 +276,13 @@ TEST_F(CMComputeShaderTest, TheDeviceDispatchesAProgramOverItsComputeUnits) {
             << orientation << ": " << x << "," << y;
       }
   }
+  // Deleting the program queues its state in the current slot, let go of when the slot is emptied.
+  const int slot = device->CurrentMultibuffer();
   device->Delete(program);
+  EXPECT_EQ(device->ComputePipelineStateCache().Size(), 0u);
+  EXPECT_EQ(device->ComputePipelineStatesToDelete(slot), 1u);
+  device->DeleteMultibuffers(slot);
+  EXPECT_EQ(device->ComputePipelineStatesToDelete(slot), 0u);
 }
 
 TEST_F(CMComputeShaderTest, AProgramThatDoesNotCompileHasNoKernelAndIsDeletedLater) {
@@ -293,6 +307,74 @@ TEST_F(CMComputeShaderTest, AProgramThatDoesNotCompileHasNoKernelAndIsDeletedLat
   EXPECT_EQ(device->ComputeProgramsToDelete().Count(slot), 1u);
   device->DeleteMultibuffers(slot);
   EXPECT_EQ(device->ComputeProgramsToDelete().Count(slot), 0u);
+}
+
+// A vertex function under the kernel's name: the program has a function, but no compute pipeline can be
+// made of it.
+std::string VertexFunctionNamedLikeTheKernel() {
+  std::string text = MTLShaderTexts::Prelude(true) + MTLShaderTexts::VertexText();
+  text.replace(text.find("vsMain"), 6, "ksMain");
+  return text;
+}
+
+TEST_F(CMComputeShaderTest, ThePipelineCacheMakesOneStatePerKernelUntilDeletedOrCleared) {
+  auto program = Program(MTLShaderTexts::OrientationKernel("half"));
+  auto other = Program(MTLShaderTexts::OrientationKernel("float"));
+  ASSERT_TRUE(program->Function() && other->Function());
+  MTL::Device& metal = *device->MetalDevice();
+  CMTLComputePipelineStateCache cache;
+  testing::internal::CaptureStdout();
+  auto state = cache.Get(metal, *program);
+  ASSERT_NE(state, nullptr);
+  EXPECT_EQ(cache.Get(metal, *program), state) << "found again, not made again";
+  EXPECT_EQ(cache.Size(), 1u);
+  EXPECT_EQ(CMTLComputePipelineStateCache::Descriptor(*program), CMTLComputePipelineStateCache::Descriptor(*program));
+  EXPECT_EQ(CMTLComputePipelineStateCache::Descriptor(*program).hash(),
+            CMTLComputePipelineStateCache::Descriptor(*program).hash());
+  auto otherState = cache.Get(metal, *other);
+  ASSERT_NE(otherState, nullptr);
+  EXPECT_NE(otherState, state);
+  EXPECT_EQ(cache.Size(), 2u);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "lookups print nothing";
+
+  std::vector<std::shared_ptr<MTL::ComputePipelineState>> released;
+  cache.Delete(*program, released);
+  ASSERT_EQ(released.size(), 1u);
+  EXPECT_EQ(released[0], state);
+  EXPECT_EQ(cache.Size(), 1u);
+  cache.Delete(*program, released);  // nothing left of it
+  EXPECT_EQ(released.size(), 1u);
+  EXPECT_EQ(cache.Get(metal, *other), otherState);
+
+  cache.Clear();
+  EXPECT_EQ(cache.Size(), 0u);
+  auto remade = cache.Get(metal, *other);
+  EXPECT_NE(remade, nullptr);
+  EXPECT_NE(remade, otherState) << "made anew after clearing";
+}
+
+TEST_F(CMComputeShaderTest, APipelineTheGPUCannotMakeIsLoggedOnceAndNeverRuns) {
+  auto noKernel = Program("kernel void ksMain(");
+  ASSERT_EQ(noKernel->Function(), nullptr);
+  auto notAKernel = Program(VertexFunctionNamedLikeTheKernel());
+  ASSERT_NE(notAKernel->Function(), nullptr);
+  QV::Foundation::CLogCapture log;
+  device->BeginRendering();
+  device->BeginComputePass();
+  for (int dispatch = 0; dispatch < 2; ++dispatch) {
+    device->Dispatch(noKernel.get(), {2, 2});
+    device->Dispatch(notAKernel.get(), {2, 2});
+  }
+  EXPECT_EQ(device->CurrentComputePipelineState(), nullptr) << "nothing was set on the encoder";
+  device->EndRendering(true);
+  // The failure is kept, so it is not tried again; a program without a kernel leaves no entry.
+  EXPECT_EQ(device->ComputePipelineStateCache().Size(), 1u);
+  EXPECT_EQ(log.Count("CMTLComputePipelineStateCache"), 1);
+  // Deleting it removes the entry and queues nothing.
+  const int slot = device->CurrentMultibuffer();
+  device->Delete(notAKernel.release());
+  EXPECT_EQ(device->ComputePipelineStateCache().Size(), 0u);
+  EXPECT_EQ(device->ComputePipelineStatesToDelete(slot), 0u);
 }
 
 }  // namespace CMComputeShaderTests
