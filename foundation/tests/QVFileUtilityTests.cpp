@@ -19,6 +19,7 @@
 
 #include "foundation/CLog.h"
 #include "foundation/QVFileUtility.h"
+#include "testsupport/FileModes.h"
 
 namespace QV::Foundation {
 namespace {
@@ -400,23 +401,6 @@ TEST_F(QVFileUtilityTest, AnAtomicWriteReplacesTheFileWhole) {
   EXPECT_EQ(FolderNames(m_folder), std::vector<std::string>{"State.cbor"}) << "no partial file is left";
 }
 
-// Sets the umask while it lives and puts the previous one back.
-class CScopedUmask {
-public:
-  explicit CScopedUmask(mode_t mask) : m_previous(::umask(mask)) {}
-  ~CScopedUmask() { ::umask(m_previous); }
-  CScopedUmask(const CScopedUmask&) = delete;
-  CScopedUmask& operator=(const CScopedUmask&) = delete;
-
-private:
-  mode_t m_previous;
-};
-
-mode_t ModeOf(const std::string& path) {
-  struct stat status {};
-  return ::stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : mode_t(07777);
-}
-
 // A file written over keeps its mode whatever the umask; a new file gets the mode other programs give new
 // files (0666 less the umask), and so does a file written over a reserved name (uniqueFilename), which
 // stands for a new file.
@@ -446,7 +430,7 @@ TEST_F(QVFileUtilityTest, AnAtomicWriteKeepsTheModeOfTheFileItReplaces) {
     SCOPED_TRACE(row.name);
     std::string target = Path("Painting" + std::to_string(n++) + ".jpg");
     {
-      const CScopedUmask mask(row.umask);
+      const testsupport::ScopedUmask mask(row.umask);
       if (row.existing >= 0) {
         ASSERT_TRUE(QVFileUtility::writeFileAtomically(target, "old", 3));
         ASSERT_EQ(::chmod(target.c_str(), mode_t(row.existing)), 0);
@@ -458,17 +442,17 @@ TEST_F(QVFileUtilityTest, AnAtomicWriteKeepsTheModeOfTheFileItReplaces) {
       ASSERT_TRUE(QVFileUtility::writeFileAtomically(target, "new content", 11, &error)) << error;
     }
     EXPECT_EQ(ReadAll(target), "new content");
-    EXPECT_EQ(ModeOf(target), row.expected) << std::oct << ModeOf(target);
+    EXPECT_EQ(testsupport::ModeOf(target), row.expected) << std::oct << testsupport::ModeOf(target);
   }
   // The partial file has the mode from its making on, so the new content is never more widely readable
   // than the old.
   const std::string target = Path("Private.jpg");
   ASSERT_TRUE(QVFileUtility::writeFileAtomically(target, "old", 3));
   ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
-  const CScopedUmask mask(0);
+  const testsupport::ScopedUmask mask(0);
   QVAtomicFile file(target);
   ASSERT_TRUE(file.isOpen()) << file.error();
-  EXPECT_EQ(ModeOf(file.partialPath()), 0600u);
+  EXPECT_EQ(testsupport::ModeOf(file.partialPath()), 0600u);
 }
 
 // A group this user may give a file, other than the group its new files get; none when there is none.

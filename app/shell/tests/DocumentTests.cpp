@@ -27,6 +27,7 @@
 #include "app/shell/tests/ZipTestSupport.h"
 #include "foundation/CLog.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "testsupport/FileModes.h"
 
 namespace {
 
@@ -159,23 +160,6 @@ TEST_F(DocumentTest, AProjectFileIsCreatedWithTheUsersUmask) {
   }
 }
 
-// Sets the umask while it lives and puts the previous one back.
-class ScopedUmask {
-public:
-  explicit ScopedUmask(mode_t mask) : m_previous(::umask(mask)) {}
-  ~ScopedUmask() { ::umask(m_previous); }
-  ScopedUmask(const ScopedUmask&) = delete;
-  ScopedUmask& operator=(const ScopedUmask&) = delete;
-
-private:
-  mode_t m_previous;
-};
-
-mode_t modeOf(const std::string& file) {
-  struct stat info {};
-  return ::stat(file.c_str(), &info) == 0 ? info.st_mode & 07777 : mode_t(07777);
-}
-
 // A project saved over keeps its mode whatever the umask (a folder package of an earlier version lends
 // its read and write bits); a new project gets the mode other programs give new files.
 TEST_F(DocumentTest, SavingOverAProjectKeepsItsModeAndANewOneTakesTheUmask) {
@@ -213,12 +197,12 @@ TEST_F(DocumentTest, SavingOverAProjectKeepsItsModeAndANewOneTakesTheUmask) {
     bool saved = false;
     std::string error;
     {
-      const ScopedUmask mask(row.umask);
+      const testsupport::ScopedUmask mask(row.umask);
       saved = save(sampleProject(), &error);
     }
     ASSERT_TRUE(saved) << error;
     EXPECT_TRUE(fs::is_regular_file(path));
-    EXPECT_EQ(modeOf(path), row.expected) << std::oct << modeOf(path);
+    EXPECT_EQ(testsupport::ModeOf(path), row.expected) << std::oct << testsupport::ModeOf(path);
     EXPECT_EQ(siblings(), std::vector<std::string>{"Harbour.dabwork"});
   }
 }

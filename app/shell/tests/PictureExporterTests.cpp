@@ -28,6 +28,7 @@
 #include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/services/NotificationCenter.h"
 #include "testsupport/FileSizeLimit.h"
+#include "testsupport/FileModes.h"
 
 namespace {
 
@@ -408,23 +409,6 @@ TEST_F(PictureExporterTest, ThePaintedMovieIsKeptWithThePaintingAndGivenUpWhenTh
   EXPECT_FALSE(QFile::exists(painted));
 }
 
-// Sets the umask while it lives and puts the previous one back.
-class ScopedUmask {
-public:
-  explicit ScopedUmask(mode_t mask) : m_previous(::umask(mask)) {}
-  ~ScopedUmask() { ::umask(m_previous); }
-  ScopedUmask(const ScopedUmask&) = delete;
-  ScopedUmask& operator=(const ScopedUmask&) = delete;
-
-private:
-  mode_t m_previous;
-};
-
-mode_t modeOf(const QString& path) {
-  struct stat status {};
-  return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : mode_t(07777);
-}
-
 // The modes of the export tests: an export written over a file keeps that file's mode whatever the umask;
 // a new one gets the mode other programs give new files (0666 less the umask).
 struct ModeRow {
@@ -457,12 +441,12 @@ TEST_F(PictureExporterTest, AnExportKeepsTheModeOfTheFileItReplacesAndANewOneTak
     }
     Result result;
     {
-      const ScopedUmask mask(row.umask);
+      const testsupport::ScopedUmask mask(row.umask);
       result = exportAndWait(PictureExporter::Format::JPEG, path);
     }
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_EQ(ImageDecoder::decodeFile(path.toStdString()).format, ImageFileFormat::JPEG);
-    EXPECT_EQ(modeOf(path), row.expected) << std::oct << modeOf(path);
+    EXPECT_EQ(testsupport::ModeOf(QFile::encodeName(path).toStdString()), row.expected) << std::oct << testsupport::ModeOf(QFile::encodeName(path).toStdString());
   }
   EXPECT_EQ(folderEntries().filter(".part").size(), 0);
 }
@@ -492,14 +476,14 @@ TEST_F(PictureExporterTest, AMovieExportKeepsTheModeOfTheFileItReplacesAndANewOn
     }
     Result result;
     {
-      const ScopedUmask mask(row.umask);
+      const testsupport::ScopedUmask mask(row.umask);
       exporter.exportToPath(PictureExporter::Format::JPEG, path.toStdString(),
                             [&](bool ok, const std::string& error) { result = {true, ok, error}; });
       EXPECT_TRUE(tk::MainQueue::spinUntil([&] { return result.finished; }, std::chrono::seconds(30)));
     }
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_NE(VideoAsset::open(path.toStdString()), nullptr);
-    EXPECT_EQ(modeOf(path), row.expected) << std::oct << modeOf(path);
+    EXPECT_EQ(testsupport::ModeOf(QFile::encodeName(path).toStdString()), row.expected) << std::oct << testsupport::ModeOf(QFile::encodeName(path).toStdString());
   }
   EXPECT_TRUE(QFile::exists(QString::fromStdString(source))) << "the source is never given up";
   EXPECT_EQ(folderEntries().filter(".part").size(), 0);
