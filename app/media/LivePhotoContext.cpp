@@ -343,6 +343,8 @@ struct LivePhotoContext::Save {
 void LivePhotoContext::saveLivePhotoEditingWithMetadataAsync(const QVariantMap& metadata,
                                                              const tk::ImagePtr& editedLivePhotoImage,
                                                              SaveCompletion completion) {
+  // Until the save is recorded (m_save), every refusal answers here, once, through the caller's own
+  // completion; from then on finishSave does.
   const auto refuse = [&](const std::string& reason) {
     CLog::Line("LivePhotoContext: the edit was not saved: " + reason);
     raiseEditingCompletionBlock(false);
@@ -352,7 +354,6 @@ void LivePhotoContext::saveLivePhotoEditingWithMetadataAsync(const QVariantMap& 
   if (m_save != nullptr) return refuse("a save is under way");
   raiseEditingStartBlock();
   auto save = std::make_shared<Save>();
-  save->completion = std::move(completion);
   save->identifier = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
   save->photoPath = livePhotoContextEditingPhotoUrl();
   save->videoPath = livePhotoContextEditingVideoUrl();
@@ -385,6 +386,7 @@ void LivePhotoContext::saveLivePhotoEditingWithMetadataAsync(const QVariantMap& 
   std::string error;
   if (!ImageWriter::writeJpegRepresentation(*painted, kStillQuality, stillMetadata.dictionary(), save->photoPath,
                                             &error)) {
+    removeQuietly(save->photoPath);
     return refuse("the still could not be written: " + error);
   }
 
@@ -392,6 +394,7 @@ void LivePhotoContext::saveLivePhotoEditingWithMetadataAsync(const QVariantMap& 
   std::optional<VideoAssetMetadata::Items> items = VideoAssetMetadata::readItems(videoUrl, &error);
   save->items = VideoAssetMetadata::metadataWithLivePhotoIdentifier(items ? *items : VideoAssetMetadata::Items(),
                                                                     save->identifier);
+  save->completion = std::move(completion);
   m_save = save;
 
   // The context stays while its save runs, whoever else lets it go.

@@ -13,9 +13,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -511,6 +516,121 @@ TEST_F(LivePhotoSavingTest, TheExportCallbackMakesTheMovie) {
   EXPECT_EQ(painter.movieFrames, 0);
   EXPECT_EQ(Probe(video, "v:0", "width,height"), "32,16");
   EXPECT_EQ(outcomes, (std::vector<bool>{false, true}));
+}
+
+// Runs call on this thread and fails the whole program (rather than hang it) when it has not returned
+// within the limit: for the waiting forms, which have no limit of their own.
+template <class Call>
+void ReturnsWithin(std::chrono::seconds limit, const char* what, Call call) {
+  std::mutex mutex;
+  std::condition_variable returned;
+  bool done = false;
+  std::thread watchdog([&] {
+    std::unique_lock lock(mutex);
+    if (!returned.wait_for(lock, limit, [&] { return done; })) {
+      std::fprintf(stderr, "%s did not return within %lld s\n", what, static_cast<long long>(limit.count()));
+      std::abort();
+    }
+  });
+  call();
+  {
+    std::lock_guard lock(mutex);
+    done = true;
+  }
+  returned.notify_all();
+  watchdog.join();
+}
+
+// Every way a save is refused before its movie: the caller's completion once with nothing, the completion
+// callback once with NO, no edited still left, and the waiting forms return. (Each refusal after the
+// start used to call an emptied completion, so the waiting forms waited for ever.)
+TEST_F(LivePhotoSavingTest, EveryRefusalCompletesOnceWithNothing) {
+  struct Case {
+    const char* name;
+    // Breaks the context (or its painter) the way of the case.
+    std::function<void(LivePhotoContext&, InvertingPainter&)> breakIt;
+    bool started;
+  };
+  const auto failStill = [](InvertingPainter& painter, bool withError) {
+    return [&painter, withError](const LivePhotoFrame& frame, std::string* error, CMTime, CMTime) -> tk::ImagePtr {
+      painter.types.push_back(frame.type);
+      if (frame.type == LivePhotoFrame::kPhotoFrame) {
+        if (withError) *error = "the still failed";
+        return withError ? frame.image : nullptr;
+      }
+      return frame.image;
+    };
+  };
+  const std::vector<Case> cases = {
+      {"no Live Photo", [](LivePhotoContext& c, InvertingPainter&) { c.livePhoto = nullptr; }, false},
+      {"no editing callback", [](LivePhotoContext& c, InvertingPainter&) { c.editingBlock = nullptr; }, false},
+      {"an unreadable movie",
+       [this](LivePhotoContext& c, InvertingPainter&) {
+         QFile garbage(QString::fromStdString(path("garbage.mov")));
+         ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+         garbage.write("not a movie at all");
+         garbage.close();
+         c.videoUrl = path("garbage.mov");
+       },
+       true},
+      {"a missing movie", [this](LivePhotoContext& c, InvertingPainter&) { c.videoUrl = path("gone.mov"); }, true},
+      {"an unreadable still",
+       [this](LivePhotoContext& c, InvertingPainter&) {
+         QFile garbage(QString::fromStdString(path("garbage.jpg")));
+         ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+         garbage.write("not a picture at all");
+         garbage.close();
+         c.photoUrl = path("garbage.jpg");
+       },
+       true},
+      {"an error on the still",
+       [&](LivePhotoContext& c, InvertingPainter& painter) { c.editingBlock = failStill(painter, true); }, true},
+      {"no painted still",
+       [&](LivePhotoContext& c, InvertingPainter& painter) { c.editingBlock = failStill(painter, false); }, true},
+      {"a still that cannot be written",
+       [](LivePhotoContext& c, InvertingPainter&) {
+         // A folder (not empty, so it is not removed) where the edited still goes.
+         std::filesystem::create_directories(c.livePhotoContextEditingPhotoUrl() + "/in-the-way");
+       },
+       true},
+  };
+  for (const Case& test : cases) {
+    for (const bool waiting : {false, true}) {
+      SCOPED_TRACE(std::string(test.name) + (waiting ? ", waiting form" : ", asynchronous form"));
+      InvertingPainter painter;
+      int starts = 0;
+      std::vector<bool> outcomes;
+      const LivePhotoContextPtr context = editingContext(painter, &starts, &outcomes);
+      ASSERT_NE(context, nullptr);
+      test.breakIt(*context, painter);
+      std::vector<std::pair<std::string, std::string>> answers;
+      const auto record = [&](const std::string& photo, const std::string& video) { answers.emplace_back(photo, video); };
+      if (waiting) {
+        ReturnsWithin(30s, "saveLivePhotoEditingWithMetadata",
+                      [&] { context->saveLivePhotoEditingWithMetadata(QVariantMap(), record); });
+      } else {
+        context->saveLivePhotoEditingWithMetadataAsync(QVariantMap(), record);
+        EXPECT_TRUE(tk::MainQueue::spinUntil([&] { return !answers.empty(); }, 30s));
+      }
+      tk::MainQueue::drain();
+      ASSERT_EQ(answers.size(), 1u);
+      EXPECT_EQ(answers.front(), (std::pair<std::string, std::string>{"", ""}));
+      EXPECT_EQ(outcomes, std::vector<bool>{false});
+      EXPECT_EQ(starts, test.started ? 1 : 0);
+      EXPECT_EQ(painter.movieFrames, 0);
+      std::error_code code;
+      EXPECT_FALSE(std::filesystem::is_regular_file(context->livePhotoContextEditingPhotoUrl(), code));
+      EXPECT_FALSE(exists(context->livePhotoContextEditingVideoUrl()));
+      EXPECT_FALSE(context->saving());
+      // The Live Photo form answers nothing, and returns.
+      outcomes.clear();
+      LivePhotoPtr saved = LivePhoto::make("x", "y");
+      ReturnsWithin(30s, "saveLivePhotoEditingToLivePhoto",
+                    [&] { saved = context->saveLivePhotoEditingToLivePhoto(QVariantMap()); });
+      EXPECT_EQ(saved, nullptr);
+      EXPECT_EQ(outcomes, std::vector<bool>{false});
+    }
+  }
 }
 
 }  // namespace
