@@ -21,6 +21,10 @@
 // any movie frame ends the export and fails the save; a failed save leaves neither of the two edited files
 // behind (no half pair). The completion is called exactly once.
 //
+// Saving into the photo library (saveLivePhotoEditingToOutput): the same painting, the still cropped as
+// well, with the editing input's times; the pair goes to the library as an edit beside the asset's
+// original (PhotoLibrary::saveEditedLivePhoto: all of it or nothing). The completion is called exactly once.
+//
 // Threading: main thread (the painted-movie export runs on the main thread's queue, which keeps turning
 // while the waiting forms wait). raiseBlockOnMainThread and the start and completion callbacks run on the
 // main thread whatever thread asks.
