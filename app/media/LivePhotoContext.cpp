@@ -19,6 +19,7 @@
 #include "app/media/VideoTrack.h"
 #include "foundation/CLog.h"
 #include "foundation/QVFileUtility.h"
+#include "platform/photos/PhotoLibrary.h"
 #include "platform/toolkit/services/MainQueue.h"
 
 using QV::Foundation::CLog;
@@ -333,6 +334,8 @@ using live_photo_context_files::LivePhotoFramePainter;
 
 struct LivePhotoContext::Save {
   SaveCompletion completion;
+  // A save into the library's editing output answers here instead.
+  OutputCompletion outputCompletion;
   // The new identifier, and the edited still's and movie's paths.
   std::string identifier, photoPath, videoPath;
   VideoAssetMetadata::Items items;
@@ -343,6 +346,8 @@ struct LivePhotoContext::Save {
 void LivePhotoContext::saveLivePhotoEditingWithMetadataAsync(const QVariantMap& metadata,
                                                              const tk::ImagePtr& editedLivePhotoImage,
                                                              SaveCompletion completion) {
+  // Until the save is recorded (m_save), every refusal answers here, once, through the caller's own
+  // completion; from then on finishSave does.
   const auto refuse = [&](const std::string& reason) {
     CLog::Line("LivePhotoContext: the edit was not saved: " + reason);
     raiseEditingCompletionBlock(false);
@@ -352,7 +357,6 @@ void LivePhotoContext::saveLivePhotoEditingWithMetadataAsync(const QVariantMap& 
   if (m_save != nullptr) return refuse("a save is under way");
   raiseEditingStartBlock();
   auto save = std::make_shared<Save>();
-  save->completion = std::move(completion);
   save->identifier = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
   save->photoPath = livePhotoContextEditingPhotoUrl();
   save->videoPath = livePhotoContextEditingVideoUrl();
@@ -385,6 +389,7 @@ void LivePhotoContext::saveLivePhotoEditingWithMetadataAsync(const QVariantMap& 
   std::string error;
   if (!ImageWriter::writeJpegRepresentation(*painted, kStillQuality, stillMetadata.dictionary(), save->photoPath,
                                             &error)) {
+    removeQuietly(save->photoPath);
     return refuse("the still could not be written: " + error);
   }
 
@@ -392,6 +397,7 @@ void LivePhotoContext::saveLivePhotoEditingWithMetadataAsync(const QVariantMap& 
   std::optional<VideoAssetMetadata::Items> items = VideoAssetMetadata::readItems(videoUrl, &error);
   save->items = VideoAssetMetadata::metadataWithLivePhotoIdentifier(items ? *items : VideoAssetMetadata::Items(),
                                                                     save->identifier);
+  save->completion = std::move(completion);
   m_save = save;
 
   // The context stays while its save runs, whoever else lets it go.
@@ -406,12 +412,25 @@ void LivePhotoContext::saveLivePhotoEditingWithMetadataAsync(const QVariantMap& 
   }
 
   // The movie painted (or, for the export callback, only cropped) frame by frame.
+  exportMovie(save, movie, editingExportBlock ? EditingBlock() : editingBlock, duration, photoTime,
+              still->size().width, [this, keep, save, handBack](const std::string& reason) {
+                if (!reason.empty()) return finishSave(false);
+                if (!editingExportBlock) return finishSave(true);
+                const std::shared_ptr<VideoAsset> cropped = VideoAsset::open(save->videoPath);
+                if (cropped == nullptr) return finishSave(false);
+                editingExportBlock(cropped, save->items, handBack);
+              });
+}
+
+void LivePhotoContext::exportMovie(const std::shared_ptr<Save>& save, const std::shared_ptr<VideoAsset>& movie,
+                                   EditingBlock editing, CMTime duration, CMTime photoTime, double stillWidth,
+                                   std::function<void(const std::string& error)> done) {
   save->painter = std::make_unique<LivePhotoFramePainter>();
-  save->painter->editing = editingExportBlock ? EditingBlock() : editingBlock;
+  save->painter->editing = std::move(editing);
   save->painter->crop = editingCropContext;
   save->painter->duration = duration;
   save->painter->photoTime = photoTime;
-  save->painter->stillWidth = still->size().width;
+  save->painter->stillWidth = stillWidth;
   save->output = std::make_unique<VideoAssetOutputController>();
   save->painter->output = save->output.get();
   save->output->setGraphicsView(save->painter.get());
@@ -420,9 +439,10 @@ void LivePhotoContext::saveLivePhotoEditingWithMetadataAsync(const QVariantMap& 
   tk::Size size = track != nullptr ? track->pixelVideoDimensions() : tk::Size(0.0, 0.0);
   if (editingCropContext != nullptr) size = editingCropContext->cropRenderSizeForAsset(*movie);
   save->output->scaledOutputSize = tk::Size(evenSide(size.width), evenSide(size.height));
-  save->output->completionBlock = [this, keep, save, handBack](const VideoAssetOutputResult& result) {
+  const LivePhotoContextPtr keep = sharedAs<LivePhotoContext>();
+  save->output->completionBlock = [this, keep, save, done](const VideoAssetOutputResult& result) {
     // Called from inside the writer: the rest happens in a later turn, once the writer is done.
-    tk::MainQueue::async([this, keep, save, handBack, result] {
+    tk::MainQueue::async([this, keep, save, done, result] {
       if (m_save != save) return;
       std::string reason = save->painter->error;
       if (reason.empty() && !result.succeeded()) reason = result.cancelled ? "the export was cancelled" : result.error;
@@ -432,14 +452,8 @@ void LivePhotoContext::saveLivePhotoEditingWithMetadataAsync(const QVariantMap& 
         reason = copyError;
       }
       if (result.movie != nullptr) QVFileUtility::markUniqueFilenameForDelete(result.movie->path());
-      if (!reason.empty()) {
-        CLog::Line("LivePhotoContext: the movie was not saved: " + reason);
-        return finishSave(false);
-      }
-      if (!editingExportBlock) return finishSave(true);
-      const std::shared_ptr<VideoAsset> cropped = VideoAsset::open(save->videoPath);
-      if (cropped == nullptr) return finishSave(false);
-      editingExportBlock(cropped, save->items, handBack);
+      if (!reason.empty()) CLog::Line("LivePhotoContext: the movie was not saved: " + reason);
+      done(reason);
     });
   };
   save->output->startWithMetadata(&save->items);
@@ -460,6 +474,94 @@ void LivePhotoContext::finishSave(bool success) {
     else
       save->completion({}, {});
   }
+}
+
+// --- Saving an edit into the library ---
+
+void LivePhotoContext::saveLivePhotoEditingToOutput(const LivePhotoEditingOutput& output, const QVariantMap&,
+                                                    OutputCompletion completionHandler) {
+  // Until the save is recorded, refusals answer here; from then on finishOutput does.
+  const auto refuse = [&](const std::string& reason) {
+    if (!reason.empty()) CLog::Line("LivePhotoContext: the edit was not saved into the library: " + reason);
+    if (completionHandler) completionHandler(false, reason);
+  };
+  if (editingInput == nullptr || editingInput->livePhoto == nullptr || !editingBlock) return refuse({});
+  if (output.library == nullptr || output.assetIdentifier.empty())
+    return refuse("there is no photo library asset to save the edit to");
+  if (m_save != nullptr) return refuse("a save is under way");
+  const std::shared_ptr<VideoAsset> movie = VideoAsset::open(videoUrl);
+  if (movie == nullptr) return refuse("the Live Photo's movie cannot be read");
+  const CMTime duration = CMTime::Make(std::llround(movie->duration() * 600.0), 600);
+  const CMTime photoTime = editingInput->photoTime;
+  raiseEditingStartBlock();
+
+  // The still, painted and cropped as every frame is.
+  const DecodedImage decoded = ImageDecoder::decodeFile(photoUrl);
+  if (!decoded.ok()) return refuse("the Live Photo's still cannot be read: " + decoded.error);
+  const tk::ImagePtr still = tk::Image::fromCImage(decoded.image);
+  std::string error;
+  tk::ImagePtr painted =
+      editingBlock(LivePhotoFrame(still, photoTime, LivePhotoFrame::kPhotoFrame, 1.0), &error, duration, photoTime);
+  if (!error.empty()) return refuse("the still could not be painted: " + error);
+  if (painted != nullptr && editingCropContext != nullptr) painted = editingCropContext->crop(painted);
+  if (painted == nullptr || painted->isEmpty()) return refuse("there is no painted still");
+
+  auto save = std::make_shared<Save>();
+  save->identifier = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
+  save->photoPath = livePhotoContextEditingPhotoUrl();
+  save->videoPath = livePhotoContextEditingVideoUrl();
+  if (save->photoPath.empty()) return refuse("the Live Photo has no working folder");
+  removeQuietly(save->photoPath);
+  removeQuietly(save->videoPath);
+  // The still keeps the original's metadata, with the new identifier.
+  const std::optional<QVariantMap> original = ImageMetadataIO::readMetadataFromFile(photoUrl);
+  ImageMetadata stillMetadata(original.value_or(QVariantMap()));
+  stillMetadata.setLivePhotoIdentifier(QString::fromStdString(save->identifier));
+  stillMetadata.setImageOrientation(painted->orientation());
+  if (!ImageWriter::writeJpegRepresentation(*painted, kStillQuality, stillMetadata.dictionary(), save->photoPath,
+                                            &error)) {
+    removeQuietly(save->photoPath);
+    return refuse("the still could not be written: " + error);
+  }
+  std::optional<VideoAssetMetadata::Items> items = VideoAssetMetadata::readItems(videoUrl, &error);
+  save->items = VideoAssetMetadata::metadataWithLivePhotoIdentifier(items ? *items : VideoAssetMetadata::Items(),
+                                                                    save->identifier);
+  save->outputCompletion = std::move(completionHandler);
+  m_save = save;
+
+  const LivePhotoContextPtr keep = sharedAs<LivePhotoContext>();
+  exportMovie(save, movie, editingBlock, duration, photoTime, still->size().width,
+              [this, keep, save, output](const std::string& reason) {
+                if (!reason.empty()) return finishOutput(false, reason);
+                output.library->saveEditedLivePhoto(output.assetIdentifier, save->photoPath, save->videoPath,
+                                                    output.adjustmentData,
+                                                    [this, keep, save](const photos::PhotoSaveResult& result) {
+                                                      if (m_save != save) return;
+                                                      finishOutput(result.ok, result.error);
+                                                    });
+              });
+}
+
+void LivePhotoContext::finishOutput(bool success, const std::string& error) {
+  const std::shared_ptr<Save> save = std::move(m_save);
+  if (save == nullptr) return;
+  if (!success) {
+    CLog::Line("LivePhotoContext: the edit was not saved into the library: " + error);
+    removeQuietly(livePhotoContextEditingPhotoUrl());
+    removeQuietly(livePhotoContextEditingVideoUrl());
+  }
+  if (save->outputCompletion) save->outputCompletion(success, success ? std::string() : error);
+}
+
+bool LivePhotoContext::saveLivePhotoEditingToOutput(const LivePhotoEditingOutput& output) {
+  bool done = false, saved = false;
+  saveLivePhotoEditingToOutput(output, QVariantMap(), [&](bool success, const std::string&) {
+    raiseEditingCompletionBlock(success);
+    saved = success;
+    done = true;
+  });
+  tk::MainQueue::spinUntil([&] { return done; });
+  return saved;
 }
 
 void LivePhotoContext::saveLivePhotoEditingWithMetadata(const QVariantMap& metadata,

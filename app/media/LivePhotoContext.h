@@ -21,6 +21,10 @@
 // any movie frame ends the export and fails the save; a failed save leaves neither of the two edited files
 // behind (no half pair). The completion is called exactly once.
 //
+// Saving into the photo library (saveLivePhotoEditingToOutput): the same painting, the still cropped as
+// well, with the editing input's times; the pair goes to the library as an edit beside the asset's
+// original (PhotoLibrary::saveEditedLivePhoto: all of it or nothing). The completion is called exactly once.
+//
 // Threading: main thread (the painted-movie export runs on the main thread's queue, which keeps turning
 // while the waiting forms wait). raiseBlockOnMainThread and the start and completion callbacks run on the
 // main thread whatever thread asks.
@@ -38,8 +42,13 @@
 #include "app/media/MediaTime.h"
 #include "app/media/VideoAsset.h"
 #include "app/media/VideoAssetMetadata.h"
+#include "platform/photos/PhotoAdjustmentSidecar.h"
 #include "platform/toolkit/values/Image.h"
 #include "platform/toolkit/values/Object.h"
+
+namespace photos {
+class PhotoLibrary;
+}
 
 class LivePhotoContext;
 using LivePhotoContextPtr = std::shared_ptr<LivePhotoContext>;
@@ -49,6 +58,14 @@ class VideoAssetOutputController;
 struct LivePhotoEditingInput {
   LivePhotoPtr livePhoto;
   CMTime photoTime = CMTime::Zero();
+};
+
+// The photo library's editing output of the Live Photo under edit: the library, the asset whose edit this
+// is (its original stays as it is) and the adjustment data kept beside the edit.
+struct LivePhotoEditingOutput {
+  std::shared_ptr<photos::PhotoLibrary> library;
+  std::string assetIdentifier;
+  photos::PhotoAdjustmentData adjustmentData;
 };
 
 // The adjustment data kept with an edit: the format it is in and its bytes.
@@ -76,6 +93,8 @@ public:
   using EditingStartBlock = std::function<void()>;
   // The edited still's and movie's paths, both empty after a failure.
   using SaveCompletion = std::function<void(const std::string& photoPath, const std::string& videoPath)>;
+  // Whether the edit went into the library's output, and why not (empty when there is nothing to tell).
+  using OutputCompletion = std::function<void(bool success, const std::string& error)>;
 
   // The edited still's JPEG quality.
   static constexpr double kStillQuality = 0.9;
@@ -153,6 +172,18 @@ public:
   // Saves and answers the Live Photo of the two edited files; null when the save failed.
   LivePhotoPtr saveLivePhotoEditingToLivePhoto(const QVariantMap& metadata,
                                                const tk::ImagePtr& editedLivePhotoImage = nullptr);
+  // Paints the Live Photo of the editing input, still and movie, with editingBlock (and the crop, the still
+  // too) and saves the pair with a new identifier into the library's editing output: beside the asset's
+  // original with the output's adjustment data (PhotoLibrary::saveEditedLivePhoto). Without an editing
+  // input or editingBlock the completion gets NO and no error at once. Both times handed to editingBlock
+  // come from the input (the movie's duration, the still's time). The completion is called exactly once,
+  // on the main thread; after a failure nothing of the edit is left in the library's folders. No option
+  // is read yet.
+  void saveLivePhotoEditingToOutput(const LivePhotoEditingOutput& output, const QVariantMap& options,
+                                    OutputCompletion completionHandler);
+  // The same without options, returning once it completed (the main queue keeps turning meanwhile); the
+  // completion callback hears the outcome, which is also answered.
+  bool saveLivePhotoEditingToOutput(const LivePhotoEditingOutput& output);
   // Whether a save is under way.
   bool saving() const { return m_save != nullptr; }
 
@@ -164,8 +195,13 @@ public:
 
 private:
   struct Save;
-  void saveMovie();
+  // Paints the movie into save->videoPath with save->items; done gets why it failed (empty: made), in a
+  // later turn of the main queue, unless the save was finished meanwhile.
+  void exportMovie(const std::shared_ptr<Save>& save, const std::shared_ptr<VideoAsset>& movie, EditingBlock editing,
+                   CMTime duration, CMTime photoTime, double stillWidth,
+                   std::function<void(const std::string& error)> done);
   void finishSave(bool success);
+  void finishOutput(bool success, const std::string& error);
 
   struct WorkingFolder;
   // The working file of the role ("LivePhotoInfo.plist"...) in the folder; empty without a folder.

@@ -191,6 +191,15 @@ public:
   // application's album: both copied there atomically under unique names made from their own, and indexed
   // together; both or neither. The completion gets the still as the asset and the movie as pairedVideo.
   void saveLivePhoto(std::string photoPath, std::string videoPath, SaveCompletion completion);
+  // Saves an edit of a Live Photo (or of a still): the edited still and its movie (the files at photoPath
+  // and videoPath, left as they were, which share a Live Photo identifier of their own) beside the
+  // original's still, which stays as it was, with the adjustment data in a sidecar beside the edited still,
+  // as saveEditedVersion keeps it. All three or none: each is written whole under a hidden staging name
+  // beside its place and moved into place only once all three are written; on a failure what was staged or
+  // already moved goes again. The completion gets the edited still as the asset and its movie as
+  // pairedVideo.
+  void saveEditedLivePhoto(const std::string& originalIdentifier, std::string photoPath, std::string videoPath,
+                           PhotoAdjustmentData adjustment, SaveCompletion completion);
 
   // An asset "is edited" when it has edited versions: files of its folder whose sidecar names its file as
   // the original. An edited version itself reverts to the original its sidecar names. The index keeps no

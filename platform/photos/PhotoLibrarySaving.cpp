@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <utility>
 
@@ -28,6 +29,7 @@ namespace {
 
 using QV::Foundation::CLog;
 using QV::Foundation::CMainQueue;
+using QV::Foundation::QVAtomicFile;
 using QV::Foundation::QVFileUtility;
 
 PhotoSaveResult SaveFailure(std::string error, bool transient = false) {
@@ -343,6 +345,121 @@ void PhotoLibrary::saveLivePhoto(std::string photoPath, std::string videoPath, S
       for (const std::string& made : {still.target, movie.target})
         if (!made.empty()) std::filesystem::remove(made, code);
       request->finish(written.size() == 2 ? SaveFailure(error, true) : std::move(result));
+      return;
+    }
+    result = PhotoSaveResult{true, saved->front(), {}, false, {}, {}};
+    result.pairedVideo = saved->back();
+    request->finish(std::move(result));
+  });
+}
+
+void PhotoLibrary::saveEditedLivePhoto(const std::string& originalIdentifier, std::string photoPath,
+                                       std::string videoPath, PhotoAdjustmentData adjustment,
+                                       SaveCompletion completion) {
+  auto request = StartSave(std::move(completion), m_configuration.requestTimeout);
+  post([this, request, originalIdentifier, photoPath = std::move(photoPath), videoPath = std::move(videoPath),
+        adjustment = std::move(adjustment)]() mutable {
+    if (!m_index->isOpen()) {
+      request->finish(SaveFailure("the library is not open"));
+      return;
+    }
+    const std::optional<PhotoAsset> original = m_index->asset(originalIdentifier);
+    if (!original) {
+      request->finish(SaveFailure("no such asset"));
+      return;
+    }
+    if (photoFileType(photoPath) != PhotoFileType::Still || photoFileType(videoPath) != PhotoFileType::Movie) {
+      request->finish(SaveFailure("a Live Photo is a still and a movie: " + photoPath + ", " + videoPath));
+      return;
+    }
+    const std::filesystem::path source(original->path);
+    adjustment.originalFileName = source.filename().string();
+    const std::optional<std::vector<std::uint8_t>> sidecar = PhotoAdjustmentSidecar::encode(adjustment);
+    if (!sidecar) {
+      request->finish(SaveFailure("the adjustment data is too large"));
+      return;
+    }
+    std::optional<std::vector<std::uint8_t>> still = ReadWhole(photoPath, UINTMAX_MAX);
+    std::optional<std::vector<std::uint8_t>> movie = still ? ReadWhole(videoPath, UINTMAX_MAX) : std::nullopt;
+    if (!still || !movie) {
+      const int failure = errno;
+      request->finish(SaveFailure("the edit to save cannot be read: " + (still ? videoPath : photoPath),
+                                  isTransientFileError(failure)));
+      return;
+    }
+
+    // The places, reserved beside the original: "<name> (edited).<still's extension>" and the movie of the
+    // same stem, and the sidecar of the still.
+    const std::string stillExtension = std::filesystem::path(photoPath).extension().string();
+    const std::string movieExtension = std::filesystem::path(videoPath).extension().string();
+    const std::string stillName = sanitizedFileName(source.stem().string() + " (edited)" + stillExtension,
+                                                    stillExtension.empty() ? "jpg" : stillExtension.substr(1));
+    const std::string stillTarget = QVFileUtility::uniqueFilename((source.parent_path() / stillName).string());
+    const std::string movieTarget =
+        stillTarget.empty() ? std::string()
+                            : QVFileUtility::uniqueFilename(
+                                  std::filesystem::path(stillTarget).replace_extension(movieExtension).string());
+    std::error_code code;
+    const auto release = [&] {
+      for (const std::string& made : {stillTarget, movieTarget})
+        if (!made.empty()) std::filesystem::remove(made, code);
+    };
+    if (stillTarget.empty() || movieTarget.empty()) {
+      release();
+      request->finish(SaveFailure("no file can be made beside " + original->path));
+      return;
+    }
+
+    // Staged: all three written whole under their partial names before any takes its place.
+    struct Staged {
+      std::string target;
+      const std::vector<std::uint8_t>* bytes;
+      std::unique_ptr<QVAtomicFile> file;
+    };
+    std::vector<Staged> staged;
+    staged.push_back({stillTarget, &*still, nullptr});
+    staged.push_back({movieTarget, &*movie, nullptr});
+    staged.push_back({stillTarget + PhotoAdjustmentSidecar::kSuffix, &*sidecar, nullptr});
+    PhotoSaveResult result;
+    bool written = true;
+    for (Staged& file : staged) {
+      int failure = WriteFaultFor(file.target);
+      std::string error;
+      if (failure == 0) {
+        errno = 0;
+        file.file = std::make_unique<QVAtomicFile>(file.target);
+        if (file.file->write(file.bytes->data(), file.bytes->size()) && file.file->finish()) continue;
+        failure = errno;
+        error = file.file->error();
+      } else {
+        error = std::strerror(failure);
+      }
+      CLog::Format("Photo library: %s could not be written (%s)", file.target.c_str(), error.c_str());
+      result = SaveFailure(error, isTransientFileError(failure));
+      written = false;
+      break;
+    }
+    // Moved into place, the sidecar last: only a whole pair is ever named an edit.
+    std::size_t moved = 0;
+    for (; written && moved < staged.size(); ++moved) {
+      if (staged[moved].file->commit()) continue;
+      result = SaveFailure(staged[moved].file->error());
+      CLog::Format("Photo library: %s could not be moved into place (%s)", staged[moved].target.c_str(),
+                   result.error.c_str());
+      written = false;
+    }
+    std::string error;
+    const std::optional<std::vector<PhotoAsset>> saved =
+        written ? indexSavedFiles({stillTarget, movieTarget}, error) : std::nullopt;
+    if (!saved) {
+      // Nothing of the edit stays: the staged files go with their objects, the moved ones and the
+      // reservations here.
+      staged.clear();
+      std::filesystem::remove(stillTarget + PhotoAdjustmentSidecar::kSuffix, code);
+      release();
+      CLog::Format("Photo library: the edit of %s could not be saved (%s)", original->path.c_str(),
+                   written ? error.c_str() : result.error.c_str());
+      request->finish(written ? SaveFailure(error, true) : std::move(result));
       return;
     }
     result = PhotoSaveResult{true, saved->front(), {}, false, {}, {}};

@@ -11,11 +11,18 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,11 +31,13 @@
 #include "app/media/ImageMetadataIO.h"
 #include "app/media/ImageWriter.h"
 #include "app/media/LivePhotoContext.h"
+#include "app/media/LivePhotoReader.h"
 #include "app/media/VideoAssetMetadata.h"
 #include "app/media/VideoAssetReader.h"
 #include "app/media/tests/Exiftool.h"
 #include "app/media/testsupport/MovieFixtures.h"
 #include "foundation/QVFileUtility.h"
+#include "platform/photos/PhotoLibrary.h"
 #include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 
@@ -511,6 +520,294 @@ TEST_F(LivePhotoSavingTest, TheExportCallbackMakesTheMovie) {
   EXPECT_EQ(painter.movieFrames, 0);
   EXPECT_EQ(Probe(video, "v:0", "width,height"), "32,16");
   EXPECT_EQ(outcomes, (std::vector<bool>{false, true}));
+}
+
+// Runs call on this thread and fails the whole program (rather than hang it) when it has not returned
+// within the limit: for the waiting forms, which have no limit of their own.
+template <class Call>
+void ReturnsWithin(std::chrono::seconds limit, const char* what, Call call) {
+  std::mutex mutex;
+  std::condition_variable returned;
+  bool done = false;
+  std::thread watchdog([&] {
+    std::unique_lock lock(mutex);
+    if (!returned.wait_for(lock, limit, [&] { return done; })) {
+      std::fprintf(stderr, "%s did not return within %lld s\n", what, static_cast<long long>(limit.count()));
+      std::abort();
+    }
+  });
+  call();
+  {
+    std::lock_guard lock(mutex);
+    done = true;
+  }
+  returned.notify_all();
+  watchdog.join();
+}
+
+// Every way a save is refused before its movie: the caller's completion once with nothing, the completion
+// callback once with NO, no edited still left, and the waiting forms return. (Each refusal after the
+// start used to call an emptied completion, so the waiting forms waited for ever.)
+TEST_F(LivePhotoSavingTest, EveryRefusalCompletesOnceWithNothing) {
+  struct Case {
+    const char* name;
+    // Breaks the context (or its painter) the way of the case.
+    std::function<void(LivePhotoContext&, InvertingPainter&)> breakIt;
+    bool started;
+  };
+  const auto failStill = [](InvertingPainter& painter, bool withError) {
+    return [&painter, withError](const LivePhotoFrame& frame, std::string* error, CMTime, CMTime) -> tk::ImagePtr {
+      painter.types.push_back(frame.type);
+      if (frame.type == LivePhotoFrame::kPhotoFrame) {
+        if (withError) *error = "the still failed";
+        return withError ? frame.image : nullptr;
+      }
+      return frame.image;
+    };
+  };
+  const std::vector<Case> cases = {
+      {"no Live Photo", [](LivePhotoContext& c, InvertingPainter&) { c.livePhoto = nullptr; }, false},
+      {"no editing callback", [](LivePhotoContext& c, InvertingPainter&) { c.editingBlock = nullptr; }, false},
+      {"an unreadable movie",
+       [this](LivePhotoContext& c, InvertingPainter&) {
+         QFile garbage(QString::fromStdString(path("garbage.mov")));
+         ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+         garbage.write("not a movie at all");
+         garbage.close();
+         c.videoUrl = path("garbage.mov");
+       },
+       true},
+      {"a missing movie", [this](LivePhotoContext& c, InvertingPainter&) { c.videoUrl = path("gone.mov"); }, true},
+      {"an unreadable still",
+       [this](LivePhotoContext& c, InvertingPainter&) {
+         QFile garbage(QString::fromStdString(path("garbage.jpg")));
+         ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+         garbage.write("not a picture at all");
+         garbage.close();
+         c.photoUrl = path("garbage.jpg");
+       },
+       true},
+      {"an error on the still",
+       [&](LivePhotoContext& c, InvertingPainter& painter) { c.editingBlock = failStill(painter, true); }, true},
+      {"no painted still",
+       [&](LivePhotoContext& c, InvertingPainter& painter) { c.editingBlock = failStill(painter, false); }, true},
+      {"a still that cannot be written",
+       [](LivePhotoContext& c, InvertingPainter&) {
+         // A folder (not empty, so it is not removed) where the edited still goes.
+         std::filesystem::create_directories(c.livePhotoContextEditingPhotoUrl() + "/in-the-way");
+       },
+       true},
+  };
+  for (const Case& test : cases) {
+    for (const bool waiting : {false, true}) {
+      SCOPED_TRACE(std::string(test.name) + (waiting ? ", waiting form" : ", asynchronous form"));
+      InvertingPainter painter;
+      int starts = 0;
+      std::vector<bool> outcomes;
+      const LivePhotoContextPtr context = editingContext(painter, &starts, &outcomes);
+      ASSERT_NE(context, nullptr);
+      test.breakIt(*context, painter);
+      std::vector<std::pair<std::string, std::string>> answers;
+      const auto record = [&](const std::string& photo, const std::string& video) { answers.emplace_back(photo, video); };
+      if (waiting) {
+        ReturnsWithin(30s, "saveLivePhotoEditingWithMetadata",
+                      [&] { context->saveLivePhotoEditingWithMetadata(QVariantMap(), record); });
+      } else {
+        context->saveLivePhotoEditingWithMetadataAsync(QVariantMap(), record);
+        EXPECT_TRUE(tk::MainQueue::spinUntil([&] { return !answers.empty(); }, 30s));
+      }
+      tk::MainQueue::drain();
+      ASSERT_EQ(answers.size(), 1u);
+      EXPECT_EQ(answers.front(), (std::pair<std::string, std::string>{"", ""}));
+      EXPECT_EQ(outcomes, std::vector<bool>{false});
+      EXPECT_EQ(starts, test.started ? 1 : 0);
+      EXPECT_EQ(painter.movieFrames, 0);
+      std::error_code code;
+      EXPECT_FALSE(std::filesystem::is_regular_file(context->livePhotoContextEditingPhotoUrl(), code));
+      EXPECT_FALSE(exists(context->livePhotoContextEditingVideoUrl()));
+      EXPECT_FALSE(context->saving());
+      // The Live Photo form answers nothing, and returns.
+      outcomes.clear();
+      LivePhotoPtr saved = LivePhoto::make("x", "y");
+      ReturnsWithin(30s, "saveLivePhotoEditingToLivePhoto",
+                    [&] { saved = context->saveLivePhotoEditingToLivePhoto(QVariantMap()); });
+      EXPECT_EQ(saved, nullptr);
+      EXPECT_EQ(outcomes, std::vector<bool>{false});
+    }
+  }
+}
+
+// --- Saving an edit into the photo library ---
+
+class LivePhotoOutputTest : public LivePhotoSavingTest {
+protected:
+  void SetUp() override {
+    LivePhotoSavingTest::SetUp();
+    pictures = path("Pictures");
+    std::filesystem::create_directories(pictures);
+    // The library's Live Photo: a camera pair copied in as IMG.jpg and IMG.mov.
+    const LivePhotoPtr camera = makePair("camera");
+    std::filesystem::copy_file(camera->photoPath(), pictures + "/IMG.jpg");
+    std::filesystem::copy_file(camera->videoPath(), pictures + "/IMG.mov");
+    photos::PhotoLibraryConfiguration configuration;
+    configuration.folders = {pictures};
+    configuration.databasePath = path("data/library.sqlite");
+    configuration.watchFolders = false;
+    configuration.metadataReader = [](const std::string& file, photos::PhotoAssetKind kind) {
+      photos::PhotoMetadataFacts facts;
+      facts.contentIdentifier = (kind == photos::PhotoAssetKind::Movie ? LivePhotoReader::movieIdentifier(file)
+                                                                        : LivePhotoReader::stillIdentifier(file))
+                                    .value_or("");
+      return std::optional<photos::PhotoMetadataFacts>(facts);
+    };
+    library = std::make_shared<photos::PhotoLibrary>(configuration);
+    std::optional<photos::PhotoIndexingResult> indexed;
+    library->open({}, [&](const photos::PhotoIndexingResult& result) { indexed = result; });
+    ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return indexed.has_value(); }, 30s));
+    ASSERT_TRUE(indexed->ok) << indexed->error;
+    const std::optional<photos::PhotoAsset> asset = library->index().assetAtPath(pictures + "/IMG.jpg");
+    ASSERT_TRUE(asset.has_value());
+    output = LivePhotoEditingOutput{library, asset->localIdentifier, {"com.quorvane.dabwork", "1.0", "", {1, 2, 3}}};
+  }
+  void TearDown() override {
+    photos::PhotoLibrary::setWriteFaultForTesting({});
+    library.reset();
+    LivePhotoSavingTest::TearDown();
+  }
+
+  // An editing context of the library's Live Photo, its still at half a second into the movie.
+  LivePhotoContextPtr outputContext(InvertingPainter& painter, int* starts, std::vector<bool>* outcomes) {
+    auto input = std::make_shared<LivePhotoEditingInput>();
+    input->livePhoto = LivePhoto::make(pictures + "/IMG.jpg", pictures + "/IMG.mov", kOldIdentifier);
+    input->photoTime = CMTime::Make(300, 600);
+    LivePhotoContextPtr made;
+    LivePhotoContext::livePhotoContextWithLivePhotoInput(
+        input, nullptr, [&](const LivePhotoContextPtr& context, const std::string&) { made = context; });
+    if (made == nullptr) return nullptr;
+    return LivePhotoContext::livePhotoContextWithEditingBlock(
+        painter.block(), nullptr, [starts] { ++*starts; },
+        [outcomes](bool success, const std::string&) { outcomes->push_back(success); }, made);
+  }
+
+  std::vector<std::string> folder() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(pictures))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  std::string pictures;
+  std::shared_ptr<photos::PhotoLibrary> library;
+  LivePhotoEditingOutput output;
+};
+
+TEST_F(LivePhotoOutputTest, ThePaintedPairIsSavedBesideTheOriginal) {
+  InvertingPainter painter;
+  int starts = 0;
+  std::vector<bool> outcomes;
+  const LivePhotoContextPtr context = outputContext(painter, &starts, &outcomes);
+  ASSERT_NE(context, nullptr);
+  const std::string originalStill = contentOf(pictures + "/IMG.jpg"), originalMovie = contentOf(pictures + "/IMG.mov");
+  bool saved = false;
+  ReturnsWithin(60s, "saveLivePhotoEditingToOutput", [&] { saved = context->saveLivePhotoEditingToOutput(output); });
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(outcomes, std::vector<bool>{true});
+  EXPECT_EQ(starts, 1);
+  EXPECT_FALSE(context->saving());
+
+  // The still first, then every movie frame, with the input's times.
+  ASSERT_FALSE(painter.types.empty());
+  EXPECT_EQ(painter.types.front(), 0);
+  EXPECT_EQ(painter.movieFrames, 4);
+  for (double t : painter.photoTimes) EXPECT_DOUBLE_EQ(t, 0.5);
+  for (double t : painter.durations) EXPECT_GT(t, 0.0);
+
+  // The original as it was; the edit beside it, a pair of its own with the adjustment data.
+  EXPECT_EQ(folder(), (std::vector<std::string>{"IMG (edited).jpg", "IMG (edited).jpg.adjustments",
+                                                "IMG (edited).mov", "IMG.jpg", "IMG.mov"}));
+  EXPECT_EQ(contentOf(pictures + "/IMG.jpg"), originalStill);
+  EXPECT_EQ(contentOf(pictures + "/IMG.mov"), originalMovie);
+  const std::string still = pictures + "/IMG (edited).jpg", movie = pictures + "/IMG (edited).mov";
+  const std::optional<std::string> identifier = LivePhotoReader::stillIdentifier(still);
+  ASSERT_TRUE(identifier.has_value());
+  EXPECT_NE(*identifier, kOldIdentifier);
+  EXPECT_EQ(LivePhotoReader::movieIdentifier(movie), identifier);
+  EXPECT_TRUE(tk::testing::colorNear(QImage(QString::fromStdString(still)).pixelColor(32, 24), QColor(55, 215, 215), 12));
+  EXPECT_EQ(Probe(movie, "v:0", "width,height,nb_read_frames"), "64,32,4");
+  const std::optional<photos::PhotoAsset> edited = library->index().assetAtPath(still);
+  ASSERT_TRUE(edited.has_value());
+  const std::optional<photos::PhotoAdjustmentData> adjustment = library->adjustmentData(*edited);
+  ASSERT_TRUE(adjustment.has_value());
+  EXPECT_EQ(adjustment->originalFileName, "IMG.jpg");
+  EXPECT_EQ(adjustment->formatIdentifier, "com.quorvane.dabwork");
+  EXPECT_EQ(adjustment->data, (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
+TEST_F(LivePhotoOutputTest, WithoutAnEditingInputTheCompletionGetsNoAtOnce) {
+  const LivePhotoContextPtr context = contextFor(makePair("camera2"));
+  ASSERT_NE(context, nullptr);
+  context->editingBlock = [](const LivePhotoFrame& frame, std::string*, CMTime, CMTime) { return frame.image; };
+  std::vector<std::pair<bool, std::string>> answers;
+  context->saveLivePhotoEditingToOutput(output, QVariantMap(), [&](bool success, const std::string& error) {
+    answers.emplace_back(success, error);
+  });
+  EXPECT_EQ(answers, (std::vector<std::pair<bool, std::string>>{{false, ""}}));
+  EXPECT_EQ(folder(), (std::vector<std::string>{"IMG.jpg", "IMG.mov"}));
+}
+
+// A failure part way (a file of the edit that cannot be written, a movie frame that cannot be painted)
+// leaves nothing of the edit in the library's folder or the working folder and is told once, with why.
+TEST_F(LivePhotoOutputTest, AFailurePartWayLeavesNothingAndIsToldOnce) {
+  struct Case {
+    const char* name;
+    const char* faultyFile;  // the end of the name whose write fails; none when null
+    int failOnMovieFrame;
+  };
+  const std::vector<Case> cases = {
+      {"a movie that cannot be written", ".mov", -1},
+      {"a sidecar that cannot be written", ".adjustments", -1},
+      {"a movie frame that cannot be painted", nullptr, 2},
+  };
+  for (const Case& test : cases) {
+    for (const bool waiting : {false, true}) {
+      SCOPED_TRACE(std::string(test.name) + (waiting ? ", waiting form" : ", asynchronous form"));
+      InvertingPainter painter;
+      painter.failOnMovieFrame = test.failOnMovieFrame;
+      int starts = 0;
+      std::vector<bool> outcomes;
+      const LivePhotoContextPtr context = outputContext(painter, &starts, &outcomes);
+      ASSERT_NE(context, nullptr);
+      const std::string faulty = test.faultyFile != nullptr ? test.faultyFile : "";
+      photos::PhotoLibrary::setWriteFaultForTesting(
+          [faulty](const std::string& file) { return !faulty.empty() && file.ends_with(faulty) ? ENOSPC : 0; });
+      std::vector<std::pair<bool, std::string>> answers;
+      if (waiting) {
+        bool saved = true;
+        ReturnsWithin(60s, "saveLivePhotoEditingToOutput",
+                      [&] { saved = context->saveLivePhotoEditingToOutput(output); });
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(outcomes, std::vector<bool>{false});
+      } else {
+        context->saveLivePhotoEditingToOutput(output, QVariantMap(), [&](bool success, const std::string& error) {
+          answers.emplace_back(success, error);
+        });
+        EXPECT_TRUE(tk::MainQueue::spinUntil([&] { return !answers.empty(); }, 30s));
+        tk::MainQueue::drain();
+        ASSERT_EQ(answers.size(), 1u);
+        EXPECT_FALSE(answers.front().first);
+        EXPECT_FALSE(answers.front().second.empty());
+        // Only the waiting form tells the completion callback.
+        EXPECT_TRUE(outcomes.empty());
+      }
+      photos::PhotoLibrary::setWriteFaultForTesting({});
+      EXPECT_EQ(starts, 1);
+      EXPECT_FALSE(context->saving());
+      EXPECT_EQ(folder(), (std::vector<std::string>{"IMG.jpg", "IMG.mov"}));
+      EXPECT_FALSE(exists(context->livePhotoContextEditingPhotoUrl()));
+      EXPECT_FALSE(exists(context->livePhotoContextEditingVideoUrl()));
+    }
+  }
 }
 
 }  // namespace

@@ -891,6 +891,78 @@ TEST_F(PhotoLibraryTest, ALivePhotoIsSavedAsBothFilesOrNeither) {
             2);
 }
 
+TEST_F(PhotoLibraryTest, ALivePhotoEditIsSavedBesideItsOriginalWholeOrNotAtAll) {
+  identifiers = {{"IMG_9.jpg", "OLD"}, {"IMG_9.mov", "OLD"}};
+  ASSERT_TRUE(writePicture(pictures + "/IMG_9.jpg", 30, 20));
+  WriteJunk(pictures + "/IMG_9.mov", 200);
+  ASSERT_TRUE(writePicture(root + "/edit.jpg", 30, 20, QColor(10, 200, 30)));
+  WriteJunk(root + "/edit.mov", 300);
+  const std::vector<std::uint8_t> originalStill = FileBytes(pictures + "/IMG_9.jpg");
+  const std::vector<std::uint8_t> originalMovie = FileBytes(pictures + "/IMG_9.mov");
+  PhotoLibrary library(configuration());
+  ASSERT_TRUE(open(library).ok);
+  const std::string id = library.index().assetAtPath(pictures + "/IMG_9.jpg")->localIdentifier;
+  const PhotoAdjustmentData adjustment{"com.quorvane.dabwork", "1.0", "", {4, 5, 6}};
+  const auto folder = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(pictures))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const auto save = [&](const std::string& still, const std::string& movie) {
+    std::optional<PhotoSaveResult> saved;
+    int calls = 0;
+    library.saveEditedLivePhoto(id, still, movie, adjustment, [&](const PhotoSaveResult& done) {
+      saved = done;
+      ++calls;
+    });
+    EXPECT_TRUE(waitUntil([&] { return saved.has_value(); }));
+    QV::Foundation::CMainQueue::Shared().RunPending();
+    EXPECT_EQ(calls, 1);
+    return saved.value_or(PhotoSaveResult{});
+  };
+
+  // A write that fails at any of the three files leaves nothing of the edit, staged files included.
+  for (const char* failing : {".jpg", ".mov", ".adjustments"}) {
+    SCOPED_TRACE(failing);
+    PhotoLibrary::setWriteFaultForTesting(
+        [failing](const std::string& path) { return path.ends_with(failing) ? ENOSPC : 0; });
+    const PhotoSaveResult failed = save(root + "/edit.jpg", root + "/edit.mov");
+    PhotoLibrary::setWriteFaultForTesting({});
+    EXPECT_FALSE(failed.ok);
+    EXPECT_FALSE(failed.error.empty());
+    EXPECT_EQ(folder(), (std::vector<std::string>{"IMG_9.jpg", "IMG_9.mov"}));
+  }
+  // Not a still and a movie, or an unknown asset: refused, nothing written.
+  EXPECT_FALSE(save(root + "/edit.mov", root + "/edit.jpg").ok);
+  std::optional<PhotoSaveResult> unknown;
+  library.saveEditedLivePhoto("nobody", root + "/edit.jpg", root + "/edit.mov", adjustment,
+                              [&](const PhotoSaveResult& done) { unknown = done; });
+  ASSERT_TRUE(waitUntil([&] { return unknown.has_value(); }));
+  EXPECT_FALSE(unknown->ok);
+  EXPECT_EQ(folder(), (std::vector<std::string>{"IMG_9.jpg", "IMG_9.mov"}));
+
+  // The whole edit: the still and its movie beside the original, the sidecar naming the original.
+  const PhotoSaveResult saved = save(root + "/edit.jpg", root + "/edit.mov");
+  ASSERT_TRUE(saved.ok) << saved.error;
+  EXPECT_EQ(saved.asset.path, pictures + "/IMG_9 (edited).jpg");
+  ASSERT_TRUE(saved.pairedVideo.has_value());
+  EXPECT_EQ(saved.pairedVideo->path, pictures + "/IMG_9 (edited).mov");
+  EXPECT_EQ(folder(), (std::vector<std::string>{"IMG_9 (edited).jpg", "IMG_9 (edited).jpg.adjustments",
+                                                "IMG_9 (edited).mov", "IMG_9.jpg", "IMG_9.mov"}));
+  EXPECT_EQ(FileBytes(saved.asset.path), FileBytes(root + "/edit.jpg"));
+  EXPECT_EQ(FileBytes(saved.pairedVideo->path), FileBytes(root + "/edit.mov"));
+  EXPECT_EQ(FileBytes(pictures + "/IMG_9.jpg"), originalStill);
+  EXPECT_EQ(FileBytes(pictures + "/IMG_9.mov"), originalMovie);
+  const std::optional<PhotoAdjustmentData> readBack = library.adjustmentData(saved.asset);
+  ASSERT_TRUE(readBack.has_value());
+  EXPECT_EQ(readBack->originalFileName, "IMG_9.jpg");
+  EXPECT_EQ(readBack->data, adjustment.data);
+  EXPECT_EQ(library.editedVersions(*library.asset(id)), std::vector<std::string>{saved.asset.path});
+  EXPECT_TRUE(std::filesystem::exists(root + "/edit.mov")) << "the sources stay";
+}
+
 TEST_F(PhotoLibraryTest, TheMetadataReaderGivesDatePlaceSizeAndDuration) {
   ASSERT_TRUE(writePicture(pictures + "/shot.jpg", 40, 30));
   ASSERT_TRUE(writePicture(pictures + "/plain.png", 20, 10));
