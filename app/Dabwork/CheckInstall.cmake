@@ -1,5 +1,5 @@
 # Installs the build into a folder of its own (DESTDIR) and checks what arrived: the program, its
-# libraries, the plug-in, the generated resources, the command and the desktop files; nothing of the
+# libraries, the plug-in, the generated resources, the command, the desktop files and the user guide; nothing of the
 # build itself (no CMake files, test program or static library); with STRIP, no debugging sections.
 # cmake -DBUILD_DIR=... -DSTAGE=... -DOBJDUMP=... [-DSTRIP=ON] -P CheckInstall.cmake
 
@@ -23,7 +23,7 @@ set(problems "")
 foreach(expected
     lib/dabwork/Dabwork lib/dabwork/plugins/libDeskBridge.so bin/dabwork bin/dabwork-thumbnailer
     share/applications/dabwork.desktop share/icons/hicolor/scalable/apps/dabwork.svg
-    share/mime/packages/dabwork.xml share/thumbnailers/dabwork.thumbnailer)
+    share/mime/packages/dabwork.xml share/thumbnailers/dabwork.thumbnailer share/doc/dabwork/README.md)
   if(NOT EXISTS "${root}/${expected}")
     string(APPEND problems "missing: ${expected}\n")
   endif()
@@ -58,7 +58,7 @@ endif()
 foreach(path IN LISTS installed)
   if(path MATCHES "CMakeFiles|\\.cmake$|\\.a$|\\.o$|Tests$|Generator$|CTestTestfile|/batches/")
     string(APPEND problems "a file of the build: ${path}\n")
-  elseif(NOT path MATCHES "^(lib/dabwork/|bin/dabwork(-thumbnailer)?$|share/(applications|icons|mime|thumbnailers)/)")
+  elseif(NOT path MATCHES "^(lib/dabwork/|bin/dabwork(-thumbnailer)?$|share/(applications|icons|mime|thumbnailers)/|share/doc/dabwork/README\\.md$)")
     string(APPEND problems "out of place: ${path}\n")
   endif()
 endforeach()

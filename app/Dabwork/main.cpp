@@ -4,7 +4,7 @@
 // the last quit, then greets the user (the welcome screen, the what's-new sheet); a "dabwork:" link or a
 // quick action of the desktop entry goes to the home screen's entries from outside. When the program
 // already runs, a start with a file, a link or a quick action hands it to the running window and ends
-// (InstanceHandOver). A start that goes on to the window removes what saves killed part way left in the
+// (InstanceHandOver); a start for a new window (--new-window, File > New Window) opens a window of its own. A start that goes on to the window removes what saves killed part way left in the
 // folders where projects are kept (ProjectController::removeAbandonedSavesAtStart, on a worker thread).
 
 #include <QApplication>
@@ -38,6 +38,7 @@
 #include "app/shell/PigmoraMacAppController.h"
 #include "app/shell/ProjectController.h"
 #include "app/shell/StateController.h"
+#include "app/shell/UserGuide.h"
 #include "app/shell/WindowFileCommands.h"
 #include "app/utilities/DeviceUtility.h"
 #include "foundation/QVFileUtility.h"
@@ -96,7 +97,7 @@ std::optional<int> endBeforeWindow(const LaunchOptions& options, const InstanceH
     std::fprintf(stderr, "Dabwork: not opening %s: only dabwork: links and local files are opened\n", qUtf8Printable(link));
   }
   if (!options.refused.isEmpty() && !options.hasRequest()) return 2;
-  if (!options.hasRequest()) return std::nullopt;
+  if (!options.handsOverToRunningProgram()) return std::nullopt;
   switch (InstanceHandOver::handOver(handOver.socketPath(), options)) {
     case InstanceHandOver::Result::Taken:
       return 0;
@@ -217,6 +218,9 @@ int main(int argc, char** argv) {
   // Help > Dabwork Help shows the help cards of the screen in view.
   EditingHelpCommand help(*delegate.window());
   help.handOnTo(controller);
+  // Help > Support opens the user guide installed with the program.
+  SupportCommand support;
+  support.handOnTo(controller);
   PigmoraViewController& home = *screens->homeScreen();
   connectHomeScreen(home, delegate, controller, fileCommands, photoLibraryImport, cameraImport, application);
   QObject::connect(&application, &QCoreApplication::aboutToQuit, [&controller] { controller.applicationWillTerminate(); });
@@ -237,7 +241,7 @@ int main(int argc, char** argv) {
     // A file opened at launch is what the user came for: no welcome screen over it.
     controller.setShouldDismissSplash(true);
     delegate.openFile(options.fileToOpen);
-  } else {
+  } else if (options.restoresKeptWork()) {
     controller.restoreStateAtStart();
   }
   // The start-up screens: the welcome screen on the first start, else this version's news when they are

@@ -39,6 +39,8 @@ LaunchOptions LaunchOptions::parse(const QStringList& arguments) {
         options.showHelp = true;
       } else if (argument == "-v" || argument == "--version") {
         options.showVersion = true;
+      } else if (argument == QLatin1String(kNewWindowOption)) {
+        options.newWindow = true;
       } else if (argument.startsWith(QLatin1String(kShortcutOption)) && options.shortcut.isEmpty() &&
                  !shortcutForWord(argument.mid(qsizetype(qstrlen(kShortcutOption)))).isEmpty()) {
         options.shortcut = shortcutForWord(argument.mid(qsizetype(qstrlen(kShortcutOption))));
@@ -85,9 +87,11 @@ QString LaunchOptions::usage() {
       "                          picture); links of other schemes are refused\n"
       "  --shortcut=load-photo   start with the photo library (Load Photo)\n"
       "  --shortcut=take-photo   start with the camera (Take Photo)\n"
+      "  --new-window            open a window of its own, even while Dabwork is running\n"
       "  --                      every argument after it is a file, even one that looks like a link\n"
       "  -h, --help              show this text\n"
       "  -v, --version           show the version\n"
       "\n"
-      "When Dabwork is already running, the file, link or shortcut goes to its window and this start ends.\n");
+      "When Dabwork is already running, the file, link or shortcut goes to its window and this start ends\n"
+      "(not with --new-window).\n");
 }

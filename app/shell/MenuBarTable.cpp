@@ -44,6 +44,7 @@ const std::vector<MenuEntry>& entries() {
     return MenuEntry{menu, group, submenu, identifier, CommandTable::commandFor(sends ? sends : identifier), shown};
   };
   static const std::vector<MenuEntry> table{
+      item(kFileMenu, kNewWindowGroup, false, kNewWindow),
       item(kFileMenu, kProjectOpenGroup, false, kNewProject),
       item(kFileMenu, kProjectOpenGroup, false, kOpenProject),
       item(kFileMenu, kProjectOpenGroup, false, kOpenRecentMenu),

@@ -48,6 +48,7 @@ constexpr std::array<CommandRow, kMenuCommandCount> kRows{{
     {C::ShowHelp, "showHelp", kShowHelp, std::nullopt},
     {C::ShowSupport, "showSupport", kSupport, std::nullopt},
     {C::ShowCrossPlatform, "showCrossPlatform", nullptr, std::nullopt},
+    {C::NewWindow, "newWindow", kNewWindow, std::nullopt},
 }};
 
 constexpr bool inCommandOrder() {

@@ -47,9 +47,10 @@ enum class MenuCommand {
   ShowHelp,
   ShowSupport,
   ShowCrossPlatform,
+  NewWindow,
 };
 
-inline constexpr std::size_t kMenuCommandCount = static_cast<std::size_t>(MenuCommand::ShowCrossPlatform) + 1;
+inline constexpr std::size_t kMenuCommandCount = static_cast<std::size_t>(MenuCommand::NewWindow) + 1;
 
 // The File menu's commands that the window runs with handlers of its own (AppWindow::FileCommand): all but
 // Open Photo and Quit.

@@ -14,6 +14,7 @@ inline constexpr const char* kViewMenu = "View";
 inline constexpr const char* kHelpMenu = "Help";
 
 // --- Groups and submenus ---
+inline constexpr const char* kNewWindowGroup = "New Window";
 inline constexpr const char* kProjectOpenGroup = "Project Open";
 inline constexpr const char* kProjectGroup = "Project";
 inline constexpr const char* kImportMenu = "Import";
@@ -33,6 +34,7 @@ inline constexpr const char* kSupportGroup = "Support";
 inline constexpr const char* kOpenRecentMenu = "Open Recent";
 
 // --- File ---
+inline constexpr const char* kNewWindow = "New Window";
 inline constexpr const char* kNewProject = "New Project";
 inline constexpr const char* kOpenProject = "Open Project...";
 inline constexpr const char* kOpenPhoto = "Open Photo...";

@@ -1,5 +1,8 @@
 #include "app/shell/PigmoraMacAppController.h"
 
+#include <QCoreApplication>
+#include <QProcess>
+
 #include <any>
 #include <cmath>
 
@@ -9,6 +12,7 @@
 #include "app/shell/AppStateKeeper.h"
 #include "app/shell/DeskBridge.h"
 #include "app/shell/KeyTable.h"
+#include "app/shell/LaunchOptions.h"
 #include "app/shell/PigmoraAppSettings.h"
 #include "app/shell/ProjectController.h"
 #include "app/shell/MenuBarTable.h"
@@ -433,7 +437,8 @@ bool PigmoraMacAppController::hasOwnMenuCommand(MenuCommand command) const {
     case MenuCommand::ViewShowHideAdjustments:
     case MenuCommand::ViewShowHideCompare:
     case MenuCommand::EditAddFavorite:
-    case MenuCommand::EditRemoveFavorite: return true;
+    case MenuCommand::EditRemoveFavorite:
+    case MenuCommand::NewWindow: return true;
     default: return false;
   }
 }
@@ -450,6 +455,7 @@ bool PigmoraMacAppController::runOwnMenuCommand(MenuCommand command) {
     case MenuCommand::ViewShowHideStyles: stylesSelected(); return true;
     case MenuCommand::ViewShowHideAdjustments: adjustmentsSelected(); return true;
     case MenuCommand::ViewShowHideCompare: viewShowHideCompare(); return true;
+    case MenuCommand::NewWindow: newWindow(); return true;
     case MenuCommand::EditAddFavorite:
     case MenuCommand::EditRemoveFavorite: {
       // The side bar of the editing screen's edit type acts on its selected item.
@@ -487,6 +493,10 @@ bool PigmoraMacAppController::canPerformMenuCommand(MenuCommand command) const {
     case MenuCommand::EditReset:
       if (!m_menuHandlers[index]) return !m_presenting && hasImage();
       break;
+    case MenuCommand::NewWindow:
+      // With or without a picture.
+      if (!m_menuHandlers[index]) return !m_presenting;
+      break;
     default:
       if (!m_menuHandlers[index] && hasOwnMenuCommand(command)) return !m_presenting && hasImage();
       break;
@@ -515,6 +525,24 @@ bool PigmoraMacAppController::performMenuCommand(MenuCommand command) {
     return true;
   }
   return runOwnMenuCommand(command);
+}
+
+bool PigmoraMacAppController::newWindow() {
+  const QString program = QCoreApplication::applicationFilePath();
+  const QStringList arguments{QString::fromLatin1(LaunchOptions::kNewWindowOption)};
+  QString error;
+  bool started = false;
+  if (m_processStarter) {
+    started = m_processStarter(program, arguments, &error);
+  } else {
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    started = process.startDetached();
+    if (!started) error = process.errorString();
+  }
+  if (!started) CLog::Format("%s", qUtf8Printable(error.isEmpty() ? QStringLiteral("the program could not be started") : error));
+  return started;
 }
 
 void PigmoraMacAppController::editReset() {

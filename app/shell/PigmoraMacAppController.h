@@ -43,8 +43,8 @@
 // Menu commands (MenuCommand, handed on by the application delegate): a command runs the handler set
 // for it (setMenuCommandHandler); without one, Undo, Redo and Reset are the controller's own (the shared
 // undo stacks; Reset asks first and records one undo step around going back to the new project's state);
-// any other command is logged as not available and does nothing, and is disabled wherever it shows
-// (commandAvailable). Paste is possible while the editing screen can take a picture, Copy while a picture
+// New Window is the controller's own too (newWindow); any other command is logged as not available and
+// does nothing, and is disabled wherever it shows (commandAvailable). Paste is possible while the editing screen can take a picture, Copy while a picture
 // is loaded.
 //
 // Adjustments: after every change of the undo stacks the adjustment side bar is told to show its values
@@ -52,6 +52,8 @@
 // controller as object). Resetting the adjustments records the state before the reset at once and the
 // state after it once the render queue has taken up the reset, so that one undo brings the values back.
 
+#include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <array>
@@ -228,6 +230,13 @@ public:
   // The crop side bar's Apply or Cancel has ended the crop screen: the side bars shown before come back.
   void cropFinished();
   void viewShowHideCompare();
+  // File > New Window: a window of its own is another instance of the program, started anew (its own
+  // path, no shell) with LaunchOptions::kNewWindowOption, which keeps it from handing over to this one.
+  // Whatever the start fails with is logged; false then.
+  using ProcessStarter = std::function<bool(const QString& program, const QStringList& arguments, QString* error)>;
+  bool newWindow();
+  // Replaces the starter (QProcess::startDetached); an empty one brings it back.
+  void setProcessStarter(ProcessStarter starter) { m_processStarter = std::move(starter); }
   bool cropViewShowing() const;
   bool signatureViewShowing() const;
   bool compareViewShowing() const { return m_compareEnabled; }
@@ -424,5 +433,6 @@ private:
   tk::ViewControllerPtr m_modalViewController;
   std::string m_examplesDirectory;
   // Alive while the controller is: deferred work and alert answers check it.
+  ProcessStarter m_processStarter;
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

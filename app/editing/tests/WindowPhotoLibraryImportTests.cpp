@@ -20,12 +20,16 @@
 #include "app/editing/EditingShellScreens.h"
 #include "app/editing/PhotoLibraryImportCommand.h"
 #include "app/editing/tests/EditingTest.h"
+#include "app/media/gallery/PhotoCollectionViewCell.h"
 #include "app/shell/EditingColumnViewController.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/MenuIdentifiers.h"
 #include "app/shell/PigmoraMacAppController.h"
 #include "app/utilities/AppConstants.h"
 #include "platform/photos/ThumbnailCache.h"
+#include "platform/toolkit/input/ContextMenuInteraction.h"
+#include "platform/toolkit/testsupport/RecordingSharePresenter.h"
+#include "platform/toolkit/views/ContextMenuOverlayView.h"
 
 namespace editing_testing {
 namespace photo_library_import_testing {
@@ -136,6 +140,38 @@ TEST_F(WindowPhotoLibraryImportTest, TheChosenPictureReachesTheEditingScreenWith
   ASSERT_NE(source, nullptr);
   EXPECT_DOUBLE_EQ(source->size().width / source->size().height, 200.0 / 300.0);
   EXPECT_EQ(m_window->windowTitle().left(6), "meadow");
+}
+
+TEST_F(WindowPhotoLibraryImportTest, TheGalleryMenusShareOpensTheDesktopsShareListOverThePicture) {
+  std::shared_ptr<tk::SharePresenter> previousShares;
+  const auto shares = tk::testing::RecordingSharePresenter::install(&previousShares);
+  ChooseTheMenuEntry();
+  PhotoCollectionView& gallery = *Importer().preview()->photoCollectionNavigationController()->photoCollectionView();
+  int row = -1;
+  for (int item = 0; item < 2; ++item) {
+    const std::optional<photos::PhotoAsset> asset = gallery.assetAtIndexPath(tk::IndexPath(0, item));
+    if (asset && PhotoPreviewViewController::imageNameForAsset(*asset) == "harbour") row = item;
+  }
+  ASSERT_GE(row, 0);
+  auto* cell = dynamic_cast<PhotoCollectionViewCell*>(gallery.collectionView()->cellForItem(tk::IndexPath(0, row)));
+  ASSERT_NE(cell, nullptr);
+  // A secondary click on the thumbnail, then Share.
+  tk::ContextMenuInteraction* menus = tk::ContextMenuInteraction::of(*gallery.collectionView());
+  ASSERT_NE(menus, nullptr);
+  ASSERT_TRUE(menus->openMenu(cell->frame().center()));
+  ASSERT_TRUE(menus->overlay());
+  ASSERT_TRUE(menus->overlay()->chooseElement("Share"));
+  const bool listed = RunUntil([&] { return shares->requests().size() == 1; });
+  tk::SharePresenter::setShared(previousShares);
+  ASSERT_TRUE(listed);
+  const tk::SharePresenter::Request& request = shares->requests().front();
+  ASSERT_EQ(request.items.size(), 1u);
+  EXPECT_EQ(request.items[0].kind, tk::SharePresenter::Item::Kind::Image);
+  ASSERT_NE(request.items[0].imageValue, nullptr);
+  EXPECT_EQ(request.items[0].imageValue->pixels().size(), QSize(320, 200));
+  EXPECT_EQ(request.view, cell);
+  // The library screen stays as it was.
+  EXPECT_TRUE(Importer().showing());
 }
 
 TEST_F(WindowPhotoLibraryImportTest, CancelLeavesEverythingAsItWas) {

@@ -551,11 +551,10 @@ public:
     std::function<void(bool activityChosen, bool completed)> finished;
   };
   using SharePresenter = std::function<void(const ShareRequest& request)>;
-  // The desktop has no share sheet yet: the default presenter says so in an alert ("Sharing is not
-  // available yet.") and finishes the share as cancelled. A screen (or a test) may put its own in place;
-  // null brings the default back.
+  // The default presenter opens the desktop's share list (tk::SharePresenter, as File > Share does) over
+  // the one item at the centre of the anchor and finishes the share with what the user did there (no
+  // choice: not chosen). A screen (or a test) may put its own in place; null brings the default back.
   static void setSharePresenter(SharePresenter presenter);
-  static constexpr const char* kShareUnavailableMessage = "Sharing is not available yet.";
 
   // --- Gestures and colours ---
   void handlePanGesture(tk::GestureRecognizer& recognizer);

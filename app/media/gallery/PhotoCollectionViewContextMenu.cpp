@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <algorithm>
 #include <filesystem>
@@ -28,6 +29,7 @@
 #include "platform/toolkit/services/NotificationCenter.h"
 #include "platform/toolkit/services/Pasteboard.h"
 #include "platform/toolkit/presentation/AlertPresenter.h"
+#include "platform/toolkit/presentation/SharePresenter.h"
 #include "platform/toolkit/views/ImageView.h"
 
 namespace {
@@ -54,13 +56,19 @@ void presentAlert(const tk::AlertControllerPtr& alert) {
   });
 }
 
-void presentShareUnavailable(const PhotoCollectionView::ShareRequest& request) {
-  auto alert = tk::AlertController::make(PhotoCollectionView::localizedMenuText(PhotoCollectionView::kShareTitle),
-                                         PhotoCollectionView::localizedMenuText(
-                                             PhotoCollectionView::kShareUnavailableMessage));
-  alert->addAction(tk::AlertAction::make("OK", tk::AlertActionStyle::Cancel));
-  presentAlert(alert);
-  if (request.finished) request.finished(false, false);
+// The desktop's share list (the one File > Share opens) over the one item: the movie file when there is
+// one, else the picture; it opens at the centre of the anchor. Closing it without a choice finishes the
+// share as cancelled.
+void presentOnDesktopShareList(const PhotoCollectionView::ShareRequest& request) {
+  tk::SharePresenter::Request share;
+  share.items.push_back(request.movieFile.empty()
+                            ? tk::SharePresenter::Item::image(request.image)
+                            : tk::SharePresenter::Item::file(QUrl::fromLocalFile(QString::fromStdString(request.movieFile))));
+  share.view = request.anchorView;
+  share.location = request.anchorRect.center();
+  tk::SharePresenter::shared().share(share, [finished = request.finished](const std::string& type, bool completed) {
+    if (finished) finished(!type.empty(), completed);
+  });
 }
 
 // The movie a picture stands for, when it stands for one.
@@ -363,7 +371,7 @@ void PhotoCollectionView::shareAction(const tk::IndexPath& path) {
     if (sharePresenter())
       sharePresenter()(request);
     else
-      presentShareUnavailable(request);
+      presentOnDesktopShareList(request);
   });
 }
 

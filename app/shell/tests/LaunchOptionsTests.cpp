@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
+#include <string>
+
 #include "app/shell/LaunchOptions.h"
 
 namespace {
@@ -91,6 +95,37 @@ TEST(LaunchOptionsTest, TheUsageListsLinksAndQuickActions) {
   EXPECT_TRUE(usage.contains("--shortcut=load-photo"));
   EXPECT_TRUE(usage.contains("--shortcut=take-photo"));
   EXPECT_TRUE(usage.contains("--help"));
+  EXPECT_TRUE(usage.contains("--new-window"));
+}
+
+TEST(LaunchOptionsTest, ANewWindowNeverHandsOverAndStartsWithoutTheKeptWork) {
+  struct Case {
+    QStringList arguments;
+    bool newWindow;
+    bool handsOver;
+    bool restoresKeptWork;
+  };
+  const Case cases[] = {
+      {{}, false, false, true},
+      {{"photo.jpg"}, false, true, false},
+      {{"dabwork:edit"}, false, true, true},
+      {{"--shortcut=take-photo"}, false, true, true},
+      {{"--new-window"}, true, false, false},
+      // With a request too, the new start keeps it for its own window.
+      {{"--new-window", "photo.jpg"}, true, false, false},
+      {{"dabwork:edit", "--new-window"}, true, false, false},
+      {{"--new-window", "--shortcut=load-photo"}, true, false, false},
+      // After "--" it is a file's name.
+      {{"--", "--new-window"}, false, true, false},
+  };
+  for (const Case& c : cases) {
+    const LaunchOptions options = LaunchOptions::parse(c.arguments);
+    const std::string label = c.arguments.join(' ').toStdString();
+    EXPECT_EQ(options.newWindow, c.newWindow) << label;
+    EXPECT_EQ(options.handsOverToRunningProgram(), c.handsOver) << label;
+    EXPECT_EQ(options.restoresKeptWork(), c.restoresKeptWork) << label;
+    EXPECT_TRUE(options.ignored.isEmpty()) << label;
+  }
 }
 
 }  // namespace

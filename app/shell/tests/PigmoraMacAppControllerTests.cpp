@@ -9,8 +9,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QWindow>
 
 #include <set>
@@ -20,19 +25,23 @@
 #include "app/media/VideoAsset.h"
 #include "app/shell/AppStateKeeper.h"
 #include "app/shell/DeskBridge.h"
+#include "app/shell/LaunchOptions.h"
 #include "app/shell/MainWindow.h"
+#include "app/shell/MenuIdentifiers.h"
 #include "app/shell/PigmoraAppDelegate.h"
 #include "app/shell/PigmoraAppSettings.h"
 #include "app/shell/PigmoraMacAppController.h"
 #include "app/shell/ProjectController.h"
 #include "app/shell/StandInEditingScreen.h"
 #include "app/shell/UsageAnalytics.h"
+#include "app/shell/UserGuide.h"
 #include "app/shell/WindowFileCommands.h"
 #include "app/shell/tests/DocumentTestSupport.h"
 #include "app/shell/tests/FakeEditSession.h"
 #include "app/shell/tests/ProjectTestSupport.h"
 #include "app/shell/tests/ShellTest.h"
 #include "foundation/CLog.h"
+#include "platform/toolkit/services/Application.h"
 #include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/services/NotificationCenter.h"
 
@@ -646,6 +655,158 @@ TEST_F(PigmoraMacAppControllerWindowTest, WithTheBridgeTheCloseButtonRunsTheClos
   EXPECT_FALSE(window().isVisible());
   EXPECT_GE(m_quitCatcher->quits, 1);
   EXPECT_EQ(m_alerts->presented().size(), 1u);
+}
+
+
+namespace {
+
+// The starts File > New Window asked for, answered with started (and error when it is not).
+struct RecordedStarts {
+  struct Start {
+    QString program;
+    QStringList arguments;
+  };
+  std::vector<Start> starts;
+  bool started = true;
+  QString error;
+
+  Controller::ProcessStarter starter() {
+    return [this](const QString& program, const QStringList& arguments, QString* failure) {
+      starts.push_back({program, arguments});
+      if (!started && failure) *failure = error;
+      return started;
+    };
+  }
+};
+
+}  // namespace
+
+TEST_F(PigmoraMacAppControllerWindowTest, NewWindowStartsTheProgramAgainForAWindowOfItsOwnWithOrWithoutAPicture) {
+  start();
+  RecordedStarts recorded;
+  m_controller->setProcessStarter(recorded.starter());
+  window().revalidateMenus();
+  QAction* entry = window().menuAction(MenuIdentifiers::kNewWindow);
+  ASSERT_NE(entry, nullptr);
+  // In the File menu, first.
+  ASSERT_NE(window().menuBar()->actions().value(0), nullptr);
+  QMenu* file = window().menuBar()->actions().value(0)->menu();
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->actions().value(0), entry);
+  EXPECT_TRUE(entry->isEnabled());
+  EXPECT_FALSE(entry->toolTip().endsWith(QLatin1String("is not available yet."))) << entry->toolTip().toStdString();
+
+  entry->trigger();
+  ASSERT_EQ(recorded.starts.size(), 1u);
+  EXPECT_EQ(recorded.starts[0].program, QCoreApplication::applicationFilePath());
+  EXPECT_EQ(recorded.starts[0].arguments, QStringList{QStringLiteral("--new-window")});
+  // What the new start makes of that: a window of its own.
+  const LaunchOptions started = LaunchOptions::parse(recorded.starts[0].arguments);
+  EXPECT_TRUE(started.newWindow);
+  EXPECT_TRUE(started.ignored.isEmpty());
+
+  window().setPicture(tinyPicture(), "Harbour");
+  tk::MainQueue::drain();
+  window().revalidateMenus();
+  EXPECT_TRUE(entry->isEnabled());
+  entry->trigger();
+  EXPECT_EQ(recorded.starts.size(), 2u);
+}
+
+TEST_F(PigmoraMacAppControllerWindowTest, ANewWindowThatCannotStartIsLoggedWithItsReason) {
+  start();
+  RecordedStarts recorded;
+  recorded.started = false;
+  recorded.error = QStringLiteral("execve: No such file or directory");
+  m_controller->setProcessStarter(recorded.starter());
+  CLogCapture log;
+  EXPECT_FALSE(m_controller->newWindow());
+  EXPECT_EQ(log.Count("execve: No such file or directory"), 1);
+  // A start that fails without a reason still leaves a line.
+  recorded.error.clear();
+  EXPECT_FALSE(m_controller->newWindow());
+  EXPECT_EQ(log.Count("could not be started"), 1);
+  EXPECT_EQ(recorded.starts.size(), 2u);
+  // Nothing else shows.
+  EXPECT_EQ(m_alerts->current(), nullptr);
+}
+
+TEST_F(PigmoraMacAppControllerWindowTest, SupportOpensTheInstalledUserGuideThroughTheDesktop) {
+  start();
+  const QString guide = m_folder.filePath(QStringLiteral("README.md"));
+  QFile out(guide);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write("# Dabwork\n");
+  out.close();
+  std::vector<QUrl> opened;
+  tk::Application::shared().setURLOpener([&](const QUrl& url) {
+    opened.push_back(url);
+    return true;
+  });
+  SupportCommand support(guide);
+  // Nothing carries Support out yet: disabled, and its tool tip says why.
+  window().revalidateMenus();
+  QAction* entry = window().menuAction(MenuIdentifiers::kSupport);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_FALSE(entry->isEnabled());
+  EXPECT_EQ(entry->toolTip(), QStringLiteral("Support is not available yet."));
+
+  support.handOnTo(*m_controller);
+  window().revalidateMenus();
+  EXPECT_TRUE(entry->isEnabled());
+  EXPECT_FALSE(entry->toolTip().endsWith(QLatin1String("is not available yet."))) << entry->toolTip().toStdString();
+  entry->trigger();
+  tk::MainQueue::drain();
+  tk::Application::shared().setURLOpener({});
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], QUrl::fromLocalFile(guide));
+  EXPECT_EQ(m_alerts->current(), nullptr);
+}
+
+TEST_F(PigmoraMacAppControllerWindowTest, SupportSaysSoWhenTheGuideIsMissingOrTheDesktopDoesNotOpenIt) {
+  start();
+  bool desktopOpens = false;
+  int asked = 0;
+  tk::Application::shared().setURLOpener([&](const QUrl&) {
+    ++asked;
+    return desktopOpens;
+  });
+  // Missing: said at once, the desktop not asked.
+  const QString missing = m_folder.filePath(QStringLiteral("no-guide/README.md"));
+  SupportCommand absent(missing);
+  absent.handOnTo(*m_controller);
+  window().revalidateMenus();
+  window().menuAction(MenuIdentifiers::kSupport)->trigger();
+  tk::MainQueue::drain();
+  EXPECT_EQ(asked, 0);
+  ASSERT_NE(m_alerts->current(), nullptr);
+  EXPECT_EQ(m_alerts->current()->title(), SupportCommand::kAlertTitle);
+  EXPECT_EQ(m_alerts->current()->message(), SupportCommand::missingMessage(missing).toStdString());
+  EXPECT_NE(m_alerts->current()->message().find(missing.toStdString()), std::string::npos);
+  ASSERT_TRUE(tap("OK"));
+
+  // There, but the desktop has nothing to open it with.
+  const QString guide = m_folder.filePath(QStringLiteral("README.md"));
+  QFile out(guide);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.close();
+  SupportCommand present(guide);
+  EXPECT_TRUE(present.run());
+  tk::MainQueue::drain();
+  tk::Application::shared().setURLOpener({});
+  EXPECT_EQ(asked, 1);
+  ASSERT_NE(m_alerts->current(), nullptr);
+  EXPECT_EQ(m_alerts->current()->message(), SupportCommand::notOpenedMessage(guide).toStdString());
+}
+
+TEST(UserGuideTest, TheInstalledGuideIsTheReadmeAmongTheDocumentationAndTheBuildFindsOne) {
+  const QString installed = UserGuide::installedPath();
+  EXPECT_TRUE(installed.endsWith(QStringLiteral("/share/doc/dabwork/README.md"))) << installed.toStdString();
+  EXPECT_TRUE(QDir::isAbsolutePath(installed));
+  // A test program runs from the build folder: the guide it opens is the source tree's README.
+  const QString guide = UserGuide::path();
+  EXPECT_TRUE(QFileInfo(guide).isFile()) << guide.toStdString();
+  EXPECT_EQ(QFileInfo(guide).fileName(), QStringLiteral("README.md"));
 }
 
 }  // namespace PigmoraMacAppControllerTests

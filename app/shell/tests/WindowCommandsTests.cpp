@@ -406,6 +406,7 @@ TEST_F(WindowCommandsTest, TheMenuItemsAreEnabledByThePicture) {
     bool withoutPicture;
     bool withPicture;
   } cases[] = {
+      {kNewWindow, true, true},
       {kNewProject, true, true},         {kOpenProject, true, true},      {kOpenPhoto, true, true},
       {kCloseProject, false, true},      {kSaveProject, false, true},     {kSaveProjectAs, false, true},
       {kRevertProject, false, false},    {kImportFromFile, true, true},   {kExportAsJPEG, false, true},

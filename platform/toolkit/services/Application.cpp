@@ -79,6 +79,19 @@ void Application::openFolder(const std::string& path, std::function<void(bool su
   if (completion) MainQueue::async([completion, opened] { completion(opened); });
 }
 
+void Application::openFile(const std::string& path, std::function<void(bool success)> completion) {
+  bool opened = false;
+  const QFileInfo file(QString::fromStdString(path));
+  if (path.empty() || !file.isFile()) {
+    CLog::Line("Application: there is no such file to open");
+  } else {
+    const QUrl url = QUrl::fromLocalFile(file.absoluteFilePath());
+    opened = m_opener ? m_opener(url) : QDesktopServices::openUrl(url);
+    if (!opened) CLog::Line("Application: the desktop could not open the file");
+  }
+  if (completion) MainQueue::async([completion, opened] { completion(opened); });
+}
+
 void Application::setAllowedURLSchemes(std::set<std::string> schemes) {
   m_allowedSchemes.clear();
   for (std::string scheme : schemes) {

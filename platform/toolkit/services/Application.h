@@ -46,6 +46,9 @@ public:
   // Shows a folder of this machine in the desktop's file manager (through the opener, as a file address);
   // a path that is not an existing folder is refused with a log line. The completion as for openURL.
   void openFolder(const std::string& path, std::function<void(bool success)> completion = {});
+  // Opens a file of this machine with the desktop's handler for its type (through the opener, as a file
+  // address); a path that is not an existing file is refused with a log line. The completion as for openURL.
+  void openFile(const std::string& path, std::function<void(bool success)> completion = {});
   const std::set<std::string>& allowedURLSchemes() const { return m_allowedSchemes; }
   // Replaces the desktop's handler (QDesktopServices); an empty opener restores it.
   void setURLOpener(URLOpener opener);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <optional>
@@ -99,6 +101,45 @@ TEST_F(ApplicationTest, AFolderIsShownAsAFileAddressAndOnlyWhenItIsThere) {
   EXPECT_EQ(result, std::optional<bool>(false));
   EXPECT_EQ(opened.size(), 1u);
   EXPECT_EQ(log.Count("no such folder"), 2);
+  app.setURLOpener({});
+}
+
+TEST_F(ApplicationTest, AFileIsOpenedAsAFileAddressOnlyWhenItIsThereAndADesktopRefusalIsReported) {
+  Application& app = Application::shared();
+  std::vector<QUrl> opened;
+  bool desktopTakes = true;
+  app.setURLOpener([&](const QUrl& url) {
+    opened.push_back(url);
+    return desktopTakes;
+  });
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.filePath(QStringLiteral("guide.md"));
+  QFile out(file);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.close();
+  std::optional<bool> result;
+  app.openFile(file.toStdString(), [&](bool ok) { result = ok; });
+  MainQueue::runPending();
+  EXPECT_EQ(result, std::optional<bool>(true));
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], QUrl::fromLocalFile(file));
+  QV::Foundation::CLogCapture log;
+  // Missing, empty and a folder: refused before the desktop is asked.
+  for (const std::string& path : {dir.filePath(QStringLiteral("gone.md")).toStdString(), std::string(),
+                                  dir.path().toStdString()}) {
+    result.reset();
+    app.openFile(path, [&](bool ok) { result = ok; });
+    MainQueue::runPending();
+    EXPECT_EQ(result, std::optional<bool>(false)) << path;
+  }
+  EXPECT_EQ(opened.size(), 1u);
+  EXPECT_EQ(log.Count("no such file"), 3);
+  desktopTakes = false;
+  app.openFile(file.toStdString(), [&](bool ok) { result = ok; });
+  MainQueue::runPending();
+  EXPECT_EQ(result, std::optional<bool>(false));
+  EXPECT_EQ(log.Count("could not open the file"), 1);
   app.setURLOpener({});
 }
 

@@ -1,6 +1,6 @@
 // The gallery's context menu over a real library folder, on the manual clock: when it is offered, its
 // rows, the live preview that switches to the full-screen picture, choosing the preview, copying a
-// picture or a movie to the clipboard, sharing (the desktop's stand-in for the share sheet and the
+// picture or a movie to the clipboard, sharing (through the desktop's share list by default, and the
 // temporary movie file), favourites, and deleting to the trash after a confirmation. The menu is drawn
 // once offscreen.
 
@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtGlobal>
 
 #include <chrono>
@@ -40,6 +41,7 @@
 #include "platform/toolkit/services/NotificationCenter.h"
 #include "platform/toolkit/services/Pasteboard.h"
 #include "platform/toolkit/testsupport/RecordingAlertPresenter.h"
+#include "platform/toolkit/testsupport/RecordingSharePresenter.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 #include "platform/toolkit/views/ContextMenuOverlayView.h"
 #include "platform/toolkit/views/ImageView.h"
@@ -60,6 +62,14 @@ QByteArray FileBytes(const std::string& path) {
   QFile file(QString::fromStdString(path));
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// The desktop's share list replaced by a recording one for as long as it lives.
+struct DesktopShareList {
+  DesktopShareList() { shares = tk::testing::RecordingSharePresenter::install(&previous); }
+  ~DesktopShareList() { tk::SharePresenter::setShared(previous); }
+  std::shared_ptr<tk::SharePresenter> previous;
+  std::shared_ptr<tk::testing::RecordingSharePresenter> shares;
+};
 
 class PhotoCollectionMenuTest : public gallery_test_files::GalleryWindowTest {
 protected:
@@ -545,12 +555,55 @@ TEST_F(PhotoCollectionMenuTest, AMovieIsSharedFromItsOwnNameAndCancellingRemoves
   EXPECT_FALSE(std::filesystem::exists(file));
 }
 
-TEST_F(PhotoCollectionMenuTest, WithoutAShareSheetSharingSaysSoInsteadOfDoingNothing) {
+TEST_F(PhotoCollectionMenuTest, ByDefaultAPictureIsSharedOnTheDesktopsShareListAtItsCell) {
+  const DesktopShareList list;
+  tk::testing::RecordingSharePresenter* shares = list.shares.get();
   Open();
-  ASSERT_TRUE(alerts->presented().empty());
-  gallery->shareAction(IndexPath(0, 0));
-  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return !alerts->presented().empty(); }, kPatience));
-  EXPECT_EQ(alerts->presented().front()->message(), "Sharing is not available yet.");
+  const int row = RowOf("b.png");
+  gallery->shareAction(IndexPath(0, row));
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return shares->requests().size() == 1; }, kPatience));
+  const tk::SharePresenter::Request& request = shares->requests().front();
+  ASSERT_EQ(request.items.size(), 1u);
+  EXPECT_EQ(request.items[0].kind, tk::SharePresenter::Item::Kind::Image);
+  ASSERT_TRUE(request.items[0].imageValue);
+  EXPECT_EQ(request.items[0].imageValue->pixels().size(), QSize(60, 80));
+  EXPECT_EQ(request.view, CellAt(row));
+  EXPECT_EQ(request.location, CellAt(row)->bounds().center());
+  // Nothing says it cannot share.
+  EXPECT_TRUE(shares->complete(tk::SharePresenter::kCopyActivity, true));
+  tk::MainQueue::drain();
+  EXPECT_TRUE(alerts->presented().empty());
+}
+
+TEST_F(PhotoCollectionMenuTest, ByDefaultAMovieIsSharedAsItsFileWhichAClosedListRemoves) {
+  if (!AppConstants::usePhotoCollectionVideo()) GTEST_SKIP() << "the gallery shows no movies";
+  const DesktopShareList list;
+  tk::testing::RecordingSharePresenter* shares = list.shares.get();
+  WriteMovie(pictures + "/menu-list-clip.mov", 10, 3);
+  Open();
+  const std::string file = (std::filesystem::temp_directory_path() / "menu-list-clip.mov").string();
+  struct Case {
+    const char* activity;
+    bool completed;
+    bool fileLeft;
+  };
+  // An activity chosen that did not complete leaves the file; one that completed, or a list closed
+  // without a choice, removes it.
+  for (const Case& run : {Case{tk::SharePresenter::kSaveAsActivity, false, true},
+                          Case{tk::SharePresenter::kSaveAsActivity, true, false}, Case{"", false, false}}) {
+    const std::size_t before = shares->requests().size();
+    gallery->shareAction(IndexPath(0, RowOf("menu-list-clip.mov")));
+    ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return shares->requests().size() == before + 1; }, kPatience));
+    const tk::SharePresenter::Request& request = shares->requests().back();
+    ASSERT_EQ(request.items.size(), 1u);
+    EXPECT_EQ(request.items[0].kind, tk::SharePresenter::Item::Kind::File);
+    EXPECT_EQ(request.items[0].url, QUrl::fromLocalFile(QString::fromStdString(file)));
+    ASSERT_TRUE(std::filesystem::exists(file));
+    ASSERT_TRUE(shares->complete(run.activity, run.completed));
+    tk::MainQueue::drain();
+    EXPECT_EQ(std::filesystem::exists(file), run.fileLeft) << run.activity << " " << run.completed;
+  }
+  std::filesystem::remove(file);
 }
 
 TEST_F(PhotoCollectionMenuTest, ProgressShowsTheCellsRingFromAFloorAndHidesItWhenDone) {
