@@ -23,6 +23,7 @@
 #include <cmath>
 
 #include "app/controls/MacAppAppearance.h"
+#include "app/controls/SheetLayout.h"
 #include "app/shell/CommandActions.h"
 #include "app/shell/CompareActivityIndicator.h"
 #include "app/shell/CommandRules.h"
@@ -674,7 +675,11 @@ bool MainWindow::filterKey(QWidget* receiver, QKeyEvent& event) {
   // A key held down repeats as pairs of releases and presses: none of them counts.
   if (event.isAutoRepeat()) return held;
   if (event.type() == QEvent::KeyPress) {
-    if (!m_keyHandler || !m_keyHandler(key, true)) return false;
+    if (!m_keyHandler || !m_keyHandler(key, true)) {
+      // Escape that stops nothing closes the sheet in front, as its close button does.
+      if (key != kStopProcessing || !sheet_layout::closeFrontmostSheet(m_editingHost->window())) return false;
+      return true;
+    }
     m_heldKeys.insert(key);
     return true;
   }
