@@ -21,10 +21,33 @@ tk::ButtonPtr makeCloseButton(std::function<void()> action) {
   // A dark disc behind the cross keeps it readable over a bright picture.
   button->setBackgroundColor(tk::Color::white(0.0, kCloseButtonBackingAlpha));
   button->layer().setCornerRadius(kCloseButtonSide / 2.0);
+  button->setTag(kCloseButtonTag);
   button->addAction(tk::ControlEvents::TouchUpInside, [action = std::move(action)](tk::Control&, const tk::Event*) {
     if (action) action();
   });
   return button;
+}
+
+namespace {
+
+// The frontmost enabled close button among view and the views over it that show, later subviews first.
+tk::Control* frontmostCloseButton(tk::View& view) {
+  if (view.isHidden() || view.alpha() <= 0.0) return nullptr;
+  const std::vector<tk::ViewPtr> subviews = view.subviews();
+  for (auto child = subviews.rbegin(); child != subviews.rend(); ++child) {
+    if (tk::Control* found = frontmostCloseButton(**child)) return found;
+  }
+  auto* control = dynamic_cast<tk::Control*>(&view);
+  return control != nullptr && view.tag() == kCloseButtonTag && control->isEnabled() ? control : nullptr;
+}
+
+}  // namespace
+
+bool closeFrontmostSheet(tk::View& root) {
+  tk::Control* button = frontmostCloseButton(root);
+  if (button == nullptr) return false;
+  button->sendActionsForControlEvents(tk::ControlEvents::TouchUpInside);
+  return true;
 }
 
 bool moveCloseButtonBelowTopInset(tk::View& button, double topInset) {

@@ -26,6 +26,12 @@ inline constexpr double kCloseButtonBackingAlpha = 0.5;
 // The close button in its place at the top left: a white cross on a dark disc whose touch-up-inside runs action.
 tk::ButtonPtr makeCloseButton(std::function<void()> action);
 
+// The tag of every sheet's close button, by which Escape finds it.
+inline constexpr int kCloseButtonTag = 0x5c105e;
+// Escape: presses the close button (kCloseButtonTag) of the frontmost sheet that shows within root, as a
+// click would. False when no sheet shows.
+bool closeFrontmostSheet(tk::View& root);
+
 // With a top inset other than 0: moves the button 12 points left and 12 points down, then down by the
 // inset. Answers whether it moved.
 bool moveCloseButtonBelowTopInset(tk::View& button, double topInset);

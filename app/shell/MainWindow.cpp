@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QToolButton>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -22,6 +23,7 @@
 #include <cmath>
 
 #include "app/controls/MacAppAppearance.h"
+#include "app/controls/SheetLayout.h"
 #include "app/shell/CommandActions.h"
 #include "app/shell/CompareActivityIndicator.h"
 #include "app/shell/CommandRules.h"
@@ -94,13 +96,27 @@ protected:
       m_window.placeCompareButton();
       return false;
     }
-    if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
+    if (type == QEvent::Hide && widget && widget->isWindow() && widget != &m_window && closesOverWindow(*widget)) {
+      // Once what closed has gone (and the answer it gave has had its turn), the keys come back here.
+      QPointer<MainWindow> window(&m_window);
+      tk::MainQueue::async([window] {
+        if (window) window->takeFocusBack();
+      });
+      return false;
+    }
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
     if (!widget) return false;
     return m_window.filterKey(widget, *static_cast<QKeyEvent*>(event));
   }
 
 private:
+  // A dialog, an alert or a menu: what takes the keys while it shows and leaves nobody holding them when it
+  // closes. Tool tips and the like never had them.
+  static bool closesOverWindow(const QWidget& widget) {
+    return qobject_cast<const QDialog*>(&widget) != nullptr || widget.windowType() == Qt::Popup;
+  }
+
   MainWindow& m_window;
 };
 
@@ -619,6 +635,18 @@ void MainWindow::setMaximumSize(const tk::Size& size) {
 
 // --- Keys ---
 
+void MainWindow::takeFocusBack() {
+  // Another dialog or menu still open (one that answered the first, a submenu's parent) keeps the keys.
+  if (QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr) return;
+  if (!isVisible() || isMinimized()) return;
+  QWidget* focus = QApplication::focusWidget();
+  // Keys that still reach a widget of this window, or of another window that shows, stay where they go.
+  if (focus != nullptr && focus->isVisible() && (focus->window() != this || isActiveWindow())) return;
+  activateWindow();
+  QWidget* target = m_editingHost->isVisible() ? static_cast<QWidget*>(m_editingHost) : this;
+  target->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 bool MainWindow::filterKey(QWidget* receiver, QKeyEvent& event) {
   if (receiver->window() != this) return false;
   // Typing goes to the field.
@@ -647,7 +675,11 @@ bool MainWindow::filterKey(QWidget* receiver, QKeyEvent& event) {
   // A key held down repeats as pairs of releases and presses: none of them counts.
   if (event.isAutoRepeat()) return held;
   if (event.type() == QEvent::KeyPress) {
-    if (!m_keyHandler || !m_keyHandler(key, true)) return false;
+    if (!m_keyHandler || !m_keyHandler(key, true)) {
+      // Escape that stops nothing closes the sheet in front, as its close button does.
+      if (key != kStopProcessing || !sheet_layout::closeFrontmostSheet(m_editingHost->window())) return false;
+      return true;
+    }
     m_heldKeys.insert(key);
     return true;
   }

@@ -15,7 +15,8 @@
 // per command (CommandActions), as does the context menu over the painting; over the painting, top right,
 // the compare button. An application-wide filter takes the window's own keys (KeyTable's plain keys) before
 // any widget of the window, so that a slider or a list does not keep the arrows; typing into a text field
-// is left alone. The application controller (PigmoraMacAppController) drives the window through AppWindow.
+// is left alone. When a dialog, an alert or a menu closes and leaves no widget with the keyboard, the window
+// takes it back for the painting. The application controller (PigmoraMacAppController) drives the window through AppWindow.
 // Main thread.
 
 #include <QMainWindow>
@@ -230,6 +231,10 @@ private:
   void menuEntryChosen(const MenuEntry& entry);
   void fillRecentMenu(QMenu& menu);
   bool filterKey(QWidget* receiver, QKeyEvent& event);
+  // After a dialog, an alert or a menu closed: when no widget that shows has the keyboard any more, the
+  // window becomes active again and the painting (the editing column) takes the keys, so that the
+  // window's shortcuts and keys work without a click first.
+  void takeFocusBack();
   void placeCompareButton();
   // Puts the compare button on screen or takes it off, as asked and as the picture allows.
   void updateCompareButton();

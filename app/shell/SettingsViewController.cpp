@@ -1,5 +1,7 @@
 #include "app/shell/SettingsViewController.h"
 
+#include "app/controls/SheetLayout.h"
+
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -125,6 +127,8 @@ void SettingsViewController::buildPanel() {
   m_dismissButton->titleLabel()->setFont(AppAppearance::defaultFontOfSize(kDismissFontSize));
   m_dismissButton->addAction(tk::ControlEvents::TouchUpInside,
                              [this](tk::Control&, const tk::Event*) { dismissTouched(); });
+  // Escape closes the sheet as this button does.
+  m_dismissButton->setTag(sheet_layout::kCloseButtonTag);
   m_settingsView->addSubview(m_dismissButton);
 }
 

@@ -8,6 +8,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QPainter>
 #include <QFileInfo>
 #include <QImage>
 #include <QKeySequence>
@@ -61,6 +64,7 @@
 #include "platform/toolkit/services/Application.h"
 #include "platform/toolkit/controls/Button.h"
 #include "platform/toolkit/views/WindowHost.h"
+#include "platform/toolkit/presentation/FileDialogPresenter.h"
 #include "platform/toolkit/testsupport/RecordingAlertPresenter.h"
 #include "platform/toolkit/testsupport/RecordingMenuPresenter.h"
 
@@ -491,6 +495,59 @@ TEST_F(WindowEditingTest, FineDetailAsksTheScreenForLevelTwoAsOneUndoStep) {
 // The detail dial in the top right of the painting: a press on its switch unfolds the arc, a level
 // tapped there paints the picture at that detail as one undo step, Undo brings the old level back to the
 // painting and to the dial, and the toolbar's detail menu and the dial agree either way.
+// Holding O shows the photo where the painting is, and letting go brings the painting back: with the
+// keyboard on the painting, and after a file dialog closed (nothing clicked since).
+TEST_F(WindowEditingTest, HoldingOShowsThePhotoOnScreenAlsoAfterADialogClosed) {
+  PigmoraMacAppController controller;
+  controller.initializeWithWindow(*m_window);
+  const tk::ImagePtr photo = QuadrantImage(160, 120);
+  SetPicture(photo, "compare");
+  QApplication::processEvents();
+  WatchPaintings();
+  const QImage painting = Grab("compare-painting");
+  const QRect area = PaintingArea();
+  // The photo as the window would show it in the painting's place.
+  QImage expected = painting.copy();
+  {
+    QPainter painter(&expected);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(area, photo->pixels());
+  }
+  ASSERT_GT(meanDifference(painting, expected, area), 12.0) << "the painting looks like the photo already";
+
+  auto typeO = [](QEvent::Type type) {
+    QWidget* receiver = QApplication::focusWidget();
+    ASSERT_NE(receiver, nullptr) << "nothing has the keyboard";
+    QKeyEvent event(type, Qt::Key_O, Qt::NoModifier, QStringLiteral("o"));
+    QApplication::sendEvent(receiver, &event);
+  };
+  auto holdAndLetGo = [&](const char* when) {
+    std::size_t shown = m_paintingsShown;
+    typeO(QEvent::KeyPress);
+    ASSERT_TRUE(RunUntilFinalPainting(shown)) << when << ": nothing was shown while O was held";
+    const QImage held = Grab("compare-held");
+    EXPECT_LT(meanDifference(held, expected, area), 6.0) << when << ": the photo shows while O is held";
+    shown = m_paintingsShown;
+    typeO(QEvent::KeyRelease);
+    ASSERT_TRUE(RunUntilFinalPainting(shown)) << when << ": nothing was shown when O was let go";
+    EXPECT_LT(meanDifference(Grab("compare-released"), painting, area), 2.0) << when << ": the painting is back";
+  };
+  m_window->editingHost()->setFocus();
+  holdAndLetGo("focused");
+
+  bool answered = false;
+  tk::FileDialogPresenter::shared().saveFile({"Compare.jpg", {"jpg"}, QDir::tempPath().toStdString()},
+                                             [&](const std::vector<std::string>&) { answered = true; });
+  QApplication::processEvents();
+  auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+  ASSERT_NE(dialog, nullptr);
+  dialog->reject();
+  ASSERT_TRUE(RunUntil([&] { return answered; }));
+  QApplication::processEvents();
+  holdAndLetGo("after a dialog");
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST_F(WindowEditingTest, ALevelTappedOnTheDetailArcRepaintsAtThatDetailAndUndoBringsTheOldLevelBack) {
   PigmoraMacAppController controller;
   controller.initializeWithWindow(*m_window);

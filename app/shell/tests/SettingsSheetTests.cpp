@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSettings>
 
@@ -360,6 +361,42 @@ TEST_F(SettingsSheetWindowTest, TheSheetsSwitchesChangeTheSettingsFile) {
   PigmoraAppSettings stored(settings.filePath());
   stored.loadSettings();
   EXPECT_EQ(stored.saveType(), 2);
+  EXPECT_TRUE(stored.saveOriginal());
+}
+
+// Escape closes the sheet as its close button does: a change made in it is kept.
+TEST_F(SettingsSheetWindowTest, EscapeClosesTheSheetAndKeepsItsChanges) {
+  m_delegate = std::make_unique<PigmoraAppDelegate>(nullptr);
+  m_delegate->didFinishLaunching();
+  ASSERT_TRUE(m_delegate->connectScene(1000.0));
+  MainWindow& window = *m_delegate->window();
+  PigmoraAppSettings& settings = PigmoraAppSettings::sharedInstance();
+  settings.setSaveOriginal(false);
+  ASSERT_TRUE(settings.saveSettings());
+  QWidget* host = window.editingHost();
+  const auto escape = [&] {
+    host->setFocus();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : host, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : host, &release);
+  };
+  window.showSettingsSheet();
+  ASSERT_TRUE(window.settingsSheet().isPresenting());
+  const std::shared_ptr<SettingsViewController> sheet = window.settingsSheet().sheet();
+  host->window()->resize(1200, 800);
+  QApplication::processEvents();
+  window.editingHost()->window().layoutIfNeeded();
+  advance(SettingsSheetPresenter::kFadeDuration);
+  const tk::View& row = *sheet->switchView(Row::SaveOriginal);
+  clickAt(host, row.convertPoint(tk::Point(row.bounds().size.width / 2.0, row.bounds().size.height / 2.0), nullptr));
+  ASSERT_TRUE(settings.saveOriginal());
+
+  escape();
+  advance(SettingsSheetPresenter::kFadeDuration);
+  EXPECT_FALSE(window.settingsSheet().isPresenting());
+  PigmoraAppSettings stored(settings.filePath());
+  stored.loadSettings();
   EXPECT_TRUE(stored.saveOriginal());
 }
 

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QFile>
@@ -18,7 +19,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QSignalSpy>
 #include <QSlider>
+#include <QTest>
 #include <QToolButton>
 
 #include <map>
@@ -672,6 +675,74 @@ TEST(UndoTitleTest, TheLanguageOrdersTheWordAndTheChange) {
     EXPECT_EQ(CommandRules::undoTitle("Undo", "", c.language), "Undo") << c.language;
   }
   EXPECT_EQ(MainWindow::languageCode(), "en");
+}
+
+// Types a key as the desktop delivers it: shortcuts first, then to the widget with the keyboard (the
+// active window itself when none has it; nowhere without one).
+void typeKey(Qt::Key which, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QWidget* receiver = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+  if (receiver) QTest::keyClick(receiver, which, modifiers);
+}
+
+TEST_F(WindowCommandsTest, AfterADialogOrAMenuClosedTheWindowsShortcutsWorkWithoutAClick) {
+  start();
+  showPicture();
+  QApplication::processEvents();
+  ASSERT_TRUE(window().isActiveWindow());
+  const struct {
+    const char* identifier;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  } shortcuts[] = {
+      {kSaveProject, Qt::Key_S, Qt::ControlModifier},
+      {kExportAsPNG, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier},
+      {kExportAsTIFF, Qt::Key_E, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier},
+  };
+  // What closes over the window: a real file dialog (as File > Export as JPEG shows it), cancelled; and a
+  // menu of the menu bar, closed without a choice.
+  const std::vector<std::pair<const char*, std::function<void()>>> closings{
+      {"file dialog",
+       [&] {
+         window().menuAction(kExportAsJPEG)->trigger();
+         tk::MainQueue::drain();
+         QApplication::processEvents();
+         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+         ASSERT_NE(dialog, nullptr);
+         ASSERT_EQ(QApplication::focusWidget()->window(), dialog);
+         dialog->reject();
+       }},
+      {"menu",
+       [&] {
+         QMenu* file = window().menu(kFileMenu);
+         file->popup(window().mapToGlobal(QPoint(10, 10)));
+         QApplication::processEvents();
+         ASSERT_EQ(QApplication::activePopupWidget(), file);
+         file->close();
+       }},
+  };
+  for (const auto& [what, close] : closings) {
+    close();
+    tk::MainQueue::drain();
+    QApplication::processEvents();
+    EXPECT_TRUE(window().isActiveWindow()) << what;
+    EXPECT_EQ(QApplication::focusWidget(), window().editingHost()) << what;
+    // The dialogs the keys bring up are recorded from here on.
+    recordFileDialogs();
+    for (const auto& shortcut : shortcuts) {
+      QAction* action = window().menuAction(shortcut.identifier);
+      ASSERT_NE(action, nullptr) << shortcut.identifier;
+      ASSERT_TRUE(action->isEnabled()) << shortcut.identifier;
+      QSignalSpy triggered(action, &QAction::triggered);
+      typeKey(shortcut.key, shortcut.modifiers);
+      EXPECT_EQ(triggered.count(), 1) << what << ": " << shortcut.identifier;
+      tk::MainQueue::drain();
+      while (m_dialogs->waiting() > 0) m_dialogs->answer({});
+      tk::MainQueue::drain();
+    }
+    tk::FileDialogPresenter::setShared(m_previousDialogs);
+    m_dialogs.reset();
+  }
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(WindowCommandsTest, HoldingOShowsTheOriginalAndKeyRepeatsChangeNothing) {
