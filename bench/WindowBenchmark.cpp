@@ -51,8 +51,8 @@
 //
 // memory (not made unless listed) opens N photos in turn (--photos, default 50), as File > Open Photo does,
 // each after the final painting of the one before, and follows the process's memory (VmRSS and VmHWM of
-// /proc/self/status): one line per photo (memory_photo: resident, peak, what the C library has handed out,
-// and the graphics device's live and pooled textures), then memory_after_three_mb (resident after the first three), memory_final_mb (resident
+// /proc/self/status): one line per photo (memory_photo: resident, peak, what the C library has handed out
+// and the free blocks it keeps in its heaps, and the graphics device's live and pooled textures), then memory_after_three_mb (resident after the first three), memory_final_mb (resident
 // after the last), memory_peak_mb (the highest resident size of the run) and memory_within_20_percent (yes
 // when the final is at most 20 % above the figure after three). The photos opened are copies of every PHOTO
 // named at several sizes (longest side 2000 to 4000 pixels), written at start into the run's temporary
@@ -471,6 +471,8 @@ struct sMemory {
   double resident = -1.0;
   double peak = -1.0;
   double allocated = -1.0;
+  // Free blocks the C library keeps in its heaps.
+  double heapFree = -1.0;
 };
 
 sMemory ProcessMemory() {
@@ -486,6 +488,7 @@ sMemory ProcessMemory() {
   }
   const struct mallinfo2 heap = mallinfo2();
   memory.allocated = double(heap.uordblks + heap.hblkhd) / (1024.0 * 1024.0);
+  memory.heapFree = double(heap.fordblks) / (1024.0 * 1024.0);
   return memory;
 }
 
@@ -570,9 +573,9 @@ bool MeasureMemory(PigmoraAppDelegate& delegate, PaintingLog& log, const std::ve
     const sMemory now = ProcessMemory();
     const sTextures textures = DeviceTextures(log.view());
     if (i == 2) afterThree = now.resident;
-    std::printf("memory_photo %d resident_mb %.1f peak_mb %.1f allocated_mb %.1f textures %zu pooled_mb %.1f "
-                "open_final_ms %.0f\n",
-                i + 1, now.resident, now.peak, now.allocated, textures.live, textures.pooled, figure.final.front());
+    std::printf("memory_photo %d resident_mb %.1f peak_mb %.1f allocated_mb %.1f heap_free_mb %.1f textures %zu "
+                "pooled_mb %.1f open_final_ms %.0f\n",
+                i + 1, now.resident, now.peak, now.allocated, now.heapFree, textures.live, textures.pooled, figure.final.front());
     std::fflush(stdout);
   }
   const sMemory end = ProcessMemory();
