@@ -40,14 +40,24 @@
 //   paintings                       with each figure: how many paintings the window showed for it;
 //   load                            with each figure: the one-minute load average when it began.
 //
-//   DabworkWindowBenchmark PHOTO [--megapixels M] [--runs R] [--screen WIDTHxHEIGHT] [--only LIST]
+//   DabworkWindowBenchmark PHOTO... [--megapixels M] [--runs R] [--screen WIDTHxHEIGHT] [--only LIST] [--photos N]
 //
 // A photo that cannot be read is refused before the window starts, one that cannot be opened as a picture
 // once the window says so; a painting or an export that does not come is given up after a while
 // (BenchmarkCommandLine.h), each with a line on standard error and an exit code other than 0.
 //
-// With --only, only the listed measurements are made (a comma-separated list of style, slider, drag, export
-// and reopen; the photo is always opened first).
+// With --only, only the listed measurements are made (a comma-separated list of style, slider, drag, export,
+// reopen and memory; the photo is always opened first).
+//
+// memory (not made unless listed) opens N photos in turn (--photos, default 50), as File > Open Photo does,
+// each after the final painting of the one before, and follows the process's memory (VmRSS and VmHWM of
+// /proc/self/status): one line per photo (memory_photo: resident, peak, what the C library has handed out
+// and the free blocks it keeps in its heaps, and the graphics device's live and pooled textures), then memory_after_three_mb (resident after the first three), memory_final_mb (resident
+// after the last), memory_peak_mb (the highest resident size of the run) and memory_within_20_percent (yes
+// when the final is at most 20 % above the figure after three). The photos opened are copies of every PHOTO
+// named at several sizes (longest side 2000 to 4000 pixels), written at start into the run's temporary
+// folder, each opened under a name of its own, so that whatever is kept by picture or by file sees a new
+// one every time.
 // With --megapixels the photo is first enlarged to about M million pixels and written as a JPEG in a
 // temporary folder, which is the file opened (a camera's photo: the read and the working-size reduction
 // count). The screen is WIDTH x HEIGHT (default 1600x1000); the window takes the size the program gives
@@ -55,6 +65,8 @@
 // (so the first start, the default styles and no favourites), except the compiled programs, which are the
 // user's as the program and the graphics driver keep them. Side-bar thumbnails are painted as in the program; they are not waited
 // for. Nothing is kept at the end.
+
+#include <malloc.h>
 
 #include <QApplication>
 #include <QDir>
@@ -92,6 +104,7 @@
 #include "app/shell/WindowFileCommands.h"
 #include "bench/BenchmarkClock.h"
 #include "bench/BenchmarkCommandLine.h"
+#include "graphics/gl/CDevice.h"
 #include "graphics/gl/CProgramCache.h"
 #include "graphics/platform/CommonRenderThreading.h"
 #include "graphics/platform/ReleasedTextureMemory.h"
@@ -105,7 +118,8 @@ namespace {
 using namespace benchmark_clock;
 using benchmark_command_line::WaitFor;
 
-constexpr const char* kUsage = "PHOTO [--megapixels M] [--runs R >= 1] [--screen WIDTHxHEIGHT] [--only LIST]";
+constexpr const char* kUsage =
+    "PHOTO... [--megapixels M] [--runs R >= 1] [--screen WIDTHxHEIGHT] [--only LIST] [--photos N >= 4]";
 constexpr int kSliderSteps = 24;
 constexpr int kSliderStepMs = 20;
 constexpr int kDragSteps = 60;
@@ -145,12 +159,15 @@ public:
             if (const bool* flag = std::any_cast<bool>(&found->second)) final = *flag;
           // The window draws the painting now, so that the time is that of the pixels on screen.
           if (tk::WindowHost* host = m_window.editingHost()) host->repaint();
+          m_view = static_cast<const CameraGraphicsView*>(note.object);
           m_shown.push_back({Clock::now(), final, LongestStall()});
         });
   }
   ~PaintingLog() { tk::NotificationCenter::defaultCenter().removeObserver(m_token); }
 
   std::size_t count() const { return m_shown.size(); }
+  // The painting view that showed the last painting; null before the first.
+  const CameraGraphicsView* view() const { return m_view; }
   const sShown& at(std::size_t index) const { return m_shown[index]; }
 
   // Waits for the final painting shown after the first `from` ones and answers its index (the program
@@ -201,6 +218,7 @@ public:
 
 private:
   MainWindow& m_window;
+  const CameraGraphicsView* m_view = nullptr;
   tk::NotificationCenter::Token m_token = 0;
   std::vector<sShown> m_shown;
 };
@@ -346,6 +364,10 @@ std::string EnlargedPhoto(const std::string& photo, double megapixels, const QSt
 // What the command line asks for.
 struct sOptions {
   std::string photo;
+  // Every photo named, the first one (photo) included.
+  std::vector<std::string> photos;
+  // How many photos the memory measurement opens.
+  int openCount = 50;
   double megapixels = 0.0;
   int runs = 3;
   int screenWidth = 1600, screenHeight = 1000;
@@ -370,10 +392,12 @@ bool ParseOptions(int argc, char** argv, sOptions& options) {
     else if (arg == "--screen" && i + 1 < argc)
       std::sscanf(argv[++i], "%dx%d", &options.screenWidth, &options.screenHeight);
     else if (arg == "--only" && i + 1 < argc) options.only = argv[++i];
-    else if (options.photo.empty() && arg.rfind("-", 0) != 0) options.photo = arg;
+    else if (arg == "--photos" && i + 1 < argc) options.openCount = std::atoi(argv[++i]);
+    else if (arg.rfind("-", 0) != 0) options.photos.push_back(arg);
     else return refuse();
   }
-  if (options.photo.empty() || options.runs < 1 || options.megapixels < 0.0 || options.screenWidth < 640 ||
+  if (!options.photos.empty()) options.photo = options.photos.front();
+  if (options.photo.empty() || options.runs < 1 || options.openCount < 4 || options.megapixels < 0.0 || options.screenWidth < 640 ||
       options.screenHeight < 480)
     return refuse();
   return true;
@@ -409,8 +433,7 @@ void PrepareFolders(const QString& root, const sOptions& options) {
 
 // The photo opened as File > Open Photo opens it, timed to its first and final paintings; false (after a
 // line saying why) when it could not be opened or was never painted.
-bool TimeOpen(PigmoraAppDelegate& delegate, PaintingLog& log, const std::string& opened, const char* name) {
-  sFigure figure;
+bool OpenAndWait(PigmoraAppDelegate& delegate, PaintingLog& log, const std::string& opened, sFigure& figure) {
   const std::size_t from = log.count();
   // How the opening ended: the picture handed to the window, or the window's error shown.
   std::optional<bool> openedOk;
@@ -431,7 +454,137 @@ bool TimeOpen(PigmoraAppDelegate& delegate, PaintingLog& log, const std::string&
   figure.first.push_back(Milliseconds(start, log.at(first).at));
   figure.final.push_back(Milliseconds(start, log.at(final).at));
   figure.paintings.push_back(log.count() - from);
+  return true;
+}
+
+bool TimeOpen(PigmoraAppDelegate& delegate, PaintingLog& log, const std::string& opened, const char* name) {
+  sFigure figure;
+  if (!OpenAndWait(delegate, log, opened, figure)) return false;
   Print(name, figure);
+  return true;
+}
+
+// The resident size and its peak so far, in MiB, from /proc/self/status; and what the C library has handed
+// out and not had back (heap blocks in use and its own mappings), which tells live blocks from free ones
+// kept in its heaps.
+struct sMemory {
+  double resident = -1.0;
+  double peak = -1.0;
+  double allocated = -1.0;
+  // Free blocks the C library keeps in its heaps.
+  double heapFree = -1.0;
+};
+
+sMemory ProcessMemory() {
+  sMemory memory;
+  if (FILE* file = std::fopen("/proc/self/status", "r")) {
+    char line[256];
+    long kib = 0;
+    while (std::fgets(line, sizeof line, file) != nullptr) {
+      if (std::sscanf(line, "VmRSS: %ld kB", &kib) == 1) memory.resident = kib / 1024.0;
+      else if (std::sscanf(line, "VmHWM: %ld kB", &kib) == 1) memory.peak = kib / 1024.0;
+    }
+    std::fclose(file);
+  }
+  const struct mallinfo2 heap = mallinfo2();
+  memory.allocated = double(heap.uordblks + heap.hblkhd) / (1024.0 * 1024.0);
+  memory.heapFree = double(heap.fordblks) / (1024.0 * 1024.0);
+  return memory;
+}
+
+// The textures the painting view's device holds now (pooled ones included), and the MiB its pool keeps;
+// zeros when the device is not the OpenGL one.
+struct sTextures {
+  std::size_t live = 0;
+  double pooled = 0.0;
+};
+
+sTextures DeviceTextures(const CameraGraphicsView* view) {
+  sTextures textures;
+  if (view == nullptr) return textures;
+  QV::Graphics::CommonRenderThreading::sharedInstance().executeBlockAndWaitForCompletion([&] {
+    if (auto* device = dynamic_cast<QV::Graphics::CDevice*>(view->device())) {
+      textures.live = device->TextureFactory().Statistics().Count();
+      textures.pooled = double(device->TextureFactory().PooledBytes()) / (1024.0 * 1024.0);
+    }
+  });
+  return textures;
+}
+
+// Copies of every photo at several sizes (longest side), written into folder; empty after a line on
+// standard error when one cannot be read or written.
+std::vector<std::string> ScaledPhotos(const std::vector<std::string>& photos, const QString& folder) {
+  static constexpr int kLongestSides[] = {2000, 3000, 4000};
+  std::vector<QImage> originals;
+  for (const std::string& photo : photos) {
+    const DecodedImage decoded = ImageDecoder::decodeFile(photo);
+    if (!decoded.ok()) {
+      std::fprintf(stderr, "cannot read the photo %s: %s\n", photo.c_str(), decoded.error.c_str());
+      return {};
+    }
+    originals.push_back(tk::Image::fromCImage(decoded.image)->uprightPixels());
+  }
+  std::vector<std::string> paths;
+  // Size by size, so that photos that follow each other differ in picture and in size.
+  for (int side : kLongestSides)
+    for (std::size_t i = 0; i < originals.size(); ++i) {
+      const QImage& image = originals[i];
+      const QImage scaled = (image.width() >= image.height()
+                                 ? image.scaledToWidth(side, Qt::SmoothTransformation)
+                                 : image.scaledToHeight(side, Qt::SmoothTransformation))
+                                .convertToFormat(QImage::Format_RGBA8888);
+      std::string error;
+      const std::vector<std::uint8_t> jpeg =
+          ImageEncoder::encode(tk::Image::make(scaled)->toCImage(), ImageFileFormat::JPEG, {}, &error);
+      const std::string path = QStringLiteral("%1/scaled-%2-%3.jpg").arg(folder).arg(side).arg(i).toStdString();
+      if (jpeg.empty() || !ImageEncoder::writeBytesAtomically(path, jpeg, &error)) {
+        std::fprintf(stderr, "cannot write the scaled photo %s: %s\n", path.c_str(), error.c_str());
+        return {};
+      }
+      paths.push_back(path);
+    }
+  return paths;
+}
+
+// Opens count photos in turn (copies of the scaled photos, each under a name of its own), waiting for each
+// one's final painting, and follows the process's memory; false when one could not be opened or painted.
+bool MeasureMemory(PigmoraAppDelegate& delegate, PaintingLog& log, const std::vector<std::string>& photos, int count,
+                   const QString& root) {
+  const QString folder = root + "/memory";
+  QDir().mkpath(folder);
+  const std::vector<std::string> scaled = ScaledPhotos(photos, folder);
+  if (scaled.empty()) return false;
+  const sMemory start = ProcessMemory();
+  std::printf("memory_start_mb %.1f (%zu pictures)\n", start.resident, scaled.size());
+  std::fflush(stdout);
+  double afterThree = -1.0;
+  QString previous;
+  for (int i = 0; i < count; ++i) {
+    const QString copy = QStringLiteral("%1/open-%2.jpg").arg(folder).arg(i);
+    if (!QFile::copy(QString::fromStdString(scaled[std::size_t(i) % scaled.size()]), copy)) {
+      std::fprintf(stderr, "cannot copy a scaled photo to %s\n", qPrintable(copy));
+      return false;
+    }
+    sFigure figure;
+    if (!OpenAndWait(delegate, log, copy.toStdString(), figure)) return false;
+    // The copy before is no longer shown: only the window may still hold it.
+    if (!previous.isEmpty()) QFile::remove(previous);
+    previous = copy;
+    const sMemory now = ProcessMemory();
+    const sTextures textures = DeviceTextures(log.view());
+    if (i == 2) afterThree = now.resident;
+    std::printf("memory_photo %d resident_mb %.1f peak_mb %.1f allocated_mb %.1f heap_free_mb %.1f textures %zu "
+                "pooled_mb %.1f open_final_ms %.0f\n",
+                i + 1, now.resident, now.peak, now.allocated, now.heapFree, textures.live, textures.pooled, figure.final.front());
+    std::fflush(stdout);
+  }
+  const sMemory end = ProcessMemory();
+  std::printf("memory_after_three_mb %.1f\n", afterThree);
+  std::printf("memory_final_mb %.1f (%+.1f %%)\n", end.resident, 100.0 * (end.resident - afterThree) / afterThree);
+  std::printf("memory_peak_mb %.1f\n", end.peak);
+  std::printf("memory_within_20_percent %s\n", end.resident <= afterThree * 1.2 ? "yes" : "no");
+  std::fflush(stdout);
+  QDir(folder).removeRecursively();
   return true;
 }
 
@@ -673,7 +826,8 @@ int main(int argc, char** argv) {
   }
   sOptions options;
   if (!ParseOptions(argc, argv, options)) return benchmark_command_line::kUsageExit;
-  if (!benchmark_command_line::CheckReadableFile(options.photo, "photo")) return 1;
+  for (const std::string& photo : options.photos)
+    if (!benchmark_command_line::CheckReadableFile(photo, "photo")) return 1;
 
   // The compiled programs are the user's, where the program keeps them; everything else the program keeps
   // goes to a folder of this run.
@@ -730,6 +884,7 @@ int main(int argc, char** argv) {
   if (options.wanted("drag") && !TimeDrags(window, options.runs)) return 1;
   if (options.wanted("export") && !TimeExport(fileCommands, root)) return 1;
   if (options.wanted("reopen") && !TimeOpen(delegate, log, opened, "reopen")) return 1;
+  if (options.wanted("memory") && !MeasureMemory(delegate, log, options.photos, options.openCount, root)) return 1;
   std::fflush(stdout);
   // Nothing is kept: the window goes without the quit's keeping of the work.
   std::_Exit(0);

@@ -19,6 +19,7 @@
 #include "app/utilities/LogUtility.h"
 #include "foundation/CLog.h"
 #include "graphics/platform/CommonRenderThreading.h"
+#include "graphics/platform/ReleasedTextureMemory.h"
 #include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/views/Label.h"
 
@@ -346,6 +347,9 @@ void PigmoraEditViewController::setImageStep(const tk::ImagePtr& image, const st
                                              const Block& completion) {
   analyseColorAnalysisCopy();
   viewWillDisappearAndMovingFromParentViewController(true);
+  // The picture before is let go (its textures behind the blocks just asked): what the heaps kept of it goes
+  // back to the system.
+  CommonRenderThreading::sharedInstance().executeBlock([] { QV::Graphics::ReturnReleasedMemory(); });
   // The full-size picture is in place before the change is announced: the menus ask it whether the picture
   // is a movie.
   if (AppConstants::useDetailAdjustment()) m_content->setFullResolutionImage(image);

@@ -18,4 +18,10 @@ bool KeepReleasedTextureMemory() {
 #endif
 }
 
+void ReturnReleasedMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
+
 }  // namespace QV::Graphics

@@ -8,10 +8,19 @@
 // own, and to keep what is freed there: the storage of released textures is then reused by the next ones
 // without being paged in again. Larger blocks (the targets of a full-resolution export) still go back to the
 // system when freed. Has no effect with a C library other than glibc.
+//
+// What the heaps keep is never given back on its own, and a heap's free blocks serve only the threads of
+// that heap: pictures of other sizes, whose copies are made on other threads, leave more free blocks behind
+// each time, and the process grows with every picture opened. ReturnReleasedMemory gives every free page of
+// every heap back to the system; it is called where a picture has been let go for another, so that the
+// storage kept is that of the picture shown (the next picture's first textures are paged in anew).
 
 namespace QV::Graphics {
 
 // True when the C library took the setting.
 bool KeepReleasedTextureMemory();
+
+// Any thread: gives the free memory the C library keeps in its heaps back to the system.
+void ReturnReleasedMemory();
 
 }  // namespace QV::Graphics
