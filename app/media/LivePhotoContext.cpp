@@ -36,6 +36,19 @@ void removeQuietly(const std::string& path) {
 // A movie's frames as the writer wants them: even sides, at least two pixels.
 int evenSide(double side) { return std::max(2, int(std::lround(side / 2.0)) * 2); }
 
+// Writes the painted still of a pair: the metadata given with the pair's identifier and the still's own
+// orientation. A still that could not be written whole is removed; false with the reason in error.
+bool writePairedStill(const tk::Image& painted, const QVariantMap& metadata, const std::string& identifier,
+                      const std::string& path, std::string& error) {
+  ImageMetadata stillMetadata(metadata);
+  stillMetadata.setLivePhotoIdentifier(QString::fromStdString(identifier));
+  stillMetadata.setImageOrientation(painted.orientation());
+  if (ImageWriter::writeJpegRepresentation(painted, LivePhotoContext::kStillQuality, stillMetadata.dictionary(), path, &error))
+    return true;
+  removeQuietly(path);
+  return false;
+}
+
 }  // namespace live_photo_context_files
 
 using live_photo_context_files::evenSide;
@@ -383,15 +396,9 @@ void LivePhotoContext::saveLivePhotoEditingWithMetadataAsync(const QVariantMap& 
     if (!error.empty()) return refuse("the still could not be painted: " + error);
   }
   if (painted == nullptr || painted->isEmpty()) return refuse("there is no painted still");
-  ImageMetadata stillMetadata(metadata);
-  stillMetadata.setLivePhotoIdentifier(QString::fromStdString(save->identifier));
-  stillMetadata.setImageOrientation(painted->orientation());
   std::string error;
-  if (!ImageWriter::writeJpegRepresentation(*painted, kStillQuality, stillMetadata.dictionary(), save->photoPath,
-                                            &error)) {
-    removeQuietly(save->photoPath);
+  if (!live_photo_context_files::writePairedStill(*painted, metadata, save->identifier, save->photoPath, error))
     return refuse("the still could not be written: " + error);
-  }
 
   // The movie's items with the new identifier.
   std::optional<VideoAssetMetadata::Items> items = VideoAssetMetadata::readItems(videoUrl, &error);
@@ -515,14 +522,8 @@ void LivePhotoContext::saveLivePhotoEditingToOutput(const LivePhotoEditingOutput
   removeQuietly(save->videoPath);
   // The still keeps the original's metadata, with the new identifier.
   const std::optional<QVariantMap> original = ImageMetadataIO::readMetadataFromFile(photoUrl);
-  ImageMetadata stillMetadata(original.value_or(QVariantMap()));
-  stillMetadata.setLivePhotoIdentifier(QString::fromStdString(save->identifier));
-  stillMetadata.setImageOrientation(painted->orientation());
-  if (!ImageWriter::writeJpegRepresentation(*painted, kStillQuality, stillMetadata.dictionary(), save->photoPath,
-                                            &error)) {
-    removeQuietly(save->photoPath);
+  if (!live_photo_context_files::writePairedStill(*painted, original.value_or(QVariantMap()), save->identifier, save->photoPath, error))
     return refuse("the still could not be written: " + error);
-  }
   std::optional<VideoAssetMetadata::Items> items = VideoAssetMetadata::readItems(videoUrl, &error);
   save->items = VideoAssetMetadata::metadataWithLivePhotoIdentifier(items ? *items : VideoAssetMetadata::Items(),
                                                                     save->identifier);

@@ -79,6 +79,12 @@ protected:
 
   QImage FullSizePainting() { return EditingTest::FullSizePainting(*m_adapter); }
 
+  // Answers the file dialog the command asked for with path.
+  void AnswerDialog(const QString& path) {
+    ASSERT_TRUE(RunUntil([&] { return m_dialogs->waiting() > 0; })) << "no file dialog was asked for";
+    ASSERT_TRUE(m_dialogs->answer({path.toStdString()}));
+  }
+
   void Trigger(Command command) {
     QAction* action = m_window->fileCommandAction(command);
     ASSERT_NE(action, nullptr);

@@ -103,11 +103,6 @@ protected:
     })) << "detail level " << level << " never came";
     Settle();
   }
-
-  void AnswerDialog(const QString& path) {
-    ASSERT_TRUE(RunUntil([&] { return m_dialogs->waiting() > 0; })) << "no file dialog was asked for";
-    ASSERT_TRUE(m_dialogs->answer({path.toStdString()}));
-  }
 };
 
 class WindowOrientationTest : public UprightTest, public ::testing::WithParamInterface<StoredPicture> {};

@@ -134,12 +134,6 @@ protected:
     const std::optional<std::string> jpeg = entry ? zip.read(*entry, 1u << 26) : std::nullopt;
     return jpeg ? QImage::fromData(QByteArray::fromStdString(*jpeg), "JPG") : QImage();
   }
-
-  // Answers the dialog the command asked for.
-  void AnswerDialog(const QString& path) {
-    ASSERT_TRUE(RunUntil([&] { return m_dialogs->waiting() > 0; })) << "no file dialog was asked for";
-    ASSERT_TRUE(m_dialogs->answer({path.toStdString()}));
-  }
 };
 
 TEST_F(WindowProjectTest, ExportWritesTheFullSizePaintingWithTheSourcesExifAndAnSrgbProfile) {
