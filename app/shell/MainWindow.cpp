@@ -676,9 +676,11 @@ bool MainWindow::filterKey(QWidget* receiver, QKeyEvent& event) {
   if (event.isAutoRepeat()) return held;
   if (event.type() == QEvent::KeyPress) {
     if (!m_keyHandler || !m_keyHandler(key, true)) {
-      // Escape that stops nothing closes the sheet in front, as its close button does.
-      if (key != kStopProcessing || !sheet_layout::closeFrontmostSheet(m_editingHost->window())) return false;
-      return true;
+      // Escape that stops nothing closes the sheet in front, as its close button does, or else folds
+      // what is unfolded over the painting.
+      if (key != kStopProcessing) return false;
+      if (sheet_layout::closeFrontmostSheet(m_editingHost->window())) return true;
+      return m_editingScreen && m_editingScreen->foldOverlays();
     }
     m_heldKeys.insert(key);
     return true;

@@ -658,6 +658,48 @@ TEST_F(PigmoraMacAppControllerWindowTest, WithTheBridgeTheCloseButtonRunsTheClos
 }
 
 
+// Close (Ctrl+W) closes a photo opened without a project and goes back to the home screen, with the
+// bridge loaded, whether or not the desktop gave the window the focus.
+TEST_F(PigmoraMacAppControllerWindowTest, CloseClosesAPhotoAndGoesBackToTheHomeScreen) {
+  ASSERT_TRUE(QDir(m_executableFolder.path()).mkpath("plugins"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(DESKBRIDGE_PLUGIN_FILE), DeskBridge::pluginPath()));
+  start();
+  ASSERT_TRUE(DeskBridge::isLoaded());
+  for (bool focused : {true, false}) {
+    SCOPED_TRACE(focused ? "focused" : "no window focused");
+    window().setPicture(tinyPicture(), "Harbour");
+    tk::MainQueue::drain();
+    ASSERT_TRUE(window().editingScreen().hasImage());
+    ASSERT_FALSE(window().loadPhotoViewShowing());
+    if (focused) {
+      window().activateWindow();
+      window().windowHandle()->requestActivate();
+    } else {
+      // Another window took the focus and went: none of ours has it.
+      QWidget other;
+      other.show();
+      other.activateWindow();
+      QCoreApplication::processEvents();
+      other.hide();
+    }
+    QCoreApplication::processEvents();
+    if (focused) {
+      EXPECT_EQ(QGuiApplication::focusWindow(), window().windowHandle());
+    } else {
+      EXPECT_EQ(QGuiApplication::focusWindow(), nullptr);
+    }
+    window().revalidateMenus();
+    QAction* close = window().fileCommandAction(AppWindow::FileCommand::CloseProject);
+    ASSERT_NE(close, nullptr);
+    ASSERT_TRUE(close->isEnabled());
+    EXPECT_EQ(close->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_W));
+    close->trigger();
+    tk::MainQueue::drain();
+    EXPECT_FALSE(window().editingScreen().hasImage());
+    EXPECT_TRUE(window().loadPhotoViewShowing()) << "the home screen is back";
+  }
+}
+
 namespace {
 
 // The starts File > New Window asked for, answered with started (and error when it is not).
