@@ -53,6 +53,22 @@ EditingScreenAdapter::EditingScreenAdapter(std::shared_ptr<PigmoraEditViewContro
   m_screen->setAdjustmentsLayer(std::move(gestures));
   m_signatureMode = std::make_shared<PigmoraEditSignatureModeController>(*m_screen);
   m_screen->setSignatureMode(m_signatureMode);
+  // The undo states record the crop screen's crop and put it back.
+  class CropKeeper final : public PigmoraEditPictureCrop {
+  public:
+    CropKeeper(EditingScreenAdapter& adapter, std::weak_ptr<bool> alive) : m_adapter(adapter), m_alive(std::move(alive)) {}
+    std::optional<PictureCrop> pictureCrop() const override {
+      return m_alive.expired() ? std::nullopt : m_adapter.pictureCrop();
+    }
+    void showPictureCrop(const std::optional<PictureCrop>& crop) override {
+      if (!m_alive.expired()) m_adapter.showPictureCrop(crop);
+    }
+
+  private:
+    EditingScreenAdapter& m_adapter;
+    std::weak_ptr<bool> m_alive;
+  };
+  m_screen->setPictureCropKeeper(std::make_shared<CropKeeper>(*this, m_alive));
   m_observer = tk::NotificationCenter::defaultCenter().addObserver(
       PigmoraEditViewController::kEditTypeChangedNotification, nullptr, [this](const tk::Notification&) {
         if (m_editTypeChanged) m_editTypeChanged(m_screen->editType());
@@ -97,8 +113,13 @@ void EditingScreenAdapter::putPicture(const tk::ImagePtr& image, const std::stri
     m_cleared = false;
     m_pictureToken = std::make_shared<const int>(0);
   }
-  // A picture that does not come from the crop screen starts without a crop.
-  if (!m_cropUpdatingImage && m_crop) m_crop->setImage(nullptr);
+  // A picture that does not come from the crop screen starts without a crop, and the crops the history
+  // recorded belong to the picture that goes.
+  if (!m_cropUpdatingImage) {
+    if (m_crop) m_crop->setImage(nullptr);
+    StateController& states = StateController::sharedInstance();
+    if (states.host() == m_screen.get()) states.forgetPictureCrops();
+  }
   applyGraphicsBackgroundColor();
   applyRenderActivityHandlers();
   m_screen->clearAndSetFullSizeImage(image, imageName, imageData, metadata, animated, std::move(completion));
@@ -380,15 +401,11 @@ const std::shared_ptr<CropViewController>& EditingScreenAdapter::cropScreen() {
     if (alive.expired()) return;
     tk::ImagePtr cropped = m_crop->croppedAndScaledAndRotatedImage();
     if (cropped && hasImage()) {
-      const GraphicsContentViewController* content = m_screen->graphicsContentViewController();
-      // The cropped picture keeps the Live Photo the picture stands for.
-      if (content->hasAssociatedLivePhoto()) cropped->setAssociatedValue(content->associatedLivePhoto());
-      m_cropUpdatingImage = true;
-      m_screen->setShouldResetAdjustments(false);
-      // At once, under the cover the crop side bar's Apply puts up: no second cover of the screen's own.
-      putPicture(cropped, content->imageName(), content->imageData(), content->imageMetadata(), false, {});
-      m_screen->setShouldResetAdjustments(true);
-      m_cropUpdatingImage = false;
+      showCroppedPicture(cropped);
+      // The state before the crop is the newest recorded; the one with the crop (now accepted) follows it
+      // as one step.
+      StateController& states = StateController::sharedInstance();
+      if (states.host() == m_screen.get()) states.pushStateAfterRenderQueue();
     } else {
       QV::Foundation::CLog::Line("EditingScreenAdapter: the crop gave no picture; the picture stays");
     }
@@ -517,6 +534,43 @@ void EditingScreenAdapter::dismissCropScreen(const tk::ImagePtr& flyingPicture) 
     flight->removeFromSuperview();
   };
   m_cropTransition = CropPresentationTransition::start(std::move(setup));
+}
+
+void EditingScreenAdapter::showCroppedPicture(const tk::ImagePtr& picture) {
+  const GraphicsContentViewController* content = m_screen->graphicsContentViewController();
+  // The cropped picture keeps the Live Photo the picture stands for.
+  if (content->hasAssociatedLivePhoto()) picture->setAssociatedValue(content->associatedLivePhoto());
+  m_cropUpdatingImage = true;
+  m_screen->setShouldResetAdjustments(false);
+  m_screen->setPictureChangeKeepsHistory(true);
+  // At once, under the cover the crop side bar's Apply puts up: no second cover of the screen's own.
+  putPicture(picture, content->imageName(), content->imageData(), content->imageMetadata(), false, {});
+  m_screen->setPictureChangeKeepsHistory(false);
+  m_screen->setShouldResetAdjustments(true);
+  m_cropUpdatingImage = false;
+}
+
+std::optional<PictureCrop> EditingScreenAdapter::pictureCrop() const {
+  if (!m_crop || !m_crop->image() || !hasImage() || !m_crop->hasCropInfo()) return std::nullopt;
+  return PictureCrop{m_crop->relativeCropRect(), m_crop->rotationAngle(), m_crop->acceptedRotationOffsetAngle()};
+}
+
+void EditingScreenAdapter::showPictureCrop(const std::optional<PictureCrop>& crop) {
+  if (!m_crop || !m_crop->image() || !hasImage()) {
+    QV::Foundation::CLog::Line("EditingScreenAdapter: no uncropped picture to crop again; the picture stays");
+    return;
+  }
+  if (cropScreenShowing()) {
+    // The crop screen shows the crop being replaced: it closes as its Cancel closes it.
+    endCropScreen(false);
+    if (PigmoraMacAppController* controller = PigmoraMacAppController::sharedInstance()) controller->cropFinished();
+  }
+  const tk::ImagePtr uncropped = m_crop->image();
+  const PictureCrop accepted = crop.value_or(PictureCrop{});
+  m_crop->setRelativeCropRect(accepted.relativeRect, accepted.rotationAngle, accepted.rotationOffsetAngle);
+  // A crop view already made shows the crop at once (an empty one: the whole picture).
+  m_crop->applyCropState();
+  showCroppedPicture(crop ? croppedPicture(uncropped, *crop) : uncropped);
 }
 
 std::optional<PictureCrop> EditingScreenAdapter::acceptedCrop(tk::ImagePtr* uncropped) const {

@@ -116,9 +116,17 @@ public:
 
   // --- Crop ---
   // The one crop screen (made on first use, rotation offset enabled): its Crop replaces the picture by
-  // the cropped, scaled and turned one, keeping style, adjustments and signature; Crop and Cancel take
-  // it away. Every other change of picture empties it, so that it takes the next picture when shown.
+  // the cropped, scaled and turned one, keeping style, adjustments and signature, as one step of the undo
+  // history; Crop and Cancel take it away. Every other change of picture empties it, so that it takes the
+  // next picture when shown, and the history forgets the crops of the picture that went.
   const std::shared_ptr<CropViewController>& cropScreen();
+  // The crop the crop screen holds for the picture on screen (its accepted crop, while it keeps the
+  // uncropped picture); none while the whole picture shows. What the undo states record.
+  std::optional<PictureCrop> pictureCrop() const;
+  // An undone or redone crop: the crop screen takes the crop (none: the whole picture; a crop screen
+  // still open closes as Cancel closes it) and the painting takes the uncropped picture cut with it.
+  // Nothing changes without an uncropped picture.
+  void showPictureCrop(const std::optional<PictureCrop>& crop);
   // Embedded over the painting without its bars, in a navigation container of its own, after a short
   // flight of the painting onto the crop rectangle (CropPresentationTransition) while the crop screen
   // fades in; it reports isAnimatingPresentation during the flight. Crop and Cancel send the picture
@@ -144,6 +152,9 @@ private:
   // Hands the picture to the screen (animated: behind the screen's own painting cover).
   void putPicture(const tk::ImagePtr& image, const std::string& imageName, const QByteArray& imageData,
                   const QVariantMap& metadata, bool animated, std::function<void()> completion);
+  // Puts a picture cut from the crop screen's uncropped one in place as the same work: the crop screen
+  // keeps its picture, the history is not reset and no question is asked about a painting of our own.
+  void showCroppedPicture(const tk::ImagePtr& picture);
   // Takes the crop screen away; the flying picture is the one given, else the painting.
   void dismissCropScreen(const tk::ImagePtr& flyingPicture);
   // Puts the ground set last on the content controller's views, when it has them.

@@ -378,7 +378,7 @@ void PigmoraEditViewController::setImage(const tk::ImagePtr& image, const tk::Si
                                          bool promptToDiscard, const QVariantMap& metadata, const std::string& imageName,
                                          const QByteArray& imageData) {
   loadViewIfNeeded();
-  if (PigmoraAppSettings::sharedInstance().resetOnNewImage()) {
+  if (!m_pictureChangeKeepsHistory && PigmoraAppSettings::sharedInstance().resetOnNewImage()) {
     StateController& states = StateController::sharedInstance();
     states.setIgnoreRestoreOfDetailLevel(true);
     states.popStateToFirstState();

@@ -105,6 +105,7 @@ public:
   void setPanningPanel(std::shared_ptr<PigmoraEditPanningPanel> panel) { m_panning = std::move(panel); }
   void setPresenters(std::shared_ptr<PigmoraEditPresenters> presenters) { m_presenters = std::move(presenters); }
   void setAdjustmentsLayer(std::shared_ptr<PigmoraEditAdjustmentsLayer> layer) { m_adjustmentsLayer = std::move(layer); }
+  void setPictureCropKeeper(std::shared_ptr<PigmoraEditPictureCrop> keeper) { m_cropKeeper = std::move(keeper); }
   PigmoraEditViewControllerDelegate* delegate() const { return m_delegate; }
   void setDelegate(PigmoraEditViewControllerDelegate* delegate) { m_delegate = delegate; }
 
@@ -158,6 +159,9 @@ public:
   // Sets a picture without the colour analysis, the pause and the cover of the intake.
   void setImage(const tk::ImagePtr& image, const tk::Size& imageSize, bool fromSnap, bool promptToDiscard,
                 const QVariantMap& metadata = {}, const std::string& imageName = {}, const QByteArray& imageData = {});
+  // While set, a picture taken in is the same work shown another way (a crop applied, undone or redone):
+  // the undo history is not reset for it, whatever the settings say.
+  void setPictureChangeKeepsHistory(bool keeps) { m_pictureChangeKeepsHistory = keeps; }
   // Marks the picture as changed and announces it.
   void imageChanged();
   bool hasImageChanged() const { return m_imageChanged; }
@@ -225,6 +229,9 @@ public:
   void queueRenderBlock(const std::function<void()>& block, unsigned flags) override;
   void drawView(bool useCachedTexture, bool fineLayer) override;
   std::vector<std::string> favoriteStyleNames() const override;
+  // Through the crop keeper; none without one.
+  std::optional<PictureCrop> pictureCrop() const override;
+  void showPictureCrop(const std::optional<PictureCrop>& crop) override;
 
   // --- Navigation bar (PigmoraEditViewControllerTitle.cpp) ---
   // The share item on the right; with shake-to-undo off, the undo button on the left beside the back
@@ -325,6 +332,7 @@ private:
   std::shared_ptr<PigmoraEditPanningPanel> m_panning;
   std::shared_ptr<PigmoraEditPresenters> m_presenters;
   std::shared_ptr<PigmoraEditAdjustmentsLayer> m_adjustmentsLayer;
+  std::shared_ptr<PigmoraEditPictureCrop> m_cropKeeper;
   std::shared_ptr<PigmoraEditGestureController> m_gestureController;
   std::shared_ptr<PigmoraEditAdjustmentsController> m_adjustmentController;
   std::shared_ptr<PigmoraEditAdjustmentsViewController> m_adjustmentViewController;
@@ -335,6 +343,7 @@ private:
   // Types 0, 1, 2 and 4 (slot 3 is the adjust type).
   std::array<std::optional<std::string>, 4> m_selections;
   bool m_shouldPromptToDiscard = false;
+  bool m_pictureChangeKeepsHistory = false;
   bool m_imageChanged = false;
   bool m_editTypeChangePending = false;
   bool m_signatureLoaded = false;

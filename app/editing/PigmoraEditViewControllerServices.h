@@ -2,12 +2,13 @@
 
 // What the editing screen asks of the parts around it that are not built yet: the selection toolbar's
 // item strip and lists, the colour and canvas presets and the adjustments catalogue, the signature mode,
-// the panel that slides the toolbar, the help overlays and the share screen. Each is a small interface
-// that the real part implements when it lands; the screen works without any of them (it then skips what
-// it would have asked). Main thread.
+// the panel that slides the toolbar, the help overlays, the share screen and the crop screen's crop.
+// Each is a small interface that the real part implements when it lands; the screen works without any of
+// them (it then skips what it would have asked). Main thread.
 
 #include <QVariantMap>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -106,4 +107,13 @@ public:
   virtual ~PigmoraEditPresenters() = default;
   virtual void presentHelpTypes(const std::vector<int>& helpTypes, tk::View* view) = 0;
   virtual void presentShare(const tk::ImagePtr& image, const QVariantMap& metadata) = 0;
+};
+
+// The crop the picture is shown with, kept by the window's crop screen: an applied crop is a step of the
+// undo history, so undo and redo ask for the picture with the crop of the state they put back.
+class PigmoraEditPictureCrop {
+public:
+  virtual ~PigmoraEditPictureCrop() = default;
+  virtual std::optional<PictureCrop> pictureCrop() const = 0;
+  virtual void showPictureCrop(const std::optional<PictureCrop>& crop) = 0;
 };

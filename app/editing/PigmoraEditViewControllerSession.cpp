@@ -179,3 +179,11 @@ std::vector<std::string> PigmoraEditViewController::favoriteStyleNames() const {
   for (std::size_t i = 1; i < favorites.size(); ++i) names.push_back(favorites[i].text);
   return names;
 }
+
+std::optional<PictureCrop> PigmoraEditViewController::pictureCrop() const {
+  return m_cropKeeper ? m_cropKeeper->pictureCrop() : std::nullopt;
+}
+
+void PigmoraEditViewController::showPictureCrop(const std::optional<PictureCrop>& crop) {
+  if (m_cropKeeper) m_cropKeeper->showPictureCrop(crop);
+}

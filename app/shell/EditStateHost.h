@@ -10,9 +10,11 @@
 // item it stands for).
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/shell/PictureCrop.h"
 #include "app/utilities/EditType.h"
 
 // The adjustments a state keeps, in the order a snapshot reads them.
@@ -104,6 +106,15 @@ public:
   virtual void queueRenderBlock(const std::function<void()>& block, unsigned flags) = 0;
   virtual void drawView(bool useCachedTexture, bool fineLayer) = 0;
   virtual void updateColorAnalysis() = 0;
+
+  // --- The picture's crop ---
+  // The crop the picture on screen was last given (an applied crop, an undone or redone one, a project's);
+  // none while the whole picture shows. A session without crops has none.
+  virtual std::optional<PictureCrop> pictureCrop() const { return std::nullopt; }
+  // Shows the picture with the crop (none: the whole picture), cut from the uncropped picture the session
+  // keeps; the style, the adjustments and the undo history stay as they are, and the painting is drawn
+  // again by the session. Without an uncropped picture nothing changes.
+  virtual void showPictureCrop(const std::optional<PictureCrop>& /*crop*/) {}
 
   // --- Style favourites and style values ---
   // The names of the favourite styles, first favourite first.

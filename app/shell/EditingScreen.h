@@ -21,6 +21,7 @@
 #include <string>
 
 #include "app/media/VideoAsset.h"
+#include "app/shell/PictureCrop.h"
 #include "app/utilities/AppConstants.h"
 #include "platform/toolkit/controllers/ViewController.h"
 #include "platform/toolkit/values/Color.h"
@@ -28,15 +29,6 @@
 #include "platform/toolkit/views/View.h"
 
 class ContentView;
-
-// A crop of a picture: a rectangle relative to it (fractions of its width and height; empty means the
-// whole picture), a quarter-turn angle (0, pi/2, pi, 3pi/2, clockwise on screen) and an offset angle
-// within -pi/4...+pi/4 about its centre.
-struct PictureCrop {
-  tk::Rect relativeRect;
-  double rotationAngle = 0.0;
-  double rotationOffsetAngle = 0.0;
-};
 
 class ShareViewController;
 

@@ -184,6 +184,7 @@ State State::currentStateWithoutAdjustments(const EditStateHost& host) {
   for (EditType type : kListTypes) state.*scrollField(type) = host.scrollViewPosition(type);
   const double level = host.detailLevel();
   state.detailLevel = (std::isfinite(level) && level > 0) ? uint32_t(level) : 0;
+  state.pictureCrop = host.pictureCrop();
   return state;
 }
 
@@ -274,6 +275,10 @@ bool State::isEqualToState(const State& other, const EditStateHost* host) const 
   return true;
 }
 
+bool State::isSameStep(const State& other, const EditStateHost* host) const {
+  return pictureCrop == other.pictureCrop && isEqualToState(other, host);
+}
+
 std::string State::stateDescriptionFromState(const State& other) const {
   int differing = 0;
   const char* first = nullptr;
@@ -283,6 +288,7 @@ std::string State::stateDescriptionFromState(const State& other) const {
     if (!first) first = entry.description;
   }
   if (differing >= 2 && brushEditSelection == other.brushEditSelection) return "Reset Adjustments";
+  if (!first && pictureCrop != other.pictureCrop) return "Crop";
   return first ? first : "";
 }
 

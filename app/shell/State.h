@@ -12,6 +12,11 @@
 // Equality and the step description include Sheen (shininess): a change of Sheen alone is an undo step.
 // Scroll positions, enhance and edge sigma take no part. Floats compare exactly; NaN equals nothing.
 //
+// A snapshot also carries the crop the picture shows (pictureCrop), so that a crop is a step of the undo
+// history. It takes no part in equality (isEqualToState) nor in the stored form: projects keep their crop
+// themselves, and a reset to the default state leaves the picture's crop alone. isSameStep compares both;
+// a step that changes the crop alone is described as "Crop".
+//
 // Stored form: a CBOR map under the key "State" whose keys are the field names; selections and the
 // detail level are unsigned integers, the rest floats. Reading accepts only that schema: an unknown key,
 // a wrong type or an out-of-range value fails with an error and leaves the target untouched; a missing
@@ -72,6 +77,8 @@ public:
   float colorScrollViewPosition = 0;
   float canvasScrollViewPosition = 0;
   uint32_t detailLevel = 0;
+  // The picture's crop when the snapshot was taken (see the file comment); none for the whole picture.
+  std::optional<PictureCrop> pictureCrop;
 
   // A snapshot of the live session; all zeros (and a log line) without a host.
   static State currentState(const EditStateHost* host);
@@ -94,8 +101,11 @@ public:
 
   // Equal in every field that is part of the state (the style selection compared after unmapping).
   bool isEqualToState(const State& other, const EditStateHost* host) const;
+  // Equal as a step of the undo history: equal states with the same crop of the picture.
+  bool isSameStep(const State& other, const EditStateHost* host) const;
   // The words for the step from other to this state: the first differing field's name, "Reset
-  // Adjustments" when two or more fields differ with the same style, "" when nothing differs.
+  // Adjustments" when two or more fields differ with the same style, "Crop" when only the crop differs,
+  // "" when nothing differs.
   std::string stateDescriptionFromState(const State& other) const;
 
   // Puts the state back on the session; render asks for the redraw. Returns the redraw flags merged;

@@ -29,6 +29,31 @@ void StateController::restoreState(const State& state) {
                               });
 }
 
+void StateController::restoreStep(const State& state) {
+  // Taken first: the crop, when it changes, puts the picture in place anew, which records the present
+  // state; with the state already put back that recording equals it.
+  const std::optional<PictureCrop> crop = state.pictureCrop;
+  EditStateHost* const host = m_host;
+  restoreState(state);
+  if (host->pictureCrop() != crop) host->showPictureCrop(crop);
+}
+
+void StateController::forgetPictureCrops() {
+  ++m_cropGeneration;
+  for (std::vector<State>* stack : {&m_states, &m_poppedStates}) {
+    // Steps that differed by their crop alone are one step now.
+    std::vector<State> kept;
+    kept.reserve(stack->size());
+    for (State& state : *stack) {
+      state.pictureCrop.reset();
+      if (!kept.empty() && kept.back().isSameStep(state, m_host)) continue;
+      kept.push_back(std::move(state));
+    }
+    *stack = std::move(kept);
+  }
+  changed();
+}
+
 void StateController::stateWasRestored() {
   if (m_stateRestored) m_stateRestored();
 }
@@ -66,14 +91,14 @@ bool StateController::pushCurrentState() {
   }
   supersedePendingSnapshots();
   State state = State::currentState(m_host);
-  if (!m_states.empty() && m_states.back().isEqualToState(state, m_host)) return false;
+  if (!m_states.empty() && m_states.back().isSameStep(state, m_host)) return false;
   m_poppedStates.clear();
   m_states.push_back(state);
   return true;
 }
 
 void StateController::recordSnapshot(const State& state) {
-  if (!m_states.empty() && m_states.back().isEqualToState(state, m_host)) return;
+  if (!m_states.empty() && m_states.back().isSameStep(state, m_host)) return;
   m_poppedStates.clear();
   m_states.push_back(state);
   changed();
@@ -98,17 +123,21 @@ void StateController::takePresentState(bool redo, std::function<void(const State
     return;
   }
   const std::uint64_t generation = m_snapshotGeneration;
+  const std::uint64_t cropGeneration = m_cropGeneration;
   std::weak_ptr<bool> alive = m_alive;
   ++m_underWay;
   if (redo) ++m_redoUnderWay;
   auto& threading = QV::Graphics::CommonRenderThreading::sharedInstance();
-  threading.executeBlock([this, alive, host, generation, redo, snapshot, painting = std::move(painting),
+  threading.executeBlock([this, alive, host, generation, cropGeneration, redo, snapshot, painting = std::move(painting),
                           taken = std::move(taken), &threading]() mutable {
     for (const auto& [adjustment, reader] : painting) snapshot->setAdjustmentField(adjustment, reader());
-    threading.executeBlockOnMainThread([this, alive, host, generation, redo, snapshot, taken = std::move(taken)] {
+    threading.executeBlockOnMainThread([this, alive, host, generation, cropGeneration, redo, snapshot,
+                                        taken = std::move(taken)] {
       if (alive.expired()) return;
       --m_underWay;
       if (redo) --m_redoUnderWay;
+      // The crop taken belonged to a picture that has gone meanwhile.
+      if (cropGeneration != m_cropGeneration) snapshot->pictureCrop.reset();
       // Another session, or a clear meanwhile: this snapshot is no longer the present.
       if (m_host == host && generation == m_snapshotGeneration) taken(*snapshot);
       runWaiting();
@@ -177,7 +206,7 @@ void StateController::popStateNow() {
   supersedePendingSnapshots();
   m_poppedStates.insert(m_poppedStates.begin(), m_states.back());
   m_states.pop_back();
-  restoreState(m_states.back());
+  restoreStep(m_states.back());
   changed();
 }
 
@@ -189,11 +218,13 @@ void StateController::popState() {
 void StateController::redoWithPresentState(const State& present) {
   if (m_poppedStates.empty() || !m_host) return;
   const State next = m_poppedStates.front();
-  if (next.isEqualToState(present, m_host)) return;
+  if (next.isSameStep(present, m_host)) return;
   supersedePendingSnapshots();
-  m_states.push_back(next);
-  restoreState(next);
+  // Off the redo stack before the restore: a crop put back takes the picture anew, whose recording must
+  // find the stacks as they end up.
   m_poppedStates.erase(m_poppedStates.begin());
+  m_states.push_back(next);
+  restoreStep(next);
   changed();
 }
 
@@ -210,7 +241,7 @@ void StateController::popStateToFirstStateNow() {
   supersedePendingSnapshots();
   if (empty() || !m_host) return;
   m_states.resize(1);
-  restoreState(m_states.front());
+  restoreStep(m_states.front());
   changed();
 }
 

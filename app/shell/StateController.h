@@ -75,6 +75,7 @@ public:
   // main thread never waits for the render queue in any of them.
   void pushStateAfterRenderQueue();
 
+  // Undo, redo and the return to the first state put the picture's crop back with the state (State.h).
   // Undo: moves the newest state to the redo stack and restores the one before it.
   void popState();
   // Redo: restores the next redo state unless the present state already equals it.
@@ -83,6 +84,10 @@ public:
   void popStateToFirstState();
   // Empties the undo stack (the redo stack stays) and drops whatever is under way or waiting.
   void clear();
+  // Another picture took the place of the one the recorded crops belong to: every state of both stacks
+  // (and every snapshot still under way) forgets its crop, and neighbours that differed by it alone
+  // become one step. The picture's own crop is no longer undone or redone.
+  void forgetPictureCrops();
   // Whether recordings, a redo or a change of the history are under way or waiting for their turn.
   bool operationsUnderWay() const { return m_underWay > 0 || !m_waiting.empty(); }
 
@@ -131,6 +136,8 @@ private:
   // unless it was dropped meanwhile; redo says whether it is a redo's read.
   void takePresentState(bool redo, std::function<void(const State&)> taken);
   void takeSnapshotNow();
+  // Restores the state and the picture's crop it carries.
+  void restoreStep(const State& state);
   void popStateNow();
   void redoWithPresentState(const State& present);
   void popStateToFirstStateNow();
@@ -148,6 +155,8 @@ private:
   Callback m_stateRestored;
   bool m_ignoreRestoreOfDetailLevel = false;
   std::uint64_t m_snapshotGeneration = 0;
+  // Counts forgetPictureCrops: a snapshot taken before the last one records no crop.
+  std::uint64_t m_cropGeneration = 0;
   // The present-state reads under way, and how many of them are a redo's.
   unsigned m_underWay = 0;
   unsigned m_redoUnderWay = 0;

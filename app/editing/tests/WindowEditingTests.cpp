@@ -95,6 +95,18 @@ double meanDifference(const QImage& a, const QImage& b, const QRect& area) {
   return count == 0 ? 0.0 : sum / count;
 }
 
+// The share of the picture, read on a grid, that is the red of the quadrant picture's top left quarter.
+double RedShare(const tk::ImagePtr& picture) {
+  const QImage pixels = picture->pixels();
+  int red = 0, all = 0;
+  for (int y = 0; y < pixels.height(); y += 7)
+    for (int x = 0; x < pixels.width(); x += 7, ++all) {
+      const QColor c = pixels.pixelColor(x, y);
+      if (c.red() > 200 && c.green() < 60 && c.blue() < 60) ++red;
+    }
+  return all == 0 ? 0.0 : double(red) / all;
+}
+
 class WindowEditingTest : public EditingTest {
 protected:
   void SetUp() override {
@@ -1042,17 +1054,7 @@ TEST_F(WindowEditingTest, TheCropItemFliesThePaintingOntoTheCropScreenAndADragge
   SetPicture(QuadrantImage(800, 600), "crop");
   const QImage first = Grab("crop-first");
   const QRect area = PaintingArea();
-  auto redShare = [](const tk::ImagePtr& picture) {
-    const QImage pixels = picture->pixels();
-    int red = 0, all = 0;
-    for (int y = 0; y < pixels.height(); y += 7)
-      for (int x = 0; x < pixels.width(); x += 7, ++all) {
-        const QColor c = pixels.pixelColor(x, y);
-        if (c.red() > 200 && c.green() < 60 && c.blue() < 60) ++red;
-      }
-    return all == 0 ? 0.0 : double(red) / all;
-  };
-  ASSERT_NEAR(redShare(m_adapter->sourcePicture()), 0.25, 0.02);
+  ASSERT_NEAR(RedShare(m_adapter->sourcePicture()), 0.25, 0.02);
 
   // The Crop toolbar item, clicked: the crop side bar opens and the painting starts its flight.
   QWidget* cropItem = m_window->toolbar()->item(MenuIdentifiers::kCropItem);
@@ -1134,11 +1136,100 @@ TEST_F(WindowEditingTest, TheCropItemFliesThePaintingOntoTheCropScreenAndADragge
 
   // The window shows the painting of the cropped picture: mostly the red quarter now.
   ASSERT_NE(m_adapter->sourcePicture(), nullptr);
-  EXPECT_GT(redShare(m_adapter->sourcePicture()), 0.45);
+  EXPECT_GT(RedShare(m_adapter->sourcePicture()), 0.45);
   EXPECT_GT(meanDifference(first, cropped, area), 10.0);
   ASSERT_TRUE(m_adapter->acceptedCrop(nullptr).has_value());
   EXPECT_LT(m_adapter->acceptedCrop(nullptr)->relativeRect.size.width, 0.8);
   EXPECT_TRUE(m_window->toolbar()->item(MenuIdentifiers::kStyleItem)->isEnabled());
+
+  // The crop is one step to undo, and redone it comes back.
+  advance(1.0);
+  Settle();
+  m_window->revalidateMenus();
+  ASSERT_TRUE(m_window->undoAction()->isEnabled()) << "the crop can be undone";
+  EXPECT_FALSE(m_window->redoAction()->isEnabled()) << "nothing to redo after a new step";
+  m_window->undoAction()->trigger();
+  ASSERT_TRUE(RunUntil([&] { return RedShare(m_adapter->sourcePicture()) < 0.3; })) << "undone: the whole picture";
+  Settle();
+  m_window->revalidateMenus();
+  ASSERT_TRUE(m_window->redoAction()->isEnabled());
+  m_window->redoAction()->trigger();
+  ASSERT_TRUE(RunUntil([&] { return RedShare(m_adapter->sourcePicture()) > 0.45; })) << "redone: the crop";
+}
+
+// A crop applied after another style is one step: undo shows the whole picture with that style still
+// chosen and the crop screen without its crop, redo the crop again; also with the history reset for new
+// pictures, which a crop is not. A new picture afterwards leaves no crop to undo.
+TEST_F(WindowEditingTest, AnAppliedCropIsOneUndoStepThatKeepsTheStyleAndTheCropScreenFollows) {
+  PigmoraMacAppController controller;
+  controller.initializeWithWindow(*m_window);
+  StateController& states = StateController::sharedInstance();
+  for (const bool resetOnNewImage : {false, true}) {
+    SCOPED_TRACE(resetOnNewImage ? "reset on new image" : "history kept for new images");
+    PigmoraAppSettings::sharedInstance().setResetOnNewImage(resetOnNewImage);
+    SetPicture(QuadrantImage(400, 300), "crop-undo");
+    ASSERT_NEAR(RedShare(m_adapter->sourcePicture()), 0.25, 0.02);
+    Screen().buttonForEditType(EditType::Brush)->sendActionsForControlEvents(tk::ControlEvents::TouchUpInside);
+    MacSelectionCollectionViewController* list = CurrentList();
+    ASSERT_NE(list, nullptr);
+    list->selectObjectAtIndex(AnotherStyle(*list));
+    Settle();
+    const std::optional<std::string> style = Screen().editSelection(EditType::Brush);
+    const std::size_t steps = states.states().size();
+
+    // The top left quarter (the red one), applied as the crop item applies it.
+    controller.cropSelected();
+    ASSERT_TRUE(m_adapter->cropScreenShowing());
+    m_adapter->finishCropTransition();
+    advance(1.0);
+    Settle();
+    CropViewController& crop = *m_adapter->cropScreen();
+    ASSERT_NE(crop.cropView(), nullptr);
+    crop.cropView()->setRelativeImageCropRect(tk::Rect(0.0, 0.0, 0.5, 0.5));
+    ASSERT_TRUE(crop.isCropped());
+    controller.cropSelected();
+    advance(1.0);
+    Settle();
+    ASSERT_FALSE(m_adapter->cropScreenShowing());
+    ASSERT_GT(RedShare(m_adapter->sourcePicture()), 0.9);
+    const std::optional<PictureCrop> applied = m_adapter->acceptedCrop(nullptr);
+    ASSERT_TRUE(applied.has_value());
+    EXPECT_EQ(states.states().size(), steps + 1) << "the crop is one step";
+    EXPECT_EQ(Screen().editSelection(EditType::Brush), style);
+    m_window->revalidateMenus();
+    ASSERT_TRUE(m_window->undoAction()->isEnabled());
+    EXPECT_FALSE(m_window->redoAction()->isEnabled());
+    EXPECT_EQ(m_window->undoAction()->text(), "Undo Crop");
+
+    m_window->undoAction()->trigger();
+    ASSERT_TRUE(RunUntil([&] { return RedShare(m_adapter->sourcePicture()) < 0.3; })) << "undone: the whole picture";
+    Settle();
+    EXPECT_EQ(Screen().editSelection(EditType::Brush), style) << "the style chosen before the crop stays";
+    EXPECT_FALSE(m_adapter->acceptedCrop(nullptr).has_value()) << "the crop screen's crop follows";
+    EXPECT_EQ(states.states().size(), steps);
+    m_window->revalidateMenus();
+    ASSERT_TRUE(m_window->redoAction()->isEnabled());
+    EXPECT_EQ(m_window->redoAction()->text(), "Redo Crop");
+
+    m_window->redoAction()->trigger();
+    ASSERT_TRUE(RunUntil([&] { return RedShare(m_adapter->sourcePicture()) > 0.9; })) << "redone: the crop";
+    Settle();
+    EXPECT_EQ(m_adapter->acceptedCrop(nullptr), applied);
+    EXPECT_EQ(Screen().editSelection(EditType::Brush), style);
+    EXPECT_EQ(states.states().size(), steps + 1);
+    m_window->revalidateMenus();
+    EXPECT_FALSE(m_window->redoAction()->isEnabled());
+
+    // Another picture: the crop belonged to the one that went.
+    SetPicture(QuadrantImage(320, 240), "crop-undo-next");
+    advance(1.0);
+    Settle();
+    for (const State& each : states.states()) EXPECT_FALSE(each.pictureCrop.has_value());
+    m_window->revalidateMenus();
+    if (m_window->undoAction()->isEnabled()) {
+      EXPECT_NE(m_window->undoAction()->text(), "Undo Crop");
+    }
+  }
 }
 
 }  // namespace WindowEditingTests

@@ -1,10 +1,11 @@
 #pragma once
 
-// An editing session for the state tests: three selection lists, adjustments, a detail level and a
-// painting view that only records what it is asked to do.
+// An editing session for the state tests: three selection lists, adjustments, a detail level, the
+// picture's crop and a painting view that only records what it is asked to do.
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,7 @@ public:
   double level = 2;
   bool screenShown = false;
   std::vector<std::string> favoriteStyles;
+  std::optional<PictureCrop> crop;
 
   // --- What was asked ---
   std::vector<std::pair<unsigned, EditType>> selections;
@@ -46,6 +48,7 @@ public:
   std::vector<QueuedRender> renders;
   std::vector<std::pair<bool, bool>> draws;
   int colorAnalyses = 0;
+  std::vector<std::optional<PictureCrop>> shownCrops;
   int renderQueueRuns = 0;
 
   unsigned selectedIndex(EditType type) const override { return selected[editTypeIndex(type)]; }
@@ -95,4 +98,10 @@ public:
   void updateColorAnalysis() override { ++colorAnalyses; }
 
   std::vector<std::string> favoriteStyleNames() const override { return favoriteStyles; }
+
+  std::optional<PictureCrop> pictureCrop() const override { return crop; }
+  void showPictureCrop(const std::optional<PictureCrop>& shown) override {
+    crop = shown;
+    shownCrops.push_back(shown);
+  }
 };

@@ -190,6 +190,74 @@ TEST_F(StateControllerTest, PopToFirstStateRestoresTheFirstAndForgetsRedo) {
   EXPECT_EQ(restores, 0);
 }
 
+// A crop is a step: undo shows the picture with the crop before, redo with the crop again; the return to
+// the first state shows the first crop. A restore outside the history (a reset) leaves the crop alone.
+TEST_F(StateControllerTest, ACropIsAStepThatUndoAndRedoShowAgain) {
+  const PictureCrop crop{tk::Rect(0.0, 0.0, 0.5, 0.5), 0.0, 0.0};
+  controller.pushState();
+  session.crop = crop;
+  controller.pushState();
+  ASSERT_EQ(controller.states().size(), 2u) << "a crop alone is a step";
+  EXPECT_EQ(controller.popStateDescription(), "Crop");
+  controller.pushState();
+  EXPECT_EQ(controller.states().size(), 2u) << "the same crop again is no step";
+
+  controller.popState();
+  EXPECT_EQ(session.shownCrops, std::vector<std::optional<PictureCrop>>{std::nullopt});
+  EXPECT_FALSE(session.crop.has_value());
+  EXPECT_EQ(controller.restorePoppedStateDescription(), "Crop");
+  controller.restorePoppedState();
+  EXPECT_EQ(session.crop, std::optional<PictureCrop>(crop));
+  EXPECT_EQ(controller.states().size(), 2u);
+  EXPECT_FALSE(controller.poppedStateAvailable());
+  controller.restorePoppedState();  // nothing left to redo
+  EXPECT_EQ(session.shownCrops.size(), 2u);
+
+  // A brightness step after the crop is undone without touching the crop.
+  setBrightness(0.8);
+  controller.pushState();
+  controller.popState();
+  EXPECT_EQ(session.shownCrops.size(), 2u);
+  EXPECT_FLOAT_EQ(brightness(), 0.5f);
+
+  controller.restoreState(controller.states().front());
+  EXPECT_EQ(session.shownCrops.size(), 2u) << "a restore outside the history leaves the crop";
+  controller.popStateToFirstState();
+  EXPECT_EQ(session.shownCrops.size(), 3u);
+  EXPECT_FALSE(session.crop.has_value());
+}
+
+// Another picture: the crops of the one that went are forgotten in both stacks, and steps that differed
+// by their crop alone become one.
+TEST_F(StateControllerTest, ANewPictureForgetsTheCropsAndTheStepsThatWereOnlyCrops) {
+  controller.pushState();
+  session.crop = PictureCrop{tk::Rect(0.1, 0.1, 0.5, 0.5), 0.0, 0.0};
+  controller.pushState();
+  setBrightness(0.8);
+  controller.pushState();
+  session.crop = PictureCrop{tk::Rect(0.2, 0.2, 0.5, 0.5), 0.0, 0.0};
+  controller.pushState();
+  controller.popState();
+  ASSERT_EQ(controller.states().size(), 3u);
+  ASSERT_EQ(controller.poppedStates().size(), 1u);
+  changes = 0;
+
+  session.crop.reset();
+  session.shownCrops.clear();
+  controller.forgetPictureCrops();
+  EXPECT_EQ(changes, 1);
+  ASSERT_EQ(controller.states().size(), 2u);
+  EXPECT_FLOAT_EQ(controller.states()[0].adjustmentBrightness, 0.5f);
+  EXPECT_FLOAT_EQ(controller.states()[1].adjustmentBrightness, 0.8f);
+  ASSERT_EQ(controller.poppedStates().size(), 1u);
+  for (const auto* stack : {&controller.states(), &controller.poppedStates()})
+    for (const State& state : *stack) EXPECT_FALSE(state.pictureCrop.has_value());
+  EXPECT_EQ(controller.popStateDescription(), "Brightness");
+  controller.popState();
+  controller.restorePoppedState();
+  EXPECT_TRUE(session.shownCrops.empty()) << "no crop of the old picture is shown on the new one";
+}
+
 TEST_F(StateControllerTest, ResetToFirstStateCanLeaveTheDetailLevelAlone) {
   controller.pushState();
   session.level = 4;
@@ -463,6 +531,22 @@ TEST_F(StateControllerRenderQueueTest, AChangeOfTheHistoryAskedMeanwhileComesAft
     EXPECT_EQ(redoStyles, c.redoStyles);
     EXPECT_EQ(session.selected[0], c.present);
   }
+}
+
+// A recording under way when another picture comes is recorded without the crop of the picture that went.
+TEST_F(StateControllerRenderQueueTest, ARecordingUnderWayWhenTheCropsAreForgottenKeepsNoCrop) {
+  controller.pushStateAfterRenderQueue();
+  ASSERT_TRUE(waitForStates(1));
+  queueLongRender();
+  session.crop = PictureCrop{tk::Rect(0.0, 0.0, 0.5, 0.5), 0.0, 0.0};
+  session.selected[0] = 2;
+  controller.pushStateAfterRenderQueue();
+  session.crop.reset();
+  controller.forgetPictureCrops();
+  release();
+  ASSERT_TRUE(waitForStates(2));
+  EXPECT_EQ(controller.states().back().brushEditSelection, 2u);
+  EXPECT_FALSE(controller.states().back().pictureCrop.has_value());
 }
 
 // An undo while the render queue is busy puts back at once what the session holds on the main thread and

@@ -153,6 +153,38 @@ TEST_F(StateTest, StepDescriptions) {
   }
 }
 
+// The picture's crop rides with a snapshot as part of the undo step, not of the state: equality, the
+// stored form and a restore leave it out; a step that changes it alone is "Crop".
+TEST_F(StateTest, TheCropIsPartOfTheStepButNotOfTheStateOrItsStoredForm) {
+  const PictureCrop crop{tk::Rect(0.25, 0.0, 0.5, 0.5), 0.0, 0.05};
+  const State whole = State::currentState(&session);
+  EXPECT_FALSE(whole.pictureCrop.has_value());
+  session.crop = crop;
+  const State cropped = State::currentState(&session);
+  ASSERT_EQ(cropped.pictureCrop, std::optional<PictureCrop>(crop));
+
+  EXPECT_TRUE(cropped.isEqualToState(whole, &session));
+  EXPECT_FALSE(cropped.isSameStep(whole, &session));
+  EXPECT_TRUE(cropped.isSameStep(cropped, &session));
+  State turned = cropped;
+  turned.pictureCrop->rotationAngle = 1.5707963267948966;
+  EXPECT_FALSE(turned.isSameStep(cropped, &session));
+  EXPECT_EQ(cropped.stateDescriptionFromState(whole), "Crop");
+  EXPECT_EQ(whole.stateDescriptionFromState(cropped), "Crop");
+  State brighter = cropped;
+  brighter.adjustmentBrightness = 0.9f;
+  EXPECT_EQ(brighter.stateDescriptionFromState(whole), "Brightness") << "the state's own change names the step";
+
+  EXPECT_EQ(cropped.toCbor(), whole.toCbor());
+  const auto read = State::fromCborData(QCborValue(cropped.toCbor()).toCbor(), nullptr);
+  ASSERT_TRUE(read);
+  EXPECT_FALSE(read->pictureCrop.has_value());
+
+  session.crop.reset();
+  cropped.restore(&session, true, false, {});
+  EXPECT_TRUE(session.shownCrops.empty()) << "a restore of the state alone leaves the picture alone";
+}
+
 TEST_F(StateTest, AdjustmentSettersAreTheTwentySideBarNamesInOrder) {
   const auto& setters = State::adjustmentSetters();
   ASSERT_EQ(setters.size(), 20u);
