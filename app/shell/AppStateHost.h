@@ -8,7 +8,9 @@
 
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
+#include <string>
 
 #include "app/utilities/EditType.h"
 #include "platform/toolkit/values/Color.h"
@@ -28,6 +30,23 @@ public:
   virtual bool imageFromSnap() const = 0;
   virtual std::optional<QVariantMap> imageMetadata() const = 0;
   virtual tk::Size fullSizedImageSize() const = 0;
+  // The picture's name (empty: none).
+  virtual std::string imageName() const { return {}; }
+
+  // --- The work as a document ---
+  // The project file the work is open from, to be opened again at the next start (empty: none).
+  virtual std::string projectPath() const { return {}; }
+  // Whether the work holds nothing to save: it is as it came, or as its project file has it.
+  virtual bool workIsUnchanged() const { return false; }
+  // Opens the project file (without asking about the work on screen, of which there is none at start);
+  // done hears whether it is on screen (a file that could not be read has said so).
+  virtual void reopenProject(const std::string& path, std::function<void(bool opened)> done) {
+    (void)path;
+    if (done) done(false);
+  }
+  // The restored work is in place with its state: the window takes its name as the title, and it has
+  // something to save only when it had at the end (unchanged false) or changes from now on.
+  virtual void restoredWorkShown(bool unchanged) { (void)unchanged; }
 
   // --- The editing screen ---
   virtual EditType editType() const = 0;
@@ -36,8 +55,8 @@ public:
   virtual std::optional<tk::Color> signatureColor() const { return std::nullopt; }
   virtual void setSignatureColor(const tk::Color& color) { (void)color; }
 
-  // Asks the home screen to present the editing screen with the picture; the editing screen takes the
-  // picture over in its own time and then calls AppStateKeeper::continueRestoreAndDrawView.
+  // Asks the home screen to present the editing screen with the picture and its name; the editing screen
+  // takes the picture over in its own time and then calls AppStateKeeper::continueRestoreAndDrawView.
   virtual void presentEditingScreen(const tk::ImagePtr& image, tk::Size imageSize, bool fromSnap,
-                                    const std::optional<QVariantMap>& metadata) = 0;
+                                    const std::optional<QVariantMap>& metadata, const std::string& imageName) = 0;
 };

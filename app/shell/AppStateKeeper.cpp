@@ -66,6 +66,9 @@ PigmoraAppState AppStateKeeper::currentState() const {
   record.editType = m_host->editType();
   record.viewType = top == AppStateHost::TopScreen::Editing ? PigmoraAppState::kViewEditing : PigmoraAppState::kViewShare;
   record.signatureColor = m_host->signatureColor();
+  record.imageName = m_host->imageName();
+  record.projectPath = m_host->projectPath();
+  record.unchanged = m_host->workIsUnchanged();
   return record;
 }
 
@@ -91,24 +94,59 @@ void AppStateKeeper::restore(const PigmoraAppState& record, const tk::ImagePtr& 
     CLog::Line("AppStateKeeper: no picture to restore");
     return;
   }
-  m_host->presentEditingScreen(image, record.imageSize, record.imageFromSnap, record.imageMetadata);
-  // A restore without a state also ends an earlier one: its state belongs to another picture.
-  if (record.state)
-    m_pending = record;
-  else
-    m_pending.reset();
+  // A later restore takes the place of one under way.
+  const std::uint64_t generation = ++m_restoreGeneration;
+  m_reopening.reset();
+  m_pending.reset();
+  const QString projectPath = QString::fromStdString(record.projectPath);
+  if (record.projectPath.empty() || !QFileInfo::exists(projectPath)) {
+    if (!record.projectPath.empty())
+      CLog::Format("AppStateKeeper: the project %s has gone; its kept picture comes back", qPrintable(projectPath));
+    presentKeptPicture(record, image);
+    return;
+  }
+  m_reopening = Reopening{record, image, generation};
+  std::weak_ptr<bool> alive = m_alive;
+  m_host->reopenProject(record.projectPath, [this, alive, generation](bool opened) {
+    if (alive.expired() || !m_reopening || m_reopening->generation != generation) return;
+    const Reopening reopening = std::move(*m_reopening);
+    m_reopening.reset();
+    if (opened) {
+      finishRestore(reopening.record, true);
+    } else {
+      CLog::Line("AppStateKeeper: the project did not open; its kept picture comes back");
+      presentKeptPicture(reopening.record, reopening.image);
+    }
+  });
+}
+
+void AppStateKeeper::presentKeptPicture(const PigmoraAppState& record, const tk::ImagePtr& image) {
+  // Work kept from a project that cannot be opened keeps the project's name when the picture has none.
+  std::string name = record.imageName;
+  if (name.empty() && !record.projectPath.empty())
+    name = QFileInfo(QString::fromStdString(record.projectPath)).completeBaseName().toStdString();
+  // Pending before the editing screen is asked: a screen that takes the picture at once finishes the
+  // restore from within.
+  if (record.state) m_pending = record;
+  m_host->presentEditingScreen(image, record.imageSize, record.imageFromSnap, record.imageMetadata, name);
 }
 
 void AppStateKeeper::continueRestoreAndDrawView() {
   if (!m_pending) return;
   const PigmoraAppState record = *m_pending;
   m_pending.reset();
+  finishRestore(record, false);
+}
+
+void AppStateKeeper::finishRestore(const PigmoraAppState& record, bool reopened) {
   EditStateHost* session = m_controller.host();
   if (!m_host || !session) {
     CLog::Line("AppStateKeeper: no editing screen to finish the restore on");
     return;
   }
-  if (record.state) {
+  // A project opened again is the saved work itself unless the work had changes at the end.
+  const bool layState = record.state && !(reopened && record.unchanged);
+  if (layState) {
     // Put back without the main thread waiting for the render queue; the painting asked below comes
     // after the restored values.
     StateController& controller = m_controller;
@@ -116,11 +154,18 @@ void AppStateKeeper::continueRestoreAndDrawView() {
                                         [&controller, session](unsigned, bool) {
                                           if (controller.host() == session) controller.stateWasRestored();
                                         });
-    m_host->setEditType(record.editType);
     if (record.signatureColor) m_host->setSignatureColor(*record.signatureColor);
+  }
+  if (record.state || reopened) m_host->setEditType(record.editType);
+  if (layState) {
     session->drawView(false, false);
     session->updateColorAnalysis();
   }
+  // The history starts at the restored work: what the screen recorded on taking the picture came before
+  // the state was put back.
+  m_controller.clear();
+  m_controller.pushStateAfterRenderQueue();
+  m_host->restoredWorkShown(record.unchanged);
 }
 
 // --- The cached picture ---
@@ -232,6 +277,10 @@ bool AppStateKeeper::restoreAtStart() {
   // A damaged file has said so already.
   if (hadRecord != hadPicture) CLog::Line("AppStateKeeper: half of the kept application state is missing; starting afresh");
   if (!record.state || !image) return false;
+  if (!m_host) {
+    CLog::Line("AppStateKeeper: no application controller to restore to");
+    return false;
+  }
   restore(record, image);
-  return restorePending();
+  return true;
 }

@@ -12,7 +12,13 @@
 // without a state clears it, so an old state is never laid over a new picture.
 //
 // The record holds the state on screen (once the session has recorded a step: a change whose step is
-// still being recorded is not lost) and the signature's colour, which the restore gives back too.
+// still being recorded is not lost) and the signature's colour, which the restore gives back too, with
+// the picture's name, the project file the work was open from and whether it held anything to save.
+//
+// Work open from a project file comes back as that project: the file is opened again (the kept picture
+// stands by for a file that has gone or cannot be read) and, when the work had changes at the end, the
+// kept state is laid over it. Other work comes back as the kept picture under its name. Either way the
+// restored work has something to save only when it had at the end, and its undo history starts at it.
 //
 // Life cycle: applicationWillTerminate() writes the pair when an editing or share screen is on top with
 // a recorded state, and removes both files otherwise; restoreAtStart() reads the pair, removes both files
@@ -25,6 +31,8 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "app/shell/AppStateHost.h"
@@ -56,9 +64,10 @@ public:
   void restoreFromImageAndState(const tk::ImagePtr& image, const State& state);
   // Presents the editing screen with the picture; a record with a state becomes the pending restore.
   void restore(const PigmoraAppState& record, const tk::ImagePtr& image);
-  // Applies and drops the pending restore; nothing without one.
+  // Applies and drops the pending restore; nothing without one (nor while a project opens again).
   void continueRestoreAndDrawView();
-  bool restorePending() const { return m_pending.has_value(); }
+  // From restore() until the restored work is in place.
+  bool restorePending() const { return m_pending.has_value() || m_reopening.has_value(); }
 
   // --- The cached picture ---
   QString cachedImagePath() const;
@@ -89,8 +98,25 @@ public:
   bool restoreAtStart();
 
 private:
+  // A restore waiting for its project file to open again, with the kept picture standing by.
+  struct Reopening {
+    PigmoraAppState record;
+    tk::ImagePtr image;
+    std::uint64_t generation = 0;
+  };
+
+  // Presents the kept picture; a record with a state becomes the pending restore.
+  void presentKeptPicture(const PigmoraAppState& record, const tk::ImagePtr& image);
+  // Applies the record's state (unless the project opened again is the unchanged work itself), sets the
+  // edit type, redraws and starts the history at the restored work.
+  void finishRestore(const PigmoraAppState& record, bool reopened);
+
   StateController& m_controller;
   QString m_folder;
   AppStateHost* m_host = nullptr;
   std::optional<PigmoraAppState> m_pending;
+  std::optional<Reopening> m_reopening;
+  // Counts the restores started: the answer of a project opened for an earlier one is not taken.
+  std::uint64_t m_restoreGeneration = 0;
+  std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

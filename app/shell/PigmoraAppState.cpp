@@ -57,6 +57,15 @@ bool readColor(const QCborValue& value, std::optional<tk::Color>& out, std::stri
   return true;
 }
 
+bool readText(const QCborValue& value, const char* key, std::string& out, std::string* error) {
+  if (!value.isString()) return fail(error, std::string("the stored ") + key + " is not text");
+  const QString text = value.toString();
+  if (text.isEmpty() || text.size() > PigmoraAppState::kMaximumTextLength || text.contains(QChar(0)))
+    return fail(error, std::string("the stored ") + key + " is out of range");
+  out = text.toStdString();
+  return true;
+}
+
 bool readMetadata(const QCborValue& value, QVariantMap& out, std::string* error) {
   if (!value.isMap()) return fail(error, "the stored imageMetadata is not a map");
   const QCborMap map = value.toMap();
@@ -81,6 +90,9 @@ QCborMap PigmoraAppState::toCbor() const {
   if (signatureColor && signatureColor->getRed(&red, &green, &blue, &alpha)) {
     fields.insert(QStringLiteral("signatureColor"), QCborArray{red, green, blue, alpha});
   }
+  if (!imageName.empty()) fields.insert(QStringLiteral("imageName"), QString::fromStdString(imageName));
+  if (!projectPath.empty()) fields.insert(QStringLiteral("projectPath"), QString::fromStdString(projectPath));
+  fields.insert(QStringLiteral("unchanged"), unchanged);
   QCborMap root;
   root.insert(QString::fromLatin1(kCodingKey), fields);
   return root;
@@ -128,6 +140,13 @@ std::optional<PigmoraAppState> PigmoraAppState::fromCbor(const QCborValue& value
       ok = readType(field, "viewType", kViewFromImage, record.viewType, error);
     } else if (key == QLatin1String("signatureColor")) {
       ok = readColor(field, record.signatureColor, error);
+    } else if (key == QLatin1String("imageName")) {
+      ok = readText(field, "imageName", record.imageName, error);
+    } else if (key == QLatin1String("projectPath")) {
+      ok = readText(field, "projectPath", record.projectPath, error);
+    } else if (key == QLatin1String("unchanged")) {
+      ok = field.isBool() || fail(error, "the stored unchanged is not a boolean");
+      record.unchanged = field.toBool();
     } else {
       ok = fail(error, "a stored application state has the unknown key " +
                            (key.isEmpty() ? std::string("(not text)") : key.toStdString()));

@@ -716,8 +716,37 @@ void PigmoraMacAppController::setSignatureColor(const tk::Color& color) {
   clearProcessedFullSizedImage();
 }
 
+std::string PigmoraMacAppController::imageName() const {
+  return hasImage() ? m_window->editingScreen().imageName() : std::string();
+}
+
+std::string PigmoraMacAppController::projectPath() const {
+  if (!m_projects || !m_projects->currentDocument() || m_projects->documentIsExample()) return {};
+  return m_projects->currentDocument()->path();
+}
+
+bool PigmoraMacAppController::workIsUnchanged() const {
+  if (!m_projects || !hasImage()) return false;
+  return m_projects->currentDocument() ? !m_projects->currentProjectHasChanges() : !m_projects->hasUnsavedWork();
+}
+
+void PigmoraMacAppController::reopenProject(const std::string& path, std::function<void(bool opened)> done) {
+  if (!m_projects) {
+    CLog::Line("PigmoraMacAppController: no project commands to open the project again");
+    if (done) done(false);
+    return;
+  }
+  m_projects->loadProjectAtPath(path, std::move(done));
+}
+
+void PigmoraMacAppController::restoredWorkShown(bool unchanged) {
+  if (m_projects) m_projects->takeRestoredWork(unchanged);
+  revalidateMenuItems();
+}
+
 void PigmoraMacAppController::presentEditingScreen(const tk::ImagePtr& image, tk::Size imageSize, bool fromSnap,
-                                                   const std::optional<QVariantMap>& metadata) {
+                                                   const std::optional<QVariantMap>& metadata,
+                                                   const std::string& imageName) {
   (void)imageSize;
   (void)fromSnap;
   if (!m_window || !image || image->isEmpty()) {
@@ -727,7 +756,7 @@ void PigmoraMacAppController::presentEditingScreen(const tk::ImagePtr& image, tk
   std::weak_ptr<bool> alive = m_alive;
   // The empty screen goes before the painting cover comes over the window.
   m_window->hideLoadPhotoViewAtOnce();
-  m_window->editingScreen().clearAndSetFullSizeImage(image, std::string(), metadata.value_or(QVariantMap()),
+  m_window->editingScreen().clearAndSetFullSizeImage(image, imageName, metadata.value_or(QVariantMap()),
                                                      [this, alive] {
                                                        if (alive.expired()) return;
                                                        if (m_keeper) m_keeper->continueRestoreAndDrawView();

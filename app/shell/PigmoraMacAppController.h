@@ -380,8 +380,17 @@ public:
   void setEditType(EditType editType) override;
   std::optional<tk::Color> signatureColor() const override;
   void setSignatureColor(const tk::Color& color) override;
+  // The picture under its name, past the project commands; restoredWorkShown then hands the work to them.
   void presentEditingScreen(const tk::ImagePtr& image, tk::Size imageSize, bool fromSnap,
-                            const std::optional<QVariantMap>& metadata) override;
+                            const std::optional<QVariantMap>& metadata, const std::string& imageName) override;
+  std::string imageName() const override;
+  // The open project's file; none for an example project (it opens again only as an example).
+  std::string projectPath() const override;
+  // The project commands' word: no changes to the open project, or no unsaved work; false without them.
+  bool workIsUnchanged() const override;
+  // Through the project commands, without the save question; false without them.
+  void reopenProject(const std::string& path, std::function<void(bool opened)> done) override;
+  void restoredWorkShown(bool unchanged) override;
 
 private:
   void registerObservers();

@@ -699,6 +699,18 @@ void ProjectController::takePicture(const tk::ImagePtr& image, const std::string
   });
 }
 
+void ProjectController::takeRestoredWork(bool unchanged) {
+  if (!m_document) {
+    if (unchanged) {
+      m_untouched = markOfCurrentWork();
+    } else {
+      m_untouched.reset();
+    }
+  }
+  updateTitle();
+  changed();
+}
+
 // --- Example projects ---
 
 void ProjectController::openExampleProject(const std::string& path, Done done) {

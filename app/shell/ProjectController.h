@@ -144,6 +144,10 @@ public:
   void closeProject(bool closingApplication = false, Block closed = {});
   // A new picture (above): shown as a new untitled document. done hears whether it was shown.
   void takePicture(const tk::ImagePtr& image, const std::string& name, Done done = {});
+  // The work kept at the last quit is on screen again (AppStateKeeper): outside a project, it counts as
+  // unsaved work only when it was so at the end (unchanged false) or changes from now on; a project
+  // opened again keeps its saved mark. The window takes its name.
+  void takeRestoredWork(bool unchanged);
 
   // --- Operations ---
   // Runs confirmed at once when nothing would be lost; otherwise after the save question, unless the user

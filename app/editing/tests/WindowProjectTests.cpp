@@ -40,9 +40,11 @@
 #include "app/media/tests/Exiftool.h"
 #include "app/media/testsupport/MovieFixtures.h"
 #include "app/renderer/CameraGraphicsView.h"
+#include "app/shell/AppStateKeeper.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/PictureFileOpener.h"
 #include "app/shell/PigmoraAppSettings.h"
+#include "app/shell/PigmoraMacAppController.h"
 #include "app/shell/ProjectController.h"
 #include "app/shell/StateController.h"
 #include "app/shell/WindowFileCommands.h"
@@ -727,6 +729,104 @@ TEST_F(WindowProjectTest, ASignedMovieProjectComesBackWholeAndTheUsersColourRetu
   EXPECT_EQ(*m_adapter->signatureColor(), tk::Color::whiteColor());
   EXPECT_TRUE(SignatureStrokeCoder::StoredSignaturesEqual(settings.signaturePoints(), own))
       << settings.signaturePoints().size() << " bytes against " << own.size();
+}
+
+// The work kept at quit comes back at the next start under its name and as saved as it was: a saved
+// project is that project again (opened from its file; asked about at quit only when it had changes, which
+// come back too), and a picture outside a project keeps its name and is asked about only when it had
+// changes. A project whose file has gone comes back as its kept picture.
+TEST_F(WindowProjectTest, WorkKeptAtQuitComesBackUnderItsNameAndAsSavedAsItWas) {
+  struct Case {
+    const char* name;
+    bool saveProject;
+    bool changeAfter;
+    bool removeProject;
+    const char* title;
+    bool asked;
+  };
+  const Case cases[] = {
+      {"saved project", true, false, false, "Lighthouse", false},
+      {"project changed after saving", true, true, false, "Lighthouse", true},
+      {"project whose file has gone", true, false, true, "Harbour", false},
+      {"untouched picture", false, false, false, "Harbour", false},
+      {"changed picture", false, true, false, "Harbour", true},
+  };
+  AppStateKeeper keeper(StateController::sharedInstance(), m_folder.filePath("kept"));
+  auto brightness = [this] { return m_adapter->screen().adjustmentValue(StateAdjustment::Brightness); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = m_folder.filePath("Lighthouse.dabwork");
+    double changed = 0.0;
+    {
+      PigmoraMacAppController controller;
+      controller.initializeWithWindow(*m_window);
+      controller.setProjectController(&m_commands->projects());
+      controller.setStateKeeper(&keeper);
+      // A new picture as an opened file brings it: untouched work until something changes.
+      bool shown = false;
+      m_commands->projects().takePicture(QuadrantImage(48, 32), "Harbour", [&](bool ok) { shown = ok; });
+      ASSERT_TRUE(RunUntil([&] { return shown; }));
+      Settle();
+      if (c.saveProject) {
+        ASSERT_TRUE(SaveProjectAs(path));
+      }
+      if (c.changeAfter) {
+        StateController& states = StateController::sharedInstance();
+        states.pushStateWithStateBlock(
+            [&] { m_adapter->screen().setAdjustmentValue(StateAdjustment::Brightness, brightness() > 0.5 ? 0.2 : 0.8); });
+        Settle();
+      }
+      changed = brightness();
+      ASSERT_TRUE(controller.applicationWillTerminate());
+    }
+
+    // The next start: a window of its own over what was kept.
+    m_commands.reset();
+    m_window.reset();
+    Settle();
+    if (c.removeProject) {
+      ASSERT_TRUE(QFile::remove(path));
+    }
+    m_window = MakeEditingWindow(900, 800, m_adapter);
+    m_commands = std::make_unique<WindowFileCommands>(*m_window, StateController::sharedInstance());
+    PigmoraMacAppController controller;
+    controller.initializeWithWindow(*m_window);
+    controller.setProjectController(&m_commands->projects());
+    controller.setStateKeeper(&keeper);
+    ASSERT_TRUE(controller.restoreStateAtStart());
+    ASSERT_TRUE(RunUntil([&] { return m_adapter->hasImage() && !keeper.restorePending(); }));
+    Settle();
+    EXPECT_EQ(m_window->windowTitle(), QString::fromUtf8("%1 \u2014 Dabwork").arg(c.title));
+    const std::shared_ptr<Document>& document = m_commands->projects().currentDocument();
+    if (c.saveProject && !c.removeProject) {
+      ASSERT_NE(document, nullptr);
+      EXPECT_EQ(QFileInfo(QString::fromStdString(document->path())).fileName(), "Lighthouse.dabwork");
+    } else {
+      EXPECT_EQ(document, nullptr);
+    }
+    EXPECT_DOUBLE_EQ(brightness(), changed);
+    EXPECT_TRUE(StateController::sharedInstance().empty()) << "the history starts at the restored work";
+
+    // Quitting asks only about work that had something to save.
+    const std::size_t before = m_alerts->presented().size();
+    controller.applicationCloseRequested();
+    Settle();
+    EXPECT_EQ(m_alerts->presented().size() > before, c.asked);
+    if (m_alerts->current()) {
+      ASSERT_TRUE(m_alerts->tap(ProjectController::kDontSaveTitle));
+      Settle();
+    }
+    // Back to an empty window for the next case.
+    if (m_adapter->hasImage()) {
+      m_commands->projects().closeProject();
+      Settle();
+      if (m_alerts->current()) {
+        ASSERT_TRUE(m_alerts->tap(ProjectController::kDontSaveTitle));
+      }
+      Settle();
+    }
+    QFile::remove(path);
+  }
 }
 
 }  // namespace WindowProjectTests

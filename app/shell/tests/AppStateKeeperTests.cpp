@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@ public:
     tk::Size size;
     bool fromSnap = false;
     std::optional<QVariantMap> metadata;
+    std::string name;
   };
 
   TopScreen top = TopScreen::Editing;
@@ -42,6 +44,14 @@ public:
   std::vector<Presentation> presentations;
   std::optional<tk::Color> signature;
   std::vector<tk::Color> signatureColorsSet;
+  std::string name;
+  std::string project;
+  bool unchanged = false;
+  // The projects asked to open again, and the answer to give (or none yet: answered later through reopenDone).
+  std::vector<std::string> reopened;
+  std::optional<bool> reopenAnswer;
+  std::function<void(bool)> reopenDone;
+  std::vector<bool> restoredShown;
 
   TopScreen topScreen() const override { return top; }
   bool imageFromSnap() const override { return snap; }
@@ -57,9 +67,21 @@ public:
     signature = color;
     signatureColorsSet.push_back(color);
   }
+  std::string imageName() const override { return name; }
+  std::string projectPath() const override { return project; }
+  bool workIsUnchanged() const override { return unchanged; }
+  void reopenProject(const std::string& path, std::function<void(bool)> done) override {
+    reopened.push_back(path);
+    if (reopenAnswer) {
+      done(*reopenAnswer);
+    } else {
+      reopenDone = std::move(done);
+    }
+  }
+  void restoredWorkShown(bool workUnchanged) override { restoredShown.push_back(workUnchanged); }
   void presentEditingScreen(const tk::ImagePtr& image, tk::Size imageSize, bool fromSnap,
-                            const std::optional<QVariantMap>& data) override {
-    presentations.push_back({image, imageSize, fromSnap, data});
+                            const std::optional<QVariantMap>& data, const std::string& imageName) override {
+    presentations.push_back({image, imageSize, fromSnap, data, imageName});
   }
 };
 
@@ -262,6 +284,109 @@ TEST_F(AppStateKeeperTest, ARestoreWithoutPictureIsRefused) {
   EXPECT_EQ(log.Count("no picture"), 2);
 }
 
+// The record keeps the picture's name, the project the work is open from and whether it had anything to
+// save; the restore presents the picture under its name and, once the state is back, says whether the
+// work had anything to save and starts the history at it.
+TEST_F(AppStateKeeperTest, TheNameAndTheSavedMarkComeBackAndTheHistoryStartsAtTheRestoredWork) {
+  host.name = "Harbour";
+  host.unchanged = true;
+  session.values[StateAdjustment::Brightness] = 0.3;
+  controller.pushState();
+  const PigmoraAppState record = keeper.currentState();
+  EXPECT_EQ(record.imageName, "Harbour");
+  EXPECT_TRUE(record.projectPath.empty());
+  EXPECT_TRUE(record.unchanged);
+
+  // Something else on screen meanwhile, recorded when the picture came.
+  session.values[StateAdjustment::Brightness] = 0.8;
+  controller.pushState();
+  keeper.restore(record, picture());
+  ASSERT_EQ(host.presentations.size(), 1u);
+  EXPECT_EQ(host.presentations[0].name, "Harbour");
+  EXPECT_TRUE(host.restoredShown.empty());
+  keeper.continueRestoreAndDrawView();
+  EXPECT_FLOAT_EQ(brightness(), 0.3f);
+  EXPECT_EQ(host.restoredShown, std::vector<bool>{true});
+  ASSERT_EQ(controller.states().size(), 1u) << "the history starts at the restored work";
+  EXPECT_FLOAT_EQ(controller.states().front().adjustmentBrightness, 0.3f);
+
+  // Work that had changes says so.
+  PigmoraAppState changed = record;
+  changed.unchanged = false;
+  keeper.restore(changed, picture());
+  keeper.continueRestoreAndDrawView();
+  EXPECT_EQ(host.restoredShown, (std::vector<bool>{true, false}));
+}
+
+// Work open from a project comes back as that project: the file opens again, and only when the work had
+// changes is the kept state laid over it; a file that does not open (or has gone) leaves the kept picture
+// under its name (the project's when the picture has none).
+TEST_F(AppStateKeeperTest, WorkFromAProjectOpensTheProjectAgainOrFallsBackToTheKeptPicture) {
+  const QString project = folder.filePath("Lighthouse.dabwork");
+  writeFile(project, "a project");
+  PigmoraAppState record;
+  record.state = stateWithBrightness(0.3f);
+  record.editType = EditType::Color;
+  record.projectPath = project.toStdString();
+  record.signatureColor = tk::Color::rgb(1.0, 0.0, 0.0, 1.0);
+
+  struct Case {
+    const char* name;
+    bool unchanged;
+    std::optional<bool> opens;  // none: the file has gone
+    float brightness;           // afterwards
+    std::size_t presentations;
+  };
+  const Case cases[] = {
+      {"unchanged project", true, true, 0.5f, 0},
+      {"project with changes", false, true, 0.3f, 0},
+      {"project that does not open", true, false, 0.3f, 1},
+      {"project that has gone", true, std::nullopt, 0.3f, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeAppHost fresh;
+    keeper.setHost(&fresh);
+    session.values[StateAdjustment::Brightness] = 0.5;
+    fresh.reopenAnswer = c.opens;
+    if (!c.opens) {
+      ASSERT_TRUE(QFile::remove(project));
+    }
+    PigmoraAppState kept = record;
+    kept.unchanged = c.unchanged;
+    keeper.restore(kept, picture());
+    EXPECT_EQ(fresh.reopened.size(), c.opens ? 1u : 0u);
+    EXPECT_EQ(fresh.presentations.size(), c.presentations);
+    if (c.presentations > 0) {
+      EXPECT_EQ(fresh.presentations[0].name, "Lighthouse");
+      keeper.continueRestoreAndDrawView();
+    }
+    EXPECT_FALSE(keeper.restorePending());
+    EXPECT_FLOAT_EQ(brightness(), c.brightness);
+    EXPECT_EQ(fresh.editTypesSet, std::vector<EditType>{EditType::Color});
+    EXPECT_EQ(fresh.signatureColorsSet.size(), c.brightness == 0.3f ? 1u : 0u);
+    EXPECT_EQ(fresh.restoredShown, std::vector<bool>{c.unchanged});
+    if (!c.opens) writeFile(project, "a project");
+  }
+
+  // A later restore while the project is opening takes its place: the late answer is not taken.
+  FakeAppHost waiting;
+  keeper.setHost(&waiting);
+  keeper.restore(record, picture());
+  ASSERT_TRUE(waiting.reopenDone);
+  EXPECT_TRUE(keeper.restorePending());
+  keeper.continueRestoreAndDrawView();  // the picture of something else arriving meanwhile
+  EXPECT_TRUE(waiting.restoredShown.empty());
+  PigmoraAppState other;
+  other.state = stateWithBrightness(0.7f);
+  keeper.restore(other, picture());
+  waiting.reopenDone(true);
+  keeper.continueRestoreAndDrawView();
+  EXPECT_FLOAT_EQ(brightness(), 0.7f);
+  EXPECT_EQ(waiting.restoredShown, std::vector<bool>{false});
+  keeper.setHost(&host);
+}
+
 // --- The cached picture ---
 
 TEST_F(AppStateKeeperTest, ThePictureIsKeptReadBackAndRemoved) {
@@ -321,6 +446,9 @@ TEST_F(AppStateKeeperTest, TheRecordRoundTripsThroughItsFile) {
   record.editType = EditType::Signature;
   record.viewType = PigmoraAppState::kViewShare;
   record.signatureColor = tk::Color::rgb(0.25, 0.5, 0.75, 1.0);
+  record.imageName = "Harbour at dusk";
+  record.projectPath = "/home/someone/Projects/Lighthouse.dabwork";
+  record.unchanged = true;
   ASSERT_TRUE(keeper.saveRecord(record));
   const PigmoraAppState back = keeper.loadRecord();
   EXPECT_EQ(back.toCbor(), record.toCbor());
@@ -328,6 +456,9 @@ TEST_F(AppStateKeeperTest, TheRecordRoundTripsThroughItsFile) {
   EXPECT_FLOAT_EQ(back.state->adjustmentBrightness, 0.125f);
   EXPECT_EQ(back.imageMetadata->value("Make").toString(), "Lumen");
   EXPECT_EQ(back.signatureColor, record.signatureColor);
+  EXPECT_EQ(back.imageName, "Harbour at dusk");
+  EXPECT_EQ(back.projectPath, "/home/someone/Projects/Lighthouse.dabwork");
+  EXPECT_TRUE(back.unchanged);
 
   // A record without state or metadata keeps them absent.
   ASSERT_TRUE(keeper.saveRecord(PigmoraAppState()));
@@ -335,6 +466,29 @@ TEST_F(AppStateKeeperTest, TheRecordRoundTripsThroughItsFile) {
   EXPECT_FALSE(empty.state.has_value());
   EXPECT_FALSE(empty.imageMetadata.has_value());
   EXPECT_FALSE(empty.signatureColor.has_value());
+  EXPECT_FALSE(empty.toCbor().value("PigmoraAppState").toMap().contains(QStringLiteral("imageName")));
+  EXPECT_FALSE(empty.toCbor().value("PigmoraAppState").toMap().contains(QStringLiteral("projectPath")));
+}
+
+// A record written before the name, the project and the saved mark were kept still reads: no name, no
+// project, and work that may hold something to save.
+TEST_F(AppStateKeeperTest, ARecordWithoutNameProjectOrSavedMarkStillReads) {
+  PigmoraAppState record;
+  record.state = stateWithBrightness(0.4f);
+  record.imageSize = tk::Size(6, 4);
+  QCborMap fields = record.toCbor().value("PigmoraAppState").toMap();
+  fields.remove(QStringLiteral("unchanged"));
+  QCborMap root;
+  root.insert(QStringLiteral("PigmoraAppState"), fields);
+  writeFile(keeper.recordPath(), QCborValue(root).toCbor());
+  CLogCapture log;
+  const PigmoraAppState back = keeper.loadRecord();
+  EXPECT_EQ(log.Count("starting afresh"), 0);
+  ASSERT_TRUE(back.state.has_value());
+  EXPECT_FLOAT_EQ(back.state->adjustmentBrightness, 0.4f);
+  EXPECT_TRUE(back.imageName.empty());
+  EXPECT_TRUE(back.projectPath.empty());
+  EXPECT_FALSE(back.unchanged);
 }
 
 QByteArray recordWith(const QString& key, const QCborValue& value) {
@@ -387,6 +541,12 @@ TEST_F(AppStateKeeperTest, ADamagedRecordReadsAsTheEmptyRecordWithALogLine) {
       {"colour component above one", recordWith("signatureColor", QCborArray{0.0, 2.0, 0.0, 1.0}),
        "signatureColor is out of range"},
       {"colour as text", recordWith("signatureColor", "black"), "signatureColor is not four numbers"},
+      {"name as number", recordWith("imageName", 7), "imageName is not text"},
+      {"empty name", recordWith("imageName", ""), "imageName is out of range"},
+      {"overlong project path", recordWith("projectPath", QString(PigmoraAppState::kMaximumTextLength + 1, 'a')),
+       "projectPath is out of range"},
+      {"project path with a NUL", recordWith("projectPath", QString::fromUtf8("/a\0b", 4)), "projectPath is out of range"},
+      {"saved mark as number", recordWith("unchanged", 1), "unchanged is not a boolean"},
   };
   for (const DamagedCase& c : cases) {
     SCOPED_TRACE(c.name);

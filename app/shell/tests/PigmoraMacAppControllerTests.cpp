@@ -509,7 +509,7 @@ TEST_F(PigmoraMacAppControllerTest, HostAnswersWithoutAPictureAndRefusesBadEditT
   EXPECT_EQ(m_controller->fullSizedImageSize(), tk::Size());
   CLogCapture log;
   m_controller->setEditType(static_cast<EditType>(9));
-  m_controller->presentEditingScreen(nullptr, tk::Size(), false, std::nullopt);
+  m_controller->presentEditingScreen(nullptr, tk::Size(), false, std::nullopt, std::string());
   EXPECT_EQ(log.Lines().size(), 2u);
   EXPECT_FALSE(m_window.screen->hasImage());
 
