@@ -238,9 +238,10 @@ int main(int argc, char** argv) {
     return taken;
   });
   if (!options.fileToOpen.isEmpty()) {
-    // A file opened at launch is what the user came for: no welcome screen over it.
+    // A file opened at launch is what the user came for: no welcome screen over it, and a picture goes
+    // straight to its painting without the home screen first.
     controller.setShouldDismissSplash(true);
-    delegate.openFile(options.fileToOpen);
+    delegate.openFileAtStart(options.fileToOpen);
   } else if (options.restoresKeptWork()) {
     controller.restoreStateAtStart();
   }

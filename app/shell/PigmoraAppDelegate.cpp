@@ -291,6 +291,18 @@ void PigmoraAppDelegate::openFile(const QString& path) {
   }
 }
 
+void PigmoraAppDelegate::openFileAtStart(const QString& path) {
+  initializeWindow();
+  const OpenAction action = openActionFor(PictureFileOpener::kindOfFile(path), static_cast<bool>(m_projectOpener));
+  if (action == OpenAction::ReadPicture && !m_window->editingScreen().hasImage()) {
+    // The window has not been drawn yet: without the load-photo view it shows the empty screen until the
+    // picture's painting cover comes over it.
+    m_startPicture = path;
+    m_window->hideLoadPhotoViewAtOnce();
+  }
+  openFile(path);
+}
+
 void PigmoraAppDelegate::showOpenError(const AppError& error, const QString& path) {
   CLog::Format("PigmoraAppDelegate: %s %s", error.localizedDescription.c_str(), error.localizedFailureReason.c_str());
   ErrorUtility::sharedInstance().showAlertForError(&error, kOpenErrorTitle);
@@ -298,5 +310,10 @@ void PigmoraAppDelegate::showOpenError(const AppError& error, const QString& pat
 }
 
 void PigmoraAppDelegate::finishOpening(const QString& path, bool opened) {
+  if (!m_startPicture.isEmpty() && path == m_startPicture) {
+    m_startPicture.clear();
+    // Nothing to paint after all: the home screen the start passed by.
+    if (!opened && m_window && !m_window->editingScreen().hasImage()) m_window->setLoadPhotoViewShowing(true);
+  }
   if (m_openFinished) m_openFinished(path, opened);
 }

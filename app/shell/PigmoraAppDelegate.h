@@ -15,7 +15,8 @@
 //
 // Opening a file (openFile): a picture is read on a worker thread and shown; a project package goes to
 // the project opener (none yet: the window says that opening projects is not available yet); a missing
-// or unreadable file shows an error alert and the window stays as it was.
+// or unreadable file shows an error alert and the window stays as it was. A picture named at start
+// (openFileAtStart) is read without the home screen showing first.
 //
 // When the colour analysis of a new picture is in (ColorAnalysisChanged), the alerts take its highlight
 // colour (tintAlerts): every message box shown from then on uses it for its highlight.
@@ -108,6 +109,10 @@ public:
 
   // --- Opening ---
   void openFile(const QString& path);
+  // The file named on the command line, opened before the window is first drawn: a picture to be read
+  // takes the load-photo view (the home screen) away at once, so that the window goes straight to the
+  // painting; when the picture does not open after all, the load-photo view comes back.
+  void openFileAtStart(const QString& path);
   // Asks for a picture to open (the file dialog presenter) and opens it.
   void openPhoto();
   // The file-name extensions Open Photo offers: the pictures and movies the program reads (the movies
@@ -124,6 +129,8 @@ private:
   std::unique_ptr<MainWindow> m_window;
   ProjectOpener m_projectOpener;
   OpenFinished m_openFinished;
+  // The file named at start while it is read with the load-photo view taken away.
+  QString m_startPicture;
   bool m_launched = false;
   bool m_registeredWithBridge = false;
   // Alive while the delegate is: picture reads that finish later check it.

@@ -329,6 +329,59 @@ TEST_F(MainWindowTest, APictureNamedAtStartShowsBothSideBarsAndTheLayoutHolds) {
   EXPECT_EQ(window->rightColumn()->currentWidget(), window->rightHost(ShellScreens::RightSideBar::Adjustments));
 }
 
+// A picture named at start is read with the home screen's load-photo view already gone: the window is
+// first drawn without it and goes straight to the picture. One that does not open (missing, damaged,
+// given up) brings the load-photo view back; a project named at start leaves it to the project opener.
+TEST_F(MainWindowTest, APictureNamedAtStartIsReadWithoutTheHomeScreenShowingFirst) {
+  skipFirstLaunch();
+  ASSERT_TRUE(m_delegate->connectScene(1000.0));
+  MainWindow* window = m_delegate->window();
+  ASSERT_TRUE(window->editingColumn().isLoadPhotoViewShowing());
+  const QString missing = m_folder.filePath("missing.png");
+  const QString damaged = m_folder.filePath("damaged.png");
+  {
+    QFile file(damaged);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("\x89PNG\r\n\x1a\n not really");
+  }
+  struct Case {
+    const char* name;
+    QString path;
+    bool opens;
+  };
+  const Case cases[] = {{"missing", missing, false}, {"damaged", damaged, false}, {"picture", writePicture("start.png"), true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t before = m_finished.size();
+    {
+      // The reading waits until the window has been looked at.
+      GlobalQueueHold reading;
+      ASSERT_TRUE(reading.waitUntilHeld());
+      m_delegate->openFileAtStart(c.path);
+      if (c.opens) {
+        EXPECT_FALSE(window->editingColumn().isLoadPhotoViewShowing()) << "the home screen shows while the picture is read";
+        EXPECT_FALSE(window->grab().isNull());
+        EXPECT_FALSE(window->editingColumn().isLoadPhotoViewShowing());
+      }
+    }
+    ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return m_finished.size() > before; }, std::chrono::seconds(20)));
+    if (m_alerts->current()) m_alerts->tap("OK");
+    tk::MainQueue::drain();
+    EXPECT_EQ(m_finished.back(), c.opens);
+    EXPECT_EQ(window->editingScreen().hasImage(), c.opens);
+    EXPECT_EQ(window->editingColumn().isLoadPhotoViewShowing(), !c.opens) << "the home screen comes back";
+  }
+
+  // With a picture on screen, a picture that does not open leaves it there.
+  const std::size_t before = m_finished.size();
+  m_delegate->openFileAtStart(damaged);
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return m_finished.size() > before; }, std::chrono::seconds(20)));
+  if (m_alerts->current()) m_alerts->tap("OK");
+  tk::MainQueue::drain();
+  EXPECT_TRUE(window->editingScreen().hasImage());
+  EXPECT_FALSE(window->editingColumn().isLoadPhotoViewShowing());
+}
+
 TEST_F(MainWindowTest, ChoosingColorInTheStripShowsTheColorList) {
   skipFirstLaunch();
   ASSERT_TRUE(m_delegate->connectScene(1000.0));
