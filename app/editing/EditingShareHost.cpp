@@ -41,3 +41,8 @@ void EditingShareHost::startNewPicture() {
 void EditingShareHost::presentShipHelp(tk::View* view) {
   HelpViewController::sharedInstance().presentHelpType(HelpType::Ship, view);
 }
+
+void EditingShareHost::dismissShipHelp(tk::View* view) {
+  HelpViewController& help = HelpViewController::sharedInstance();
+  if (help.isShowingHelp() && help.helpType() == HelpType::Ship && help.presentingView() == view) help.dismissHelpView();
+}

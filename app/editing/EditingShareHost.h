@@ -27,6 +27,7 @@ public:
   bool saveHighResolution() const override;
   void startNewPicture() override;
   void presentShipHelp(tk::View* view) override;
+  void dismissShipHelp(tk::View* view) override;
 
 private:
   PigmoraEditViewController& m_screen;

@@ -34,4 +34,6 @@ public:
   virtual void startNewPicture() = 0;
   // Shows the ship help over the view, once for good (nothing by default).
   virtual void presentShipHelp(tk::View* /*view*/) {}
+  // Takes the ship help shown over the view away (nothing when none shows there).
+  virtual void dismissShipHelp(tk::View* /*view*/) {}
 };

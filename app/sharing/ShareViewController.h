@@ -158,7 +158,7 @@ public:
   void toggleShip();
   // Asks the store for the products of the print image's size; the ship help follows kShipHelpDelay later.
   void shipViewWillAppear();
-  // The ship help over the screen's view (the host shows it once).
+  // The ship help over the screen's view (the host shows it once), while the view is in a window.
   void presentShipHelp();
   void cancelShipIfShowing();
   void cancelShipButtonTouched();
@@ -168,6 +168,10 @@ public:
   void productInfoButtonTouched();
   // The product page while it shows.
   const std::shared_ptr<tk::NavigationController>& productPage() const { return m_productPage; }
+  // The sheet the screen shows in closes from outside (the desktop's canvas-print sheet, for another
+  // picture): the product page goes at once without an order, the ship help it showed goes, and the ship
+  // panel closes as Cancel leaves it.
+  void closeWithSheet();
   // The store's flow, made on first use with this screen as its delegate.
   CanvasShareViewControllerWebkit& canvasShareViewController();
   void setCanvasShareViewController(std::shared_ptr<CanvasShareViewControllerWebkit> flow);

@@ -71,7 +71,8 @@ void ShareViewController::shipViewWillAppear() {
 }
 
 void ShareViewController::presentShipHelp() {
-  if (isViewLoaded()) m_host.presentShipHelp(view().get());
+  // A screen whose sheet went meanwhile shows no help over the window.
+  if (isViewLoaded() && view()->window() != nullptr) m_host.presentShipHelp(view().get());
 }
 
 void ShareViewController::cancelShipIfShowing() {
@@ -164,6 +165,14 @@ void ShareViewController::productInfoButtonTouched() {
   m_productPage = tk::NavigationController::make(page);
   tk::ViewController* presenter = navigationController() != nullptr ? static_cast<tk::ViewController*>(navigationController()) : this;
   presenter->present(m_productPage, true);
+}
+
+void ShareViewController::closeWithSheet() {
+  std::shared_ptr<tk::NavigationController> page = std::move(m_productPage);
+  m_productPage = nullptr;
+  if (page != nullptr && page->presentingViewController() != nullptr) page->dismiss(false);
+  if (isViewLoaded()) m_host.dismissShipHelp(view().get());
+  cancelShipIfShowing();
 }
 
 void ShareViewController::canvasProductViewControllerDidFinish(CanvasProductViewController&, bool order) {

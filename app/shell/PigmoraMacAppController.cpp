@@ -266,6 +266,8 @@ void PigmoraMacAppController::installCloseHandlers() {
 
 void PigmoraMacAppController::editViewControllerImageChanged() {
   if (!m_window) return;
+  // The sheets showing the painting that went close.
+  if (m_closePictureSheets) m_closePictureSheets();
   // Another picture cancels the crop screen: its crop belonged to the picture that went. The picture an
   // applied crop puts in place is the crop's own.
   if (cropViewShowing() && !m_window->editingScreen().cropScreenUpdatingPicture()) closePanel();

@@ -307,6 +307,9 @@ public:
   // What "Create Print" runs for a picture painted earlier by this application (the canvas-print sheet
   // on that picture); without one the question offers only Continue and Cancel.
   void setCreatePrintHandler(std::function<void(const tk::ImagePtr&)> handler) { m_createPrint = std::move(handler); }
+  // What closes the sheets that show the painting on screen (the canvas-print sheet with the pages it
+  // opened); every change of picture runs it, so that no sheet goes on showing the painting that went.
+  void setPictureSheetsCloser(std::function<void()> closer) { m_closePictureSheets = std::move(closer); }
   // Whether a painting of ours was asked about already on its way to the editing screen (the home
   // screen's own question for a photo library pick); such a picture goes on without a second question.
   void setOwnPaintingAnsweredRule(std::function<bool(const tk::ImagePtr&)> rule) { m_ownPaintingAnswered = std::move(rule); }
@@ -421,6 +424,7 @@ private:
   std::function<void(const tk::ImagePtr&)> m_createPrint;
   std::function<bool(const tk::ImagePtr&)> m_ownPaintingAnswered;
   std::function<void()> m_clearProcessed;
+  std::function<void()> m_closePictureSheets;
   bool m_closeConfirmed = false;
   bool m_compareEnabled = true;
   bool m_renderActivityHooked = false;

@@ -39,6 +39,10 @@ void WindowShareCommands::handOnTo(PigmoraMacAppController& controller) {
   controller.setMenuCommandHandler(MenuCommand::Copy, [this] { copyToClipboard(); });
   controller.setMenuCommandHandler(MenuCommand::ShipImage, [this] { presentShipWithImage(nullptr); });
   controller.setCreatePrintHandler([this](const tk::ImagePtr& image) { presentShipWithImage(image); });
+  // The sheet shows the painting of its time: another picture closes it, also on its way.
+  controller.setPictureSheetsCloser([this, alive = std::weak_ptr<bool>(m_alive)] {
+    if (!alive.expired() && m_shipSheet) dismissShipSheet();
+  });
   m_controller = &controller;
   // The list offers Ship... while something carries the ship command out.
   m_shipAvailable = [&controller] { return controller.canPerformMenuCommand(MenuCommand::ShipImage); };
@@ -239,6 +243,10 @@ void WindowShareCommands::dismissShipSheet() {
   m_shipSheet = nullptr;
   m_shipCover = nullptr;
   m_shipPresenting = false;
+  // What the share screen opened over the window goes with the sheet, and its ship panel closes as its
+  // Cancel closes it (the screen is shown again by the next sheet).
+  if (auto* share = sheet ? dynamic_cast<ShareViewController*>(sheet->topViewController()) : nullptr)
+    share->closeWithSheet();
   if (sheet) sheet->detachFromParent();
   if (cover) cover->removeFromSuperview();
   if (m_controller) m_controller->willDismissViewController();

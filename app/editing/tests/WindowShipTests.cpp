@@ -6,9 +6,11 @@
 
 #include "app/editing/EditingShellScreens.h"
 #include "app/editing/tests/WindowCommandsTest.h"
+#include "app/help/HelpViewController.h"
 #include "app/sharing/PrintStoreSettings.h"
 #include "app/sharing/ShareViewController.h"
 #include "app/sharing/testsupport/FakePrintStore.h"
+#include "app/shell/PigmoraMacAppController.h"
 #include "app/shell/WindowShareCommands.h"
 #include "app/utilities/NetworkUtility.h"
 #include "platform/toolkit/controllers/NavigationController.h"
@@ -81,6 +83,63 @@ TEST_F(WindowShipTest, ShipOpensOneSheetWithTheShipPanelAndCancelTakesItAway) {
   ASSERT_TRUE(ship().presentShipWithImage(nullptr));
   ASSERT_TRUE(RunUntil([&] { return ship().shipSheet() && !ship().shipPresenting(); }));
   ship().dismissShipSheet();
+}
+
+// A new picture (here as a file handed over by a second start arrives once read) closes the canvas-print
+// sheet of the old painting with the product page it opened, also when the sheet was still on its way,
+// and the window's commands come back; the sheet opens again on the new painting.
+TEST_F(WindowShipTest, ANewPictureClosesTheSheetOfTheOldPaintingWithThePagesItOpened) {
+  PigmoraMacAppController controller;
+  controller.initializeWithWindow(*m_window);
+  controller.setProjectController(&m_commands->projects());
+  m_commands->handOnTo(controller);
+  tk::ViewController& column = m_window->editingColumn();
+  for (const bool shown : {true, false}) {
+    SCOPED_TRACE(shown ? "sheet shown" : "sheet on its way");
+    ShowProjectPicture(640, 480);
+    const tk::ImagePtr old = m_adapter->sourcePicture();
+    ASSERT_TRUE(ship().presentShipWithImage(nullptr));
+    if (shown) {
+      ASSERT_TRUE(RunUntil([&] { return ship().shipSheet() && !ship().shipPresenting(); }));
+      auto* share = dynamic_cast<ShareViewController*>(ship().shipSheet()->topViewController());
+      ASSERT_NE(share, nullptr);
+      // The ship help comes over the sheet, and the product page over that.
+      advance(ShareViewController::kShipHelpDelay + 0.1);
+      ASSERT_TRUE(RunUntil([] { return HelpViewController::sharedInstance().isShowingHelp(); })) << "the ship help";
+      share->productInfoButtonTouched();
+      ASSERT_TRUE(RunUntil([&] { return column.presentedViewController() != nullptr; })) << "the product page";
+      Settle();
+      m_window->revalidateMenus();
+      EXPECT_FALSE(m_window->fileCommandAction(Command::OpenProject)->isEnabled()) << "the sheet holds the window";
+    }
+
+    bool taken = false;
+    m_commands->projects().takePicture(editing_testing::QuadrantImage(300, 300), "Handed over", [&](bool ok) { taken = ok; });
+    ASSERT_TRUE(RunUntil([&] { return taken && m_adapter->sourcePicture() != old; }));
+    Settle();
+    advance(1.0);
+    Settle();
+    EXPECT_EQ(ship().shipSheet(), nullptr) << "the sheet of the old painting is still open";
+    EXPECT_FALSE(ship().shipPresenting());
+    EXPECT_EQ(column.presentedViewController(), nullptr) << "the product page of the old painting is still open";
+    advance(ShareViewController::kShipHelpDelay + 1.0);
+    Settle();
+    EXPECT_FALSE(HelpViewController::sharedInstance().isShowingHelp()) << "the ship help of the old painting shows";
+    m_window->revalidateMenus();
+    EXPECT_TRUE(m_window->fileCommandAction(Command::OpenProject)->isEnabled());
+
+    // The sheet opens again, on the new (square) painting, with its ship panel.
+    ASSERT_TRUE(ship().presentShipWithImage(nullptr));
+    ASSERT_TRUE(RunUntil([&] { return ship().shipSheet() && !ship().shipPresenting(); }));
+    auto* again = dynamic_cast<ShareViewController*>(ship().shipSheet()->topViewController());
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->shipShowing());
+    EXPECT_EQ(again->productPage(), nullptr);
+    ASSERT_NE(again->image(), nullptr);
+    EXPECT_NEAR(again->image()->size().width / again->image()->size().height, 1.0, 0.01);
+    ship().dismissShipSheet();
+    Settle();
+  }
 }
 
 }  // namespace
