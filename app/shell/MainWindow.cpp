@@ -577,6 +577,11 @@ void MainWindow::showRightSideBar(ShellScreens::RightSideBar sideBar) {
   m_rightColumn->setCurrentIndex(index);
 }
 
+void MainWindow::setDocumentName(const std::string& name) {
+  m_documentName = name;
+  setWindowTitle(name.empty() ? QString(kTitle) : QString::fromStdString(name) + QString::fromUtf8(" \u2014 ") + kTitle);
+}
+
 void MainWindow::setPicture(const tk::ImagePtr& image, const std::string& name) {
   if (m_pictureTaker) {
     m_pictureTaker(image, name);
