@@ -64,6 +64,7 @@ ContextMenuOverlayViewPtr ContextMenuOverlayView::make(const Rect& windowBounds,
 
 void ContextMenuOverlayView::buildRows() {
   m_rows.clear();
+  m_highlightedRow = -1;
   bool groupBreak = false;
   addRows(*m_menu, groupBreak);
   setNeedsLayout();
@@ -83,6 +84,10 @@ void ContextMenuOverlayView::addRows(const Menu& menu, bool& groupBreak) {
     m_rows.push_back({element, Rect(), groupBreak && !m_rows.empty()});
     groupBreak = false;
   }
+}
+
+void ContextMenuOverlayView::setPlatterColor(const Color& color) {
+  if (m_previewFrameView) m_previewFrameView->setBackgroundColor(color);
 }
 
 void ContextMenuOverlayView::riseFrom(const Rect& frame, const std::optional<Color>& backgroundColor) {
@@ -165,6 +170,8 @@ void ContextMenuOverlayView::draw(QPainter& painter, const Rect&) {
     else if (i > 0)
       painter.fillRect(QRectF(frame.minX(), frame.minY(), frame.width(), 0.5), separator);
     const MenuElement& element = *row.element;
+    if (static_cast<int>(i) == m_highlightedRow && !element.isDisabled())
+      painter.fillRect(frame.toQt(), Color::white(0.0, 0.1).toQt());
     Color color = Color::label();
     if (isDestructive(element)) color = destructiveColor();
     if (element.isDisabled()) color = Color::white(0.55);
@@ -212,13 +219,35 @@ void ContextMenuOverlayView::touchesEnded(const TouchSet& touches, const Event&)
     choosePreview();
     return;
   }
-  for (const Row& row : m_rows)
-    if (row.frame.contains(point)) {
-      if (!row.element->isDisabled()) choose(row.element);
-      return;
-    }
+  if (const Row* row = rowAt(point)) {
+    if (!row->element->isDisabled()) choose(row->element);
+    return;
+  }
   if (m_menuFrame.contains(point)) return;  // a gap between groups
   dismiss();
+}
+
+const ContextMenuOverlayView::Row* ContextMenuOverlayView::rowAt(const Point& point) const {
+  for (const Row& row : m_rows)
+    if (row.frame.contains(point)) return &row;
+  return nullptr;
+}
+
+void ContextMenuOverlayView::highlightRowAt(const Point& point) {
+  const Row* row = m_closing ? nullptr : rowAt(point);
+  const int highlighted = row != nullptr ? static_cast<int>(row - m_rows.data()) : -1;
+  if (highlighted == m_highlightedRow) return;
+  m_highlightedRow = highlighted;
+  setNeedsDisplay();
+}
+
+bool ContextMenuOverlayView::chooseRowAt(const Point& point) {
+  if (m_closing) return false;
+  const Row* row = rowAt(point);
+  if (row == nullptr || row->element->isDisabled()) return false;
+  const MenuElementPtr element = row->element;
+  choose(element);
+  return true;
 }
 
 bool ContextMenuOverlayView::chooseElement(const std::string& text) {
@@ -259,6 +288,7 @@ void ContextMenuOverlayView::close(MenuElementPtr chosen) {
     m_returning = true;
     setUserInteractionEnabled(false);
     m_rows.clear();
+    m_highlightedRow = -1;
     m_menuFrame = Rect();
     setNeedsDisplay();
     View::animate(

@@ -78,8 +78,17 @@ public:
   View* previewView() const { return m_preview.get(); }
   const MenuPtr& currentMenu() const { return m_menu; }
 
+  // The colour behind the preview (the system background unless set).
+  void setPlatterColor(const Color& color);
+  // The row under point (overlay coordinates), or null.
+  const Row* rowAt(const Point& point) const;
+  // Marks the row under point (none there: no row) as the one a press let go now would choose.
+  void highlightRowAt(const Point& point);
+  int highlightedRow() const { return m_highlightedRow; }
+
   // What a click does, by code. False when there was nothing to choose (no such enabled row, no preview).
   bool chooseElement(const std::string& titleOrIdentifier);
+  bool chooseRowAt(const Point& point);
   bool choosePreview();
   void dismiss();
 
@@ -103,6 +112,7 @@ private:
   std::vector<Row> m_rows;
   Rect m_previewFrame;
   Rect m_menuFrame;
+  int m_highlightedRow = -1;
   bool m_closing = false;
   bool m_returning = false;
   std::optional<Rect> m_riseFrom;
