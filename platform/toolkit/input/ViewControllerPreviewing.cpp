@@ -19,6 +19,8 @@ namespace tk {
 
 namespace {
 
+constexpr double kDimAlpha = 0.55;
+
 // The press of a previewing context, told apart from other long presses by its class.
 class PreviewingPress final : public LongPressGestureRecognizer {
 public:
@@ -130,17 +132,25 @@ void ViewControllerPreviewing::pressChanged(GestureRecognizer& recognizer) {
     case GestureRecognizerState::Began: {
       const std::shared_ptr<ViewController> controller = std::move(m_pending);
       m_pending = nullptr;
-      if (controller) present(controller, true);
+      if (!controller || !present(controller, true)) break;
+      // A row that comes up under the pointer is not the one the press was after.
+      m_overlay->layoutIfNeeded();
+      m_rowUnderPress = m_overlay->rowIndexAt(locationInOverlay(recognizer));
       break;
     }
     case GestureRecognizerState::Changed:
-      if (m_held && m_overlay) m_overlay->highlightRowAt(locationInOverlay(recognizer));
+      if (m_held && m_overlay) {
+        const int row = m_overlay->rowIndexAt(locationInOverlay(recognizer));
+        if (row != m_rowUnderPress) m_rowUnderPress = -1;
+        m_overlay->setHighlightedRow(row == m_rowUnderPress ? -1 : row);
+      }
       break;
     case GestureRecognizerState::Ended:
       if (m_held && m_overlay) {
         m_held = false;
         const std::shared_ptr<ContextMenuOverlayView> overlay = m_overlay;
-        if (!overlay->chooseRowAt(locationInOverlay(recognizer))) overlay->dismiss();
+        const int row = overlay->rowIndexAt(locationInOverlay(recognizer));
+        if (row == m_rowUnderPress || !overlay->chooseRow(row)) overlay->dismiss();
       }
       break;
     case GestureRecognizerState::Cancelled:
@@ -176,6 +186,8 @@ bool ViewControllerPreviewing::present(const std::shared_ptr<ViewController>& co
   preview->setFrame(Rect(Point(), size));
   auto overlay = ContextMenuOverlayView::make(bounds, preview, Menu::make(std::string(), actionRows(controller)),
                                               bounds.center());
+  // A picture over pictures: the window is dimmed further than under a menu.
+  overlay->setBackgroundColor(Color::white(0.0, kDimAlpha));
   overlay->setPlatterColor(preview->backgroundColor().value_or(Color::clear()));
   if (!m_sourceRect.isEmpty()) overlay->riseFrom(source->convertRect(m_sourceRect, nullptr));
   std::weak_ptr<ViewControllerPreviewing> weak = sharedAs<ViewControllerPreviewing>();
@@ -199,6 +211,7 @@ bool ViewControllerPreviewing::present(const std::shared_ptr<ViewController>& co
   m_controller = controller;
   m_overlay = overlay;
   m_held = held;
+  m_rowUnderPress = -1;
   window->addSubview(overlay);
   return true;
 }

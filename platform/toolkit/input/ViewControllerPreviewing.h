@@ -6,14 +6,15 @@
 // (kPreviewingPressDuration), or Space on the item that has the keyboard's focus (the delegate says where
 // that is; without an answer Space previews nothing).
 //
-// The preview shows in the window itself, over the dimmed window: the previewed controller's view as
+// The preview shows in the window itself, over the window dimmed further than under a menu: the previewed controller's view as
 // large as its preferred content size (none: as much of the window as leaves room for the rows), on a
 // platter of its own background colour, with the controller's previewActionItems as rows under it
 // (ContextMenuOverlayView). It grows out of the context's source rectangle (when the delegate set one)
 // and goes back into it when it goes.
 //
-// Shown by a held press, it stays while the press is held: letting go on a row runs that action, letting
-// go anywhere else takes the preview away, and moving over the rows marks the one a letting go would run.
+// Shown by a held press, it stays while the press is held: letting go on a row the press moved onto runs
+// that action (a row that came up under the pointer counts only once the pointer has left it), letting go
+// anywhere else takes the preview away, and moving over the rows marks the one a letting go would run.
 // Shown by Space, it stays until Space again, Escape or a click beside it takes it away; a click on the
 // preview or Return commits (the delegate's previewingContextCommitViewController), a click on a row runs
 // that action. Escape takes a held preview away too. A chosen action runs on the turn after the preview
@@ -128,6 +129,8 @@ private:
   std::shared_ptr<ViewController> m_controller;
   std::shared_ptr<ContextMenuOverlayView> m_overlay;
   bool m_held = false;
+  // The row that came up under a held press, until the press leaves it (-1: none).
+  int m_rowUnderPress = -1;
   bool m_valid = true;
 };
 

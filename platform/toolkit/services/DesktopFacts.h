@@ -17,8 +17,8 @@
 //   screen, then going into it or leaving it be) has the desktop's own gestures in its place. A press held
 //   still on the item (the mouse's main button, or a finger) for kPreviewingPressDuration without moving
 //   further than kPreviewingAllowableMovement shows the preview, with its actions as rows under it; letting
-//   go takes it away again, and letting go on one of the rows runs that action. A shorter press is an
-//   ordinary click. The keyboard does what file managers' quick look does: Space shows the preview of the
+//   go takes it away again, and letting go on a row the press has moved onto runs that action. A shorter
+//   press is an ordinary click. The keyboard does what file managers' quick look does: Space shows the preview of the
 //   item that has the keyboard's focus, and it stays until Space again or Escape takes it away; a click
 //   on it or Return goes into it (commits), a click on a row runs that action, a click beside it takes it
 //   away. Since the gesture exists, the traits report force touch as available (kForceTouchCapability),

@@ -191,6 +191,32 @@ TEST_F(ViewControllerPreviewingTest, LettingGoOnARowRunsItsActionForThePreviewOn
   EXPECT_EQ(taps, 0);
 }
 
+TEST_F(ViewControllerPreviewingTest, ARowThatComesUpUnderTheHeldPressCountsOnlyOnceThePressHasLeftIt) {
+  // The rows stand at the foot of the window here, under where the press is held.
+  const Point underRows(100, 250);
+  press(underRows);
+  advance(kHold + 0.01);
+  ASSERT_TRUE(context->isPreviewShowing());
+  ASSERT_EQ(Overlay().rowIndexAt(underRows), 1);
+  window->sendTouch(TouchPhase::Moved, underRows + Point(2, 0));
+  EXPECT_EQ(Overlay().highlightedRow(), -1);
+  release(underRows);
+  EXPECT_FALSE(context->isPreviewShowing());
+  MainQueue::drain();
+  EXPECT_EQ(delegate.log.size(), 1u) << "letting go where the press was runs nothing";
+
+  press(underRows);
+  advance(kHold + 0.01);
+  ASSERT_TRUE(context->isPreviewShowing());
+  window->sendTouch(TouchPhase::Moved, RowCentre(0));
+  EXPECT_EQ(Overlay().highlightedRow(), 0);
+  window->sendTouch(TouchPhase::Moved, underRows);
+  EXPECT_EQ(Overlay().highlightedRow(), 1) << "back on it after leaving it";
+  release(underRows);
+  MainQueue::drain();
+  EXPECT_EQ(delegate.log.back(), "Crop for the preview");
+}
+
 TEST_F(ViewControllerPreviewingTest, APressThatWandersOrFindsNothingPreviewsNothing) {
   press(Point(60, 50));
   advance(0.1);

@@ -219,33 +219,31 @@ void ContextMenuOverlayView::touchesEnded(const TouchSet& touches, const Event&)
     choosePreview();
     return;
   }
-  if (const Row* row = rowAt(point)) {
-    if (!row->element->isDisabled()) choose(row->element);
+  const int row = rowIndexAt(point);
+  if (row >= 0) {
+    chooseRow(row);
     return;
   }
   if (m_menuFrame.contains(point)) return;  // a gap between groups
   dismiss();
 }
 
-const ContextMenuOverlayView::Row* ContextMenuOverlayView::rowAt(const Point& point) const {
-  for (const Row& row : m_rows)
-    if (row.frame.contains(point)) return &row;
-  return nullptr;
+int ContextMenuOverlayView::rowIndexAt(const Point& point) const {
+  for (std::size_t i = 0; i < m_rows.size(); ++i)
+    if (m_rows[i].frame.contains(point)) return static_cast<int>(i);
+  return -1;
 }
 
-void ContextMenuOverlayView::highlightRowAt(const Point& point) {
-  const Row* row = m_closing ? nullptr : rowAt(point);
-  const int highlighted = row != nullptr ? static_cast<int>(row - m_rows.data()) : -1;
+void ContextMenuOverlayView::setHighlightedRow(int row) {
+  const int highlighted = row >= 0 && row < static_cast<int>(m_rows.size()) && !m_closing ? row : -1;
   if (highlighted == m_highlightedRow) return;
   m_highlightedRow = highlighted;
   setNeedsDisplay();
 }
 
-bool ContextMenuOverlayView::chooseRowAt(const Point& point) {
-  if (m_closing) return false;
-  const Row* row = rowAt(point);
-  if (row == nullptr || row->element->isDisabled()) return false;
-  const MenuElementPtr element = row->element;
+bool ContextMenuOverlayView::chooseRow(int row) {
+  if (m_closing || row < 0 || row >= static_cast<int>(m_rows.size()) || m_rows[row].element->isDisabled()) return false;
+  const MenuElementPtr element = m_rows[row].element;
   choose(element);
   return true;
 }

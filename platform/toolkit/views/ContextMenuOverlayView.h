@@ -80,15 +80,15 @@ public:
 
   // The colour behind the preview (the system background unless set).
   void setPlatterColor(const Color& color);
-  // The row under point (overlay coordinates), or null.
-  const Row* rowAt(const Point& point) const;
-  // Marks the row under point (none there: no row) as the one a press let go now would choose.
-  void highlightRowAt(const Point& point);
+  // The index of the row under point (overlay coordinates), or -1.
+  int rowIndexAt(const Point& point) const;
+  // Marks a row (-1: none) as the one a press let go now would choose.
+  void setHighlightedRow(int row);
   int highlightedRow() const { return m_highlightedRow; }
 
   // What a click does, by code. False when there was nothing to choose (no such enabled row, no preview).
   bool chooseElement(const std::string& titleOrIdentifier);
-  bool chooseRowAt(const Point& point);
+  bool chooseRow(int row);
   bool choosePreview();
   void dismiss();
 
