@@ -15,7 +15,8 @@
 // per command (CommandActions), as does the context menu over the painting; over the painting, top right,
 // the compare button. An application-wide filter takes the window's own keys (KeyTable's plain keys) before
 // any widget of the window, so that a slider or a list does not keep the arrows; typing into a text field
-// is left alone. When a dialog, an alert or a menu closes and leaves no widget with the keyboard, the window
+// is left alone. A preview over the editing column (or Space for its previewable item) comes first: Space,
+// Escape and Return are its own then (ViewControllerPreviewing), not the movie's or the sheet's. When a dialog, an alert or a menu closes and leaves no widget with the keyboard, the window
 // takes it back for the painting. The application controller (PigmoraMacAppController) drives the window through AppWindow.
 // Main thread.
 
