@@ -11,12 +11,16 @@
 // - Focus: QCamera::FocusModeAuto (the camera keeps focusing by itself) stands for continuous
 //   auto-focus; Qt has no one-shot focus, so "auto" is offered only as that same mode. "Locked" is
 //   QCamera::FocusModeManual, offered when the camera reports the FocusDistance feature. A focus point of
-//   interest is QCamera::customFocusPoint, offered with the CustomFocusPoint feature. Qt does not tell
-//   when the camera is finding its focus: isAdjustingFocus stays false on the desktop.
+//   interest is QCamera::customFocusPoint, offered with the CustomFocusPoint feature.
 // - Exposure: QCamera::ExposureAuto stands for continuous automatic exposure, ExposureManual for
 //   custom; Qt can neither lock exposure nor set an exposure point, so both are reported missing. The
 //   bias is QCamera::exposureCompensation, offered with the ExposureCompensation feature; Qt reports no
 //   range for it, so the range is kExposureBiasRange below (the usual range of webcam drivers).
+// - Settling: Qt tells neither when the camera is finding its focus nor when it is settling its exposure
+//   (QCamera has no such state and no signal for it). The desktop takes the camera as settled at every
+//   moment: isAdjustingFocus and isAdjustingExposure stay false and their handlers are never called. So
+//   the camera screen's wait for a pending focus and exposure ends at once with success there: focus is
+//   never pending, and exposure, which has no point of interest on the desktop, is never waited on.
 // - Zoom: QCamera::zoomFactor within minimumZoomFactor...maximumZoomFactor; a ramp is QCamera::zoomTo,
 //   whose rate is, as the screens expect, in powers of two per second. Webcams mostly report 1...1:
 //   no zoom, and the screen shows no zoom control. No camera has several lenses (no switch-over zoom

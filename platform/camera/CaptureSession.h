@@ -77,6 +77,7 @@ public:
   using FrameSink = std::function<void(const VideoFrame& frame)>;
   using StillHandler = std::function<void(const StillPicture& picture)>;
   using FocusAdjustingHandler = std::function<void(bool adjusting)>;
+  using ExposureAdjustingHandler = std::function<void(bool adjusting)>;
 
   virtual ~CaptureSession() = default;
 
@@ -132,6 +133,9 @@ public:
   // Bias in EV, clamped into the camera's range.
   virtual bool setExposureTargetBias(double bias) = 0;
   virtual double exposureTargetBias() const = 0;
+  // Whether the camera is settling its exposure now, and a main-thread handler told when that changes.
+  virtual bool isAdjustingExposure() const = 0;
+  virtual void setExposureAdjustingHandler(ExposureAdjustingHandler handler) = 0;
 
   // The video zoom factor, clamped into the camera's range; setting it ends a ramp.
   virtual bool setVideoZoomFactor(double factor) = 0;

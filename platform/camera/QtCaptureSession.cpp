@@ -565,6 +565,10 @@ bool QtCaptureSession::setExposureTargetBias(double bias) {
 
 double QtCaptureSession::exposureTargetBias() const { return m_worker->read(&Worker::bias); }
 
+bool QtCaptureSession::isAdjustingExposure() const { return false; }
+
+void QtCaptureSession::setExposureAdjustingHandler(ExposureAdjustingHandler) {}
+
 bool QtCaptureSession::setVideoZoomFactor(double factor) {
   return m_worker->changeControl([](const CameraDevice& d) { return d.isZoomSupported(); }, [factor](Worker& w) {
     w.zoom = std::clamp(factor, w.current->minAvailableVideoZoomFactor, w.current->maxAvailableVideoZoomFactor);

@@ -57,6 +57,8 @@ public:
   QPointF exposurePointOfInterest() const override;
   bool setExposureTargetBias(double bias) override;
   double exposureTargetBias() const override;
+  bool isAdjustingExposure() const override;
+  void setExposureAdjustingHandler(ExposureAdjustingHandler handler) override;
 
   bool setVideoZoomFactor(double factor) override;
   double videoZoomFactor() const override;

@@ -116,6 +116,28 @@ TEST_F(WindowCameraImportTest, TheShutterTakesAPhotoThatIsPainted) {
   EXPECT_FALSE(m_session->isRunning());
 }
 
+// A camera held upright stores its still sideways with the quarter turn that brings it upright: the
+// painted picture is the upright portrait, the disc (stored at the top left) at its top right.
+TEST_F(WindowCameraImportTest, AStillStoredSidewaysIsPaintedUpright) {
+  ChooseTheMenuEntry();
+  m_session->setStillOrientation(int(tk::ImageOrientation::Right));
+  PigmoraCameraViewController& screen = *m_command->screen();
+  screen.cameraButton()->sendActionsForControlEvents(tk::ControlEvents::TouchUpInside);
+  ASSERT_TRUE(RunUntil([&] { return screen.confirmShowing(); }));
+  screen.cameraConfirmButton()->sendActionsForControlEvents(tk::ControlEvents::TouchUpInside);
+  ASSERT_TRUE(RunUntil([&] { return m_window->editingScreen().hasImage(); }));
+  Settle();
+  const tk::ImagePtr source = m_window->editingScreen().sourcePicture();
+  ASSERT_NE(source, nullptr);
+  EXPECT_DOUBLE_EQ(source->size().width / source->size().height, 3.0 / 4.0) << "a portrait";
+  const QImage upright = source->pixels().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(upright.width() * 4, upright.height() * 3) << "the pixels themselves are upright";
+  const auto disc = QColor::fromRgb(FakeCaptureSession::kDiscColor);
+  EXPECT_TRUE(tk::testing::colorNear(upright.pixelColor(upright.width() * 3 / 4, upright.height() / 4), disc, 40))
+      << "the disc is at the upright top right";
+  EXPECT_FALSE(tk::testing::colorNear(upright.pixelColor(upright.width() / 4, upright.height() / 4), disc, 40));
+}
+
 TEST_F(WindowCameraImportTest, AVolumeKeyPressesTheShutter) {
   ChooseTheMenuEntry();
   PigmoraCameraViewController& screen = *m_command->screen();

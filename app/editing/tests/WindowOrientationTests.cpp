@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTransform>
 #include <QFile>
 #include <QImage>
 #include <QString>
@@ -30,6 +33,12 @@
 #include "app/shell/PictureFileOpener.h"
 #include "app/shell/ProjectController.h"
 #include "app/shell/WindowFileCommands.h"
+#include "app/shell/AppStateKeeper.h"
+#include "app/shell/PigmoraMacAppController.h"
+#include "app/shell/StateController.h"
+#include "app/editing/CropView.h"
+#include "app/editing/CropViewController.h"
+#include "platform/toolkit/testsupport/RecordingPrintPresenter.h"
 #include "app/utilities/AppConstants.h"
 #include "platform/toolkit/services/Application.h"
 #include "platform/toolkit/services/MainQueue.h"
@@ -268,6 +277,120 @@ TEST_F(WindowOrientationMovieTest, APortraitPhoneMovieIsPaintedAndExportedUprigh
   const bool quarter = rotation == "90" || rotation == "-90" || rotation == "270" || rotation == "-270";
   EXPECT_EQ(size, quarter ? "64,48" : "48,64") << "rotation \"" << rotation << "\"";
 }
+
+// The roads a painting takes out of the window besides Export, and the edits that turn or cover it, for
+// the usual camera portrait and a mirrored one: compare shows the photo upright, the share file, Copy and
+// Print carry the upright painting, the work kept at quit comes back upright, and a crop with a quarter
+// turn turns the upright picture (not the stored one).
+class WindowOrientationRoadTest : public UprightTest, public ::testing::WithParamInterface<int> {
+protected:
+  // The painting view's rectangle in the window's pixels, as it shows.
+  QImage ShownPicture() {
+    Settle();
+    tk::View* container = Content().containerView();
+    const tk::Rect shown = container->convertRect(container->bounds(), nullptr);
+    const QPoint origin = m_window->editingHost()->mapTo(m_window.get(), QPoint(0, 0));
+    const QRect area(origin.x() + int(std::ceil(shown.minX())), origin.y() + int(std::ceil(shown.minY())),
+                     int(std::floor(shown.size.width)) - 1, int(std::floor(shown.size.height)) - 1);
+    return m_window->grab().toImage().copy(area);
+  }
+};
+
+TEST_P(WindowOrientationRoadTest, ComparePrintShareCopyRestoreAndATurningCropKeepThePictureUpright) {
+  const int orientation = GetParam();
+  const QString photo = m_folder.filePath(QString("Camera%1.jpg").arg(orientation));
+  {
+    QFile file(photo);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const QByteArray bytes = dabwork::testing::MarkedPictureFile(kWidth, kHeight, orientation, ImageFileFormat::JPEG);
+    ASSERT_EQ(file.write(bytes), bytes.size());
+  }
+  PigmoraMacAppController controller;
+  controller.initializeWithWindow(*m_window);
+  OpenPicture(photo);
+  ASSERT_EQ(PaintingProblem(), "") << "opened";
+
+  // Compare: the photo shows in the painting's place, upright.
+  m_adapter->setShowOriginal(true);
+  ASSERT_TRUE(RunUntil([&] { return m_adapter->showsOriginal(); }));
+  EXPECT_EQ(MarkProblem(ShownPicture(), kWidth, kHeight), "") << "compared";
+  m_adapter->setShowOriginal(false);
+  Settle();
+
+  // The share file, as Share hands it on.
+  WindowShareCommands& share = m_commands->shareCommands();
+  std::string shared;
+  bool written = false;
+  share.exportFile(PictureExporter::Format::JPEG, [&](const std::string& path) {
+    shared = path;
+    written = true;
+  });
+  ASSERT_TRUE(RunUntil([&] { return written; }));
+  Settle();
+  ASSERT_FALSE(shared.empty());
+  EXPECT_EQ(QImage(QString::fromStdString(shared)).size(), QSize(kWidth, kHeight)) << "the share file";
+  EXPECT_EQ(MarkProblem(QImage(QString::fromStdString(shared)), kWidth, kHeight), "") << "the share file";
+
+  // Copy: the picture on the clipboard and the file beside it.
+  ASSERT_TRUE(share.copyToClipboard());
+  ASSERT_TRUE(RunUntil([&] { return !m_commands->exporter().isExporting() && QFile::exists(QString::fromStdString(WindowShareCommands::copyFilePath())); }));
+  Settle();
+  EXPECT_EQ(MarkProblem(QImage(QString::fromStdString(WindowShareCommands::copyFilePath())), kWidth, kHeight), "")
+      << "the copied file";
+  const QImage clipped = QGuiApplication::clipboard()->image();
+  EXPECT_EQ(MarkProblem(clipped, kWidth, kHeight), "") << "the clipboard's picture";
+
+  // Print: the page gets the upright painting (and turns to its shape).
+  std::shared_ptr<tk::PrintPresenter> previousPrinter;
+  const auto printer = tk::testing::RecordingPrintPresenter::install(&previousPrinter);
+  ASSERT_TRUE(share.printImage());
+  ASSERT_TRUE(RunUntil([&] { return printer->waiting() > 0; }));
+  ASSERT_NE(printer->requests().back().image, nullptr);
+  EXPECT_EQ(printer->requests().back().image->size(), tk::Size(kWidth, kHeight)) << "printed";
+  EXPECT_EQ(MarkProblem(printer->requests().back().image->pixels(), kWidth, kHeight), "") << "printed";
+  EXPECT_EQ(tk::PrintPresenter::orientationFor(printer->requests().back().image->size()), tk::PrintPresenter::Orientation::Portrait);
+  EXPECT_EQ(printer->requests().back().jobName, "Camera" + std::to_string(orientation)) << "a print to a file is named so";
+  printer->answer(true);
+  Settle();
+  tk::PrintPresenter::setShared(previousPrinter);
+
+  // The work kept at quit comes back upright at the next start.
+  {
+    AppStateKeeper keeper(StateController::sharedInstance(), m_folder.filePath("kept"));
+    controller.setStateKeeper(&keeper);
+    ASSERT_TRUE(controller.applicationWillTerminate());
+    m_adapter->clearPicture();
+    Settle();
+    ASSERT_TRUE(controller.restoreStateAtStart());
+    ASSERT_TRUE(RunUntil([&] { return m_adapter->hasImage() && !keeper.restorePending(); }));
+    Settle();
+    EXPECT_EQ(PaintingProblem(), "") << "restored";
+    controller.setStateKeeper(nullptr);
+  }
+
+  // A crop with a quarter turn turns the upright picture: a landscape, the mark turned with it.
+  m_adapter->presentCropScreen();
+  ASSERT_TRUE(m_adapter->cropScreenShowing());
+  m_adapter->finishCropTransition();
+  CropViewController& crop = *m_adapter->cropScreen();
+  ASSERT_NE(crop.cropView(), nullptr);
+  tk::MainQueue::drain();
+  crop.cropView()->setRotation(1, false);
+  Settle();
+  m_adapter->endCropScreen(true);
+  ASSERT_TRUE(RunUntil([&] { return !m_adapter->cropScreenShowing() && m_adapter->hasImage(); }));
+  Settle();
+  const QImage turned = FullSizePainting();
+  ASSERT_FALSE(turned.isNull());
+  EXPECT_GT(turned.width(), turned.height()) << "a quarter turn of the portrait is a landscape";
+  // Turned back the other way, the mark is upright again.
+  const double angle = crop.cropView()->rotationAngle();
+  const QImage back = turned.transformed(QTransform().rotate(-angle * 180.0 / M_PI));
+  EXPECT_EQ(MarkProblem(back, kWidth, kHeight), "") << "cropped with a turn of " << angle;
+}
+
+INSTANTIATE_TEST_SUITE_P(Camera, WindowOrientationRoadTest, ::testing::Values(6, 5),
+                         [](const ::testing::TestParamInfo<int>& info) { return "JPEG" + std::to_string(info.param); });
 
 // Every orientation of the camera's JPEG, the usual camera portrait (6) the whole road (the larger detail
 // levels paint millions of pixels on the software rasteriser); PNG's eXIf chunk and TIFF's own tag with

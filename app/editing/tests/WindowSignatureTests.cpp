@@ -36,6 +36,8 @@
 #include "app/editing/tests/WindowCommandsTest.h"
 #include "app/renderer/CameraGraphicsView.h"
 #include "app/shell/MainWindow.h"
+#include "app/shell/PictureFileOpener.h"
+#include "app/media/testsupport/OrientationFixtures.h"
 #include "app/utilities/ContentView.h"
 #include "foundation/CLog.h"
 #include "app/shell/MenuIdentifiers.h"
@@ -326,6 +328,54 @@ TEST_F(WindowSignatureTest, ThePaintingCarriesItsSignatureLayerOnlyWhenNotSignin
   EXPECT_TRUE(Painting().signatureStrokeEnabled());
   EXPECT_DOUBLE_EQ(Placement().placementViewAlpha(), 0.0);
 }
+
+// A camera portrait stored sideways (turned a quarter, and a mirrored one) is signed where an upright
+// picture is: the signature lands in the bottom right of the upright painting, never along a side of
+// the stored one.
+class WindowSignatureOrientationTest : public WindowSignatureTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(WindowSignatureOrientationTest, ASignatureOnASidewaysStoredPortraitLandsAtItsUprightBottomRight) {
+  const int orientation = GetParam();
+  const QString path = m_folder.filePath(QString("Sideways%1.jpg").arg(orientation));
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const QByteArray bytes = dabwork::testing::MarkedPictureFile(240, 384, orientation, ImageFileFormat::JPEG);
+    ASSERT_EQ(file.write(bytes), bytes.size());
+  }
+  const OpenedPicture opened = PictureFileOpener::readPicture(path);
+  ASSERT_TRUE(opened.ok());
+  m_window->setPicture(opened.image, opened.name);
+  ASSERT_TRUE(RunUntil([&] { return m_adapter->hasImage(); }));
+  Settle();
+  Screen().setEditType(EditType::Brush);
+  Settle();
+  const QImage plain = FullSizePainting().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(plain.size(), QSize(240, 384));
+
+  Screen().setEditType(EditType::Signature);
+  Sign();
+  Screen().setEditType(EditType::Brush);
+  Settle();
+  ASSERT_TRUE(Painting().signatureStrokeEnabled());
+  const QImage signedPainting = FullSizePainting().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(signedPainting.size(), QSize(240, 384)) << "still the upright portrait";
+
+  // The pixels the signature changed, by quarter of the upright picture.
+  int quarters[2][2] = {{0, 0}, {0, 0}};
+  for (int y = 0; y < plain.height(); ++y)
+    for (int x = 0; x < plain.width(); ++x) {
+      const QRgb a = signedPainting.pixel(x, y), b = plain.pixel(x, y);
+      if (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 90)
+        ++quarters[y * 2 / plain.height()][x * 2 / plain.width()];
+    }
+  EXPECT_GT(quarters[1][1], 20) << "no signature at the bottom right";
+  EXPECT_GT(quarters[1][1], 4 * (quarters[0][0] + quarters[0][1] + quarters[1][0]))
+      << "the signature is elsewhere: " << quarters[0][0] << " " << quarters[0][1] << " " << quarters[1][0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Camera, WindowSignatureOrientationTest, ::testing::Values(6, 5),
+                         [](const ::testing::TestParamInfo<int>& info) { return "JPEG" + std::to_string(info.param); });
 
 TEST_F(WindowSignatureTest, ClearingResetsThePlacementAndTheStoredStrokes) {
   ShowPicture(400, 300);

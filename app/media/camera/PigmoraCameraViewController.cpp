@@ -74,6 +74,7 @@ PigmoraCameraViewController::~PigmoraCameraViewController() {
     m_session->setPreviewSink({});
     m_session->setVideoDataSink({}, 0.0);
     m_session->setFocusAdjustingHandler({});
+    m_session->setExposureAdjustingHandler({});
   }
 }
 

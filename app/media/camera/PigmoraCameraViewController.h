@@ -23,6 +23,15 @@
 // is the camera's own when it can zoom, else the preview is enlarged and the still cropped by the same
 // factor.
 //
+// Waiting for focus and exposure: waitForPendingFocusAndExposure calls back once, with true when the
+// camera has found its focus (if it was finding it as the wait began) and settled its exposure (if it
+// has an exposure point); with false when the exposure has not settled within kExposureWaitTimeout
+// seconds and focus is not pending, or when the wait is cancelled or replaced by a new one. The screen
+// follows the current camera's focus at all times (for the auto-focus indicator); a focus observer
+// registered with a wait as its context (addFocusObserver) makes the focus changes count for that wait,
+// one observer for the front and one for the back camera. The shutter asks waitForFocus, which answers
+// at once.
+//
 // With the setting that keeps originals on (AppSettingsReader::saveOriginal), every photo taken is also
 // saved into the application's album of the photo library, whole and as it was taken, with its metadata
 // (ImageMetadataUtility::saveToAlbumWithMetadata); what is handed on is unchanged.
@@ -43,6 +52,7 @@
 #include <QImage>
 #include <QVariantMap>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -57,6 +67,7 @@
 #include "platform/toolkit/controllers/ViewController.h"
 #include "platform/toolkit/controls/Button.h"
 #include "platform/toolkit/input/GestureRecognizer.h"
+#include "platform/toolkit/services/Clock.h"
 #include "platform/toolkit/views/ImageView.h"
 #include "platform/toolkit/views/Label.h"
 #include "platform/toolkit/views/View.h"
@@ -102,6 +113,11 @@ class PigmoraCameraViewController : public tk::ViewController, public tk::Gestur
 public:
   using ResultHandler = std::function<void(const tk::ImagePtr& image, const tk::ImagePtr& originalImage,
                                            const tk::Size& size, const QVariantMap& metadata)>;
+  // The answer of a wait for focus and exposure: true when they settled, false when the wait timed out
+  // or was cancelled.
+  using FocusWaitCallback = std::function<void(bool settled)>;
+  // What an observation carries to tell that it belongs to a wait: that wait's callback (null: none).
+  using FocusWaitContext = std::shared_ptr<const FocusWaitCallback>;
 
   static constexpr const char* kTryAgainTitle = "Try Again";
   static constexpr const char* kCancelTitle = "Cancel";
@@ -119,6 +135,13 @@ public:
   static constexpr double kTintInterval = 0.1;
   static constexpr double kExposureDragStep = 0.015;
   static constexpr double kMotionThreshold = 0.94;
+  // How long a wait waits for the exposure to settle.
+  static constexpr double kExposureWaitTimeout = 2.0;
+  // The delay between the device turning away and the return to the automatic modes.
+  static constexpr double kUnlockDelay = 0.001;
+  // The camera's properties a wait observes.
+  static constexpr const char* kAdjustingFocusKey = "adjustingFocus";
+  static constexpr const char* kAdjustingExposureKey = "adjustingExposure";
   static constexpr double kShutterSize = 66.0;
   static constexpr double kBarHeight = 96.0;
   static constexpr double kToolbarHeight = 44.0;
@@ -229,7 +252,45 @@ public:
   void setExposureTargetBias(double value);
   void resetExposureTargetBias();
   void restoreFocusAndExposureToDefault();
+  // Continuous automatic focus and exposure, where the camera has them with a point of interest.
+  void unlockFocusAndExposureMode();
+  // Holds a focus and exposure set by hand until the device is turned away (kMotionThreshold), then goes
+  // back to the automatic modes at the centre kUnlockDelay later; cancelUnlock drops a return that is due.
+  void delayUnlockFocusAndExposureMode();
+  void cancelUnlockFocusAndExposureMode();
+  bool isUnlockPending() const { return m_pendingUnlock.isPending(); }
   bool pointFocusViewActive() const;
+
+  // --- Waiting for focus and exposure ---
+  // The current camera's answer.
+  bool isAdjustingFocus() const;
+  // The shutter's wait: answers true at once, first dropping a pending return to the automatic modes
+  // (except while a camera with a wide-angle lens shows wider than its main lens).
+  void waitForFocus(FocusWaitCallback callback);
+  // Ends an earlier wait (false) and waits for the current camera: for its focus when it is finding it
+  // now and has point focus, for its exposure when it has point exposure (at most kExposureWaitTimeout
+  // seconds). Answers true at once when nothing is pending.
+  void waitForPendingFocusAndExposure(FocusWaitCallback callback);
+  // Ends the wait with false (nothing when none waits).
+  void cancelWaitForPendingFocusAndExposure();
+  // The time-out of the wait whose context is given: stops waiting for the exposure, and ends the wait
+  // with false when focus is not pending either. Nothing for a wait that has already ended.
+  void cancelWaitForPendingExposure(const FocusWaitContext& context);
+  // Registers the focus observer of the current camera with context (replacing its earlier one), or
+  // removes it. One observer is kept for the front camera and one for the back camera; other cameras
+  // have none.
+  void addFocusObserver(const FocusWaitContext& context);
+  void removeFocusObserver();
+  bool focusObserverRegisteredForDevice(const camera::CameraDevice& device) const;
+  void setFocusObserverRegistered(bool registered, const camera::CameraDevice& device);
+  // A change of the camera's key (kAdjustingFocusKey, kAdjustingExposureKey) to value, with the context
+  // of the observation (null when it belongs to no wait).
+  void observeValueForKeyPath(const std::string& keyPath, const camera::CameraDevice& object, bool value,
+                              const FocusWaitContext& context);
+  bool isWaitingForFocusAndExposure() const { return m_wait.waiting; }
+  bool isFocusPending() const { return m_wait.focusPending; }
+  bool isExposurePending() const { return m_wait.exposurePending; }
+  bool isObservingExposure() const { return m_exposureObservation != nullptr; }
   std::optional<double> exposureDragValue() const { return m_exposureDragValue; }
 
   // --- Zoom ---
@@ -306,8 +367,22 @@ private:
   void handOn(tk::ImagePtr image, tk::ImagePtr originalImage, tk::Size size, const QVariantMap& metadata);
   // With the setting on (AppSettingsReader::saveOriginal), a taken photo is kept in the photo album too.
   void saveOriginalToAlbum(const QImage& stored, int orientation, const QVariantMap& metadata);
-  void delayUnlockFocusAndExposureMode();
+  // The shutter's continuation, once focus is waited for: the blink and the capture.
+  void takePicture();
   void focusAdjustingChanged(bool adjusting);
+  // The auto-focus indicator, shown while the camera refocuses on the centre by itself.
+  void showAutoFocus(bool adjusting);
+  void exposureAdjustingChanged(bool adjusting);
+  // Starts and stops observing the exposure of the camera waited on.
+  void observeExposure(const FocusWaitContext& context);
+  void stopObservingExposure();
+  // The screen's delayed calls (the exposure time-out and the pending return to the automatic modes),
+  // all dropped.
+  void cancelDelayedCalls();
+  // The wait's callback, taken out of a wait that ends now; the caller calls it last.
+  FocusWaitContext endWait();
+  // The slot of a camera's focus observer: the back camera's, the front camera's, or none.
+  std::optional<std::size_t> focusObserverSlot(const camera::CameraDevice& device) const;
   void updateZoomView();
   tk::ButtonPtr makeButton(const std::string& title, std::function<void()> action);
 
@@ -362,5 +437,23 @@ private:
   std::shared_ptr<tk::GestureRecognizer> m_tapRecognizer;
   std::shared_ptr<tk::GestureRecognizer> m_panRecognizer;
   std::shared_ptr<tk::GestureRecognizer> m_pinchRecognizer;
+
+  // The wait for focus and exposure: whether one runs, what it waits for, the camera and the callback.
+  struct FocusAndExposureWait {
+    bool waiting = false;
+    bool focusPending = false;
+    bool exposurePending = false;
+    std::optional<camera::CameraDevice> device;
+    FocusWaitContext callback;
+  };
+  FocusAndExposureWait m_wait;
+  tk::ScheduledEvent m_exposureTimeout;
+  tk::ScheduledEvent m_pendingUnlock;
+  // The exposure observation of the camera waited on: its context (null: not observing) and camera.
+  FocusWaitContext m_exposureObservation;
+  QString m_exposureObservationDeviceID;
+  // The focus observers of the back and the front camera: registered, and the context each carries.
+  std::array<bool, 2> m_focusObserverRegistered{};
+  std::array<FocusWaitContext, 2> m_focusObserverContext{};
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

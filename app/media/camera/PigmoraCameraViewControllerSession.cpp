@@ -34,6 +34,17 @@ constexpr double kBlinkAlpha = 0.8;
 
 bool turnsPicture(int orientation) { return orientation == 2 || orientation == 3 || orientation == 6 || orientation == 7; }
 
+// A camera has point focus when it can focus continuously on a point of interest, point exposure when it
+// can expose continuously for one.
+bool hasPointFocus(const camera::CameraDevice& device) {
+  return device.focusPointOfInterestSupported && device.isFocusModeSupported(camera::FocusMode::kContinuousAutoFocus);
+}
+
+bool hasPointExposure(const camera::CameraDevice& device) {
+  return device.exposurePointOfInterestSupported &&
+         device.isExposureModeSupported(camera::ExposureMode::kContinuousAutoExposure);
+}
+
 }  // namespace
 
 // --- Session ---
@@ -84,6 +95,9 @@ void PigmoraCameraViewController::initializeCamera() {
   }
   m_session->setFocusAdjustingHandler([this, alive](bool adjusting) {
     if (alive.lock()) focusAdjustingChanged(adjusting);
+  });
+  m_session->setExposureAdjustingHandler([this, alive](bool adjusting) {
+    if (alive.lock()) exposureAdjustingChanged(adjusting);
   });
   enableFocus();
   enableZoom();
@@ -207,7 +221,14 @@ void PigmoraCameraViewController::updateCameraTintColor(const tk::Color& color) 
 void PigmoraCameraViewController::cameraTouched() {
   if (!m_session->isRunning() || !cameraShowing()) return;
   tk::Application::shared().beginIgnoringInteractionEvents();
-  tk::Application::shared().endIgnoringInteractionEvents();
+  std::weak_ptr<bool> alive = m_alive;
+  waitForFocus([this, alive](bool) {
+    tk::Application::shared().endIgnoringInteractionEvents();
+    if (alive.lock()) takePicture();
+  });
+}
+
+void PigmoraCameraViewController::takePicture() {
   disableFocus();
   enableButtons(false);
   // The blink of the shutter over the preview.
@@ -451,27 +472,6 @@ bool PigmoraCameraViewController::pointFocusViewActive() const {
   return m_cameraFocusViewController->isPointFocusViewActive();
 }
 
-void PigmoraCameraViewController::focusAdjustingChanged(bool adjusting) {
-  // The camera refocusing on the centre by itself shows the auto-focus indicator while it lasts.
-  if (m_session->focusMode() != camera::FocusMode::kContinuousAutoFocus ||
-      m_session->focusPointOfInterest() != QPointF(0.5, 0.5)) {
-    return;
-  }
-  FocusViewController& focus = *m_cameraFocusViewController;
-  if (adjusting) {
-    if (!focus.isAutoFocusViewActive()) {
-      const tk::Rect bounds = m_cameraPreview->bounds();
-      focus.presentAutoFocusView(tk::Point(bounds.size.width / 2.0, bounds.size.height / 2.0));
-    }
-    resetExposureTargetBias();
-  } else if (focus.isAutoFocusViewActive()) {
-    std::weak_ptr<bool> alive = m_alive;
-    tk::MainQueue::after(0.5, [this, alive] {
-      if (alive.lock()) m_cameraFocusViewController->dismissFocusView();
-    }, this);
-  }
-}
-
 void PigmoraCameraViewController::handleTap(const tk::Point& pointInPreview) {
   if (!cameraShowing()) return;
   m_lastFocusPoint = pointInPreview;
@@ -548,32 +548,229 @@ void PigmoraCameraViewController::resetExposureTargetBias() {
 }
 
 void PigmoraCameraViewController::delayUnlockFocusAndExposureMode() {
+  cancelUnlockFocusAndExposureMode();
   std::weak_ptr<bool> alive = m_alive;
   MotionUtility::sharedInstance().beginObservingDeviceMotionWithThreshold(kMotionThreshold, [this, alive] {
+    // The motion utility's thread: the return is scheduled on the main thread.
     tk::MainQueue::async([this, alive] {
       if (!alive.lock()) return;
-      tk::MainQueue::after(0.001, [this, alive] {
-        if (alive.lock()) restoreFocusAndExposureToDefault();
+      m_pendingUnlock.schedule(tk::Clock::shared().now() + kUnlockDelay, [this] {
+        m_pendingUnlock.fired();
+        restoreFocusAndExposureToDefault();
       }, this);
     });
   });
+}
+
+void PigmoraCameraViewController::cancelUnlockFocusAndExposureMode() { m_pendingUnlock.cancel(); }
+
+void PigmoraCameraViewController::unlockFocusAndExposureMode() {
+  const std::optional<camera::CameraDevice> device = m_session->currentDevice();
+  if (!device) return;
+  if (hasPointFocus(*device)) m_session->setFocusMode(camera::FocusMode::kContinuousAutoFocus);
+  if (hasPointExposure(*device)) m_session->setExposureMode(camera::ExposureMode::kContinuousAutoExposure);
 }
 
 void PigmoraCameraViewController::restoreFocusAndExposureToDefault() {
   const std::optional<camera::CameraDevice> device = m_session->currentDevice();
   if (!device) return;
   const QPointF centre(0.5, 0.5);
-  if (device->focusPointOfInterestSupported && device->isFocusModeSupported(camera::FocusMode::kContinuousAutoFocus)) {
+  if (hasPointFocus(*device)) {
     m_session->setFocusMode(camera::FocusMode::kContinuousAutoFocus);
     m_session->setFocusPointOfInterest(centre);
   }
-  if (device->exposurePointOfInterestSupported &&
-      device->isExposureModeSupported(camera::ExposureMode::kContinuousAutoExposure)) {
+  if (hasPointExposure(*device)) {
     m_session->setExposureMode(camera::ExposureMode::kContinuousAutoExposure);
     m_session->setExposurePointOfInterest(centre);
     m_session->setExposureTargetBias(static_cast<float>(normalizeExposureTargetBias(0.5)));
   }
   m_cameraFocusViewController->dismissFocusView();
+}
+
+// --- Waiting for focus and exposure ---
+
+bool PigmoraCameraViewController::isAdjustingFocus() const { return m_session->isAdjustingFocus(); }
+
+void PigmoraCameraViewController::waitForFocus(FocusWaitCallback callback) {
+  // A camera showing wider than its main lens keeps its pending return to the automatic modes.
+  const bool widerThanMainLens =
+      CameraUtility::hasWideAngleLens() &&
+      m_cameraZoomScale / CameraUtility::defaultCameraZoomScale(cameraFrontFacing()) < 1.0;
+  if (!widerThanMainLens) cancelUnlockFocusAndExposureMode();
+  if (callback) callback(true);
+}
+
+void PigmoraCameraViewController::waitForPendingFocusAndExposure(FocusWaitCallback callback) {
+  cancelDelayedCalls();
+  // The earlier wait's answer may close the screen.
+  std::weak_ptr<bool> alive = m_alive;
+  cancelWaitForPendingFocusAndExposure();
+  if (!alive.lock()) return;
+  m_wait.waiting = true;
+  m_wait.focusPending = false;
+  m_wait.exposurePending = false;
+  const std::optional<camera::CameraDevice> device = m_session->currentDevice();
+  const bool pointFocus = device && hasPointFocus(*device);
+  const bool pointExposure = device && hasPointExposure(*device);
+  if (pointFocus || pointExposure) {
+    m_wait.device = device;
+    m_wait.callback = std::make_shared<const FocusWaitCallback>(callback);
+  }
+  if (pointFocus && isAdjustingFocus()) {
+    m_wait.focusPending = true;
+    addFocusObserver(m_wait.callback);
+  }
+  if (pointExposure) {
+    m_wait.exposurePending = true;
+    observeExposure(m_wait.callback);
+    const FocusWaitContext context = m_wait.callback;
+    m_exposureTimeout.schedule(tk::Clock::shared().now() + kExposureWaitTimeout, [this, context] {
+      m_exposureTimeout.fired();
+      cancelWaitForPendingExposure(context);
+    }, this);
+  }
+  if (m_wait.focusPending || m_wait.exposurePending) return;
+  // Nothing to wait for: the wait ends here, so that nothing later answers it a second time.
+  endWait();
+  if (callback) callback(true);
+}
+
+void PigmoraCameraViewController::cancelWaitForPendingFocusAndExposure() {
+  if (!m_wait.waiting || !m_wait.callback) return;
+  if (m_wait.exposurePending) {
+    m_wait.exposurePending = false;
+    stopObservingExposure();
+  }
+  m_wait.focusPending = false;
+  // The wait's time-out goes with it.
+  m_exposureTimeout.cancel();
+  if (const FocusWaitContext callback = endWait(); callback && *callback) (*callback)(false);
+}
+
+void PigmoraCameraViewController::cancelWaitForPendingExposure(const FocusWaitContext& context) {
+  if (!m_wait.waiting || !context || context != m_wait.callback) return;
+  if (m_wait.exposurePending) {
+    m_wait.exposurePending = false;
+    stopObservingExposure();
+  }
+  if (m_wait.focusPending) return;
+  if (const FocusWaitContext callback = endWait(); callback && *callback) (*callback)(false);
+}
+
+PigmoraCameraViewController::FocusWaitContext PigmoraCameraViewController::endWait() {
+  FocusWaitContext callback = std::move(m_wait.callback);
+  m_wait = FocusAndExposureWait();
+  return callback;
+}
+
+void PigmoraCameraViewController::cancelDelayedCalls() {
+  m_exposureTimeout.cancel();
+  m_pendingUnlock.cancel();
+}
+
+void PigmoraCameraViewController::observeExposure(const FocusWaitContext& context) {
+  m_exposureObservation = context;
+  m_exposureObservationDeviceID = m_wait.device ? m_wait.device->uniqueID : QString();
+}
+
+void PigmoraCameraViewController::stopObservingExposure() {
+  m_exposureObservation = nullptr;
+  m_exposureObservationDeviceID.clear();
+}
+
+std::optional<std::size_t> PigmoraCameraViewController::focusObserverSlot(const camera::CameraDevice& device) const {
+  const std::vector<camera::CameraDevice> devices = m_session->devices();
+  const camera::CameraDevice* back = camera::deviceWithPosition(devices, camera::DevicePosition::kBack);
+  const camera::CameraDevice* front = camera::deviceWithPosition(devices, camera::DevicePosition::kFront);
+  if (back && back->uniqueID == device.uniqueID) return 0;
+  if (front && front->uniqueID == device.uniqueID) return 1;
+  return std::nullopt;
+}
+
+bool PigmoraCameraViewController::focusObserverRegisteredForDevice(const camera::CameraDevice& device) const {
+  const std::optional<std::size_t> slot = focusObserverSlot(device);
+  return slot && m_focusObserverRegistered[*slot];
+}
+
+void PigmoraCameraViewController::setFocusObserverRegistered(bool registered, const camera::CameraDevice& device) {
+  if (const std::optional<std::size_t> slot = focusObserverSlot(device)) m_focusObserverRegistered[*slot] = registered;
+}
+
+void PigmoraCameraViewController::addFocusObserver(const FocusWaitContext& context) {
+  removeFocusObserver();
+  const std::optional<camera::CameraDevice> device = m_session->currentDevice();
+  if (!device) return;
+  const std::optional<std::size_t> slot = focusObserverSlot(*device);
+  if (!slot) return;
+  m_focusObserverContext[*slot] = context;
+  setFocusObserverRegistered(true, *device);
+}
+
+void PigmoraCameraViewController::removeFocusObserver() {
+  const std::optional<camera::CameraDevice> device = m_session->currentDevice();
+  if (!device || !focusObserverRegisteredForDevice(*device)) return;
+  m_focusObserverContext[*focusObserverSlot(*device)] = nullptr;
+  setFocusObserverRegistered(false, *device);
+}
+
+void PigmoraCameraViewController::focusAdjustingChanged(bool adjusting) {
+  const std::optional<camera::CameraDevice> device = m_session->currentDevice();
+  if (!device) return;
+  // Every change is followed; the one of a camera whose observer carries a wait counts for that wait.
+  FocusWaitContext context;
+  if (focusObserverRegisteredForDevice(*device)) context = m_focusObserverContext[*focusObserverSlot(*device)];
+  observeValueForKeyPath(kAdjustingFocusKey, *device, adjusting, context);
+}
+
+void PigmoraCameraViewController::exposureAdjustingChanged(bool adjusting) {
+  // Only the camera waited on is observed, and only while the wait observes it.
+  const std::optional<camera::CameraDevice> device = m_session->currentDevice();
+  if (!device || !m_exposureObservation || device->uniqueID != m_exposureObservationDeviceID) return;
+  observeValueForKeyPath(kAdjustingExposureKey, *device, adjusting, m_exposureObservation);
+}
+
+void PigmoraCameraViewController::observeValueForKeyPath(const std::string& keyPath, const camera::CameraDevice&,
+                                                         bool value, const FocusWaitContext& context) {
+  const bool focusKey = keyPath == kAdjustingFocusKey;
+  FocusWaitContext settled;
+  if (context && m_wait.waiting) {
+    if (focusKey && !value) {
+      m_wait.focusPending = false;
+      // Later changes of the focus no longer count for the wait.
+      addFocusObserver(nullptr);
+    } else if (keyPath == kAdjustingExposureKey && !value) {
+      m_wait.exposurePending = false;
+      stopObservingExposure();
+    }
+    if (!m_wait.focusPending && !m_wait.exposurePending) {
+      cancelDelayedCalls();
+      settled = endWait();
+    }
+  }
+  if (focusKey) showAutoFocus(value);
+  // Last: the callback may start a new wait or close the screen.
+  if (settled && *settled) (*settled)(true);
+}
+
+void PigmoraCameraViewController::showAutoFocus(bool adjusting) {
+  // The camera refocusing on the centre by itself shows the auto-focus indicator while it lasts.
+  if (m_session->focusMode() != camera::FocusMode::kContinuousAutoFocus ||
+      m_session->focusPointOfInterest() != QPointF(0.5, 0.5)) {
+    return;
+  }
+  FocusViewController& focus = *m_cameraFocusViewController;
+  if (adjusting) {
+    if (!focus.isAutoFocusViewActive()) {
+      const tk::Rect bounds = m_cameraPreview->bounds();
+      focus.presentAutoFocusView(tk::Point(bounds.size.width / 2.0, bounds.size.height / 2.0));
+    }
+    resetExposureTargetBias();
+  } else if (focus.isAutoFocusViewActive()) {
+    std::weak_ptr<bool> alive = m_alive;
+    tk::MainQueue::after(0.5, [this, alive] {
+      if (alive.lock()) m_cameraFocusViewController->dismissFocusView();
+    }, this);
+  }
 }
 
 // --- Zoom ---

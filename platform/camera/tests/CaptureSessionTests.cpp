@@ -228,6 +228,35 @@ TEST_F(FakeCaptureSessionTest, AFocusPointIsMarkedAndFocusingTakesItsTime) {
   EXPECT_EQ(session.focusPointOfInterest(), QPointF(0.75, 0.25));
 }
 
+TEST_F(FakeCaptureSessionTest, ExposureSettlesAfterAPointAModeOrABiasAndCanBeMadeNeverToSettle) {
+  std::vector<bool> adjusting;
+  session.setExposureAdjustingHandler([&](bool value) { adjusting.push_back(value); });
+  startRunning();
+  ASSERT_TRUE(session.setExposurePointOfInterest(QPointF(0.25, 0.25)));
+  EXPECT_TRUE(session.isAdjustingExposure());
+  advance(0.3);
+  // A change while settling starts the time again: one adjustment, reported once.
+  ASSERT_TRUE(session.setExposureTargetBias(1.0));
+  advance(FakeCaptureSession::kExposureDuration - 0.01);
+  EXPECT_TRUE(session.isAdjustingExposure());
+  advance(0.02);
+  EXPECT_FALSE(session.isAdjustingExposure());
+  EXPECT_EQ(adjusting, (std::vector<bool>{true, false}));
+  // A locked exposure does not adjust; an automatic mode does.
+  ASSERT_TRUE(session.setExposureMode(ExposureMode::kLocked));
+  EXPECT_FALSE(session.isAdjustingExposure());
+  session.setExposureSettles(false);
+  ASSERT_TRUE(session.setExposureMode(ExposureMode::kContinuousAutoExposure));
+  advance(10.0);
+  EXPECT_TRUE(session.isAdjustingExposure());
+  EXPECT_EQ(adjusting, (std::vector<bool>{true, false, true}));
+  // Focus too can be made never to settle.
+  session.setFocusSettles(false);
+  ASSERT_TRUE(session.setFocusMode(FocusMode::kAutoFocus));
+  advance(10.0);
+  EXPECT_TRUE(session.isAdjustingFocus());
+}
+
 TEST_F(FakeCaptureSessionTest, APlainCameraRefusesEveryControlAndKeepsItsValues) {
   ASSERT_TRUE(session.setCurrentDevice(QStringLiteral("fake-front")));
   startRunning();

@@ -227,22 +227,26 @@ bool FakeCaptureSession::changeControl(Supports supports, Store store) {
   return true;
 }
 
-void FakeCaptureSession::beginFocusing() {
-  if (!m_adjustingFocus) {
-    m_adjustingFocus = true;
-    if (m_focusHandler) m_focusHandler(true);
+void FakeCaptureSession::beginAdjusting(Adjustment& adjustment, double duration) {
+  if (!adjustment.adjusting) {
+    adjustment.adjusting = true;
+    if (adjustment.handler) adjustment.handler(true);
   }
-  m_focusEvent.schedule(tk::Clock::shared().now() + kFocusDuration, [this] {
-    m_focusEvent.fired();
-    m_adjustingFocus = false;
-    if (m_focusHandler) m_focusHandler(false);
+  if (!adjustment.settles) {
+    adjustment.end.cancel();
+    return;
+  }
+  adjustment.end.schedule(tk::Clock::shared().now() + duration, [&adjustment] {
+    adjustment.end.fired();
+    adjustment.adjusting = false;
+    if (adjustment.handler) adjustment.handler(false);
   }, this);
 }
 
 bool FakeCaptureSession::setFocusMode(FocusMode mode) {
   return changeControl([mode](const CameraDevice& d) { return d.isFocusModeSupported(mode); }, [&] {
     m_focusMode = mode;
-    if (mode != FocusMode::kLocked) beginFocusing();
+    if (mode != FocusMode::kLocked) beginAdjusting(m_focus, kFocusDuration);
   });
 }
 
@@ -254,18 +258,25 @@ bool FakeCaptureSession::setFocusPointOfInterest(QPointF point) {
 }
 
 bool FakeCaptureSession::setExposureMode(ExposureMode mode) {
-  return changeControl([mode](const CameraDevice& d) { return d.isExposureModeSupported(mode); },
-                       [&] { m_exposureMode = mode; });
+  return changeControl([mode](const CameraDevice& d) { return d.isExposureModeSupported(mode); }, [&] {
+    m_exposureMode = mode;
+    if (mode == ExposureMode::kAutoExpose || mode == ExposureMode::kContinuousAutoExposure)
+      beginAdjusting(m_exposure, kExposureDuration);
+  });
 }
 
 bool FakeCaptureSession::setExposurePointOfInterest(QPointF point) {
-  return changeControl([](const CameraDevice& d) { return d.exposurePointOfInterestSupported; },
-                       [&] { m_exposurePoint = point; });
+  return changeControl([](const CameraDevice& d) { return d.exposurePointOfInterestSupported; }, [&] {
+    m_exposurePoint = point;
+    beginAdjusting(m_exposure, kExposureDuration);
+  });
 }
 
 bool FakeCaptureSession::setExposureTargetBias(double bias) {
-  return changeControl([](const CameraDevice& d) { return d.isExposureTargetBiasSupported(); },
-                       [&] { m_bias = m_current->exposureTargetBiasRange.clamped(bias); });
+  return changeControl([](const CameraDevice& d) { return d.isExposureTargetBiasSupported(); }, [&] {
+    m_bias = m_current->exposureTargetBiasRange.clamped(bias);
+    beginAdjusting(m_exposure, kExposureDuration);
+  });
 }
 
 bool FakeCaptureSession::setVideoZoomFactor(double factor) {

@@ -10,7 +10,11 @@
 // - zoom: the picture is enlarged about its centre by the zoom factor (the edges are cropped away);
 // - exposure bias (EV) and the torch (+1 EV while on): every channel is multiplied by 2^EV, clamped;
 // - the focus point: a white 3 x 3 mark at the point once one was set; while focus is being found
-//   (kFocusDuration seconds after a new point or mode) isAdjustingFocus is true;
+//   (kFocusDuration seconds after a new focus mode other than locked) isAdjustingFocus is true;
+// - settling the exposure: for kExposureDuration seconds after a new exposure point, an automatic
+//   exposure mode or a bias, isAdjustingExposure is true;
+// - each adjustment is reported to its handler as it begins and as it ends; a test can make focus or
+//   exposure never settle (setFocusSettles, setExposureSettles: adjusting then stays true);
 // - the flash: a still taken with the flash on (or automatic) is 1 EV brighter.
 // Stills are stillSize large, with the orientation the test chose and a metadata dictionary of their
 // pixel size and the camera's name.
@@ -32,6 +36,7 @@ public:
   static constexpr QRgb kSquareColor = qRgb(220, 40, 40);
   static constexpr QRgb kDiscColor = qRgb(240, 220, 40);
   static constexpr double kFocusDuration = 0.3;
+  static constexpr double kExposureDuration = 0.5;
   static constexpr double kSwingPeriod = 4.0;
 
   // A back camera with every control: all focus and exposure modes and points, bias -2...2 EV, zoom
@@ -56,6 +61,10 @@ public:
   void setStillOrientation(int orientation) { m_stillOrientation = orientation; }
   // Stills fail with this message (empty: they succeed).
   void setStillFailure(const QString& message) { m_stillFailure = message; }
+  // Whether focusing and exposure settling end after their durations (true) or go on until the setting
+  // is changed back and the next adjustment begins (false).
+  void setFocusSettles(bool settles) { m_focus.settles = settles; }
+  void setExposureSettles(bool settles) { m_exposure.settles = settles; }
 
   // --- What the test reads ---
   int framesDelivered() const { return m_framesDelivered; }
@@ -87,8 +96,8 @@ public:
   FocusMode focusMode() const override { return m_focusMode; }
   bool setFocusPointOfInterest(QPointF point) override;
   QPointF focusPointOfInterest() const override { return m_focusPoint; }
-  bool isAdjustingFocus() const override { return m_adjustingFocus; }
-  void setFocusAdjustingHandler(FocusAdjustingHandler handler) override { m_focusHandler = std::move(handler); }
+  bool isAdjustingFocus() const override { return m_focus.adjusting; }
+  void setFocusAdjustingHandler(FocusAdjustingHandler handler) override { m_focus.handler = std::move(handler); }
 
   bool setExposureMode(ExposureMode mode) override;
   ExposureMode exposureMode() const override { return m_exposureMode; }
@@ -96,6 +105,10 @@ public:
   QPointF exposurePointOfInterest() const override { return m_exposurePoint; }
   bool setExposureTargetBias(double bias) override;
   double exposureTargetBias() const override { return m_bias; }
+  bool isAdjustingExposure() const override { return m_exposure.adjusting; }
+  void setExposureAdjustingHandler(ExposureAdjustingHandler handler) override {
+    m_exposure.handler = std::move(handler);
+  }
 
   bool setVideoZoomFactor(double factor) override;
   double videoZoomFactor() const override { return m_zoom; }
@@ -111,10 +124,19 @@ public:
   bool automaticallyEnablesLowLightBoostWhenAvailable() const override { return m_lowLightBoost; }
 
 private:
+  // Focusing or exposure settling: whether it goes on, when it ends, and who is told.
+  struct Adjustment {
+    bool adjusting = false;
+    bool settles = true;
+    tk::ScheduledEvent end;
+    std::function<void(bool adjusting)> handler;
+  };
+
   void changeState(SessionState state, SessionError error);
   void scheduleFrame();
   void deliverFrame();
-  void beginFocusing();
+  // Begins (or prolongs) an adjustment that ends duration seconds from now when it settles.
+  void beginAdjusting(Adjustment& adjustment, double duration);
   void advanceRamp(double seconds);
   void resetControls();
   // Runs store when the current camera has the control (supports says), and answers whether it has.
@@ -139,7 +161,6 @@ private:
   FrameSink m_videoDataSink;
   FrameRateLimiter m_limiter;
   tk::ScheduledEvent m_frameEvent;
-  tk::ScheduledEvent m_focusEvent;
   double m_lastFrameTime = 0.0;
   int m_framesDelivered = 0;
   int m_stillsTaken = 0;
@@ -147,8 +168,8 @@ private:
   FocusMode m_focusMode = FocusMode::kContinuousAutoFocus;
   std::optional<QPointF> m_focusMark;
   QPointF m_focusPoint{0.5, 0.5};
-  bool m_adjustingFocus = false;
-  FocusAdjustingHandler m_focusHandler;
+  Adjustment m_focus;
+  Adjustment m_exposure;
   ExposureMode m_exposureMode = ExposureMode::kContinuousAutoExposure;
   QPointF m_exposurePoint{0.5, 0.5};
   double m_bias = 0.0;
