@@ -39,6 +39,7 @@
 #include "app/shell/ProjectController.h"
 #include "app/shell/StateController.h"
 #include "app/shell/UserGuide.h"
+#include "app/shell/AboutBox.h"
 #include "app/shell/WindowFileCommands.h"
 #include "app/utilities/DeviceUtility.h"
 #include "foundation/QVFileUtility.h"
@@ -221,6 +222,8 @@ int main(int argc, char** argv) {
   // Help > Support opens the user guide installed with the program.
   SupportCommand support;
   support.handOnTo(controller);
+  AboutCommand about;
+  about.handOnTo(controller);
   PigmoraViewController& home = *screens->homeScreen();
   connectHomeScreen(home, delegate, controller, fileCommands, photoLibraryImport, cameraImport, application);
   QObject::connect(&application, &QCoreApplication::aboutToQuit, [&controller] { controller.applicationWillTerminate(); });

@@ -135,6 +135,12 @@ void StyleDetailViewController::makeStyleDetailView() {
   m_styleDetailView->setSelectionColor(AppAppearance::defaultHighlightColor());
 }
 
+bool StyleDetailViewController::foldArc() {
+  if (!m_styleButton || !m_styleButton->isShowing()) return false;
+  m_styleButton->toggleShowing();
+  return true;
+}
+
 void StyleDetailViewController::toggleStyleDetail(bool) {
   if (!m_styleButton) return;
   if (m_styleButton->isShowing()) {

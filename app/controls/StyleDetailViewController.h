@@ -76,6 +76,8 @@ public:
 
   // Runs on every change of the switch: shows the arc when on, hides it when off.
   void toggleStyleDetail(bool animated);
+  // Turns the switch off when the arc shows, as a press on it does. False when the arc was not showing.
+  bool foldArc();
   void animateStyleDetailView(bool show, tk::View::Completion completion = {});
 
   // Null until the first switch-on.

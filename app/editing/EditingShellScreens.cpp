@@ -6,6 +6,7 @@
 #include <any>
 #include <cmath>
 
+#include "app/controls/StyleDetailViewController.h"
 #include "app/editing/AdjustmentGestureLayer.h"
 #include "app/editing/CatalogueEditPresets.h"
 #include "app/editing/EditingHelp.h"
@@ -124,6 +125,11 @@ void EditingScreenAdapter::applyGraphicsBackgroundColor() {
   content->view()->setBackgroundColor(*color);
   if (ContentView* zoomable = content->contentView(); zoomable && zoomable->scrollView())
     zoomable->scrollView()->setBackgroundColor(*color);
+}
+
+bool EditingScreenAdapter::foldOverlays() {
+  const std::shared_ptr<StyleDetailViewController>& dial = m_screen->detailViewController();
+  return dial != nullptr && dial->foldArc();
 }
 
 bool EditingScreenAdapter::endSignatureEditing() {

@@ -81,6 +81,7 @@ public:
   void setGraphicsBackgroundColor(const tk::Color& color) override;
   // The editor's Done, while the screen is signing.
   bool endSignatureEditing() override;
+  bool foldOverlays() override;
   void setShowSignatureHandles(bool show, bool animated) override;
   // The editor's colour; setting it makes it the editor's own colour (not the automatic one).
   std::optional<tk::Color> signatureColor() const override;

@@ -182,6 +182,9 @@ public:
   const std::function<void()>& renderActivityBegan() const { return m_renderActivityBegan; }
   const std::function<void()>& renderActivityFinished() const { return m_renderActivityFinished; }
   virtual void setShowOriginal(bool show) { m_showOriginal = show; }
+  // Folds whatever the screen has unfolded over the painting (the detail arc), as Escape does. False
+  // when nothing was unfolded.
+  virtual bool foldOverlays() { return false; }
   virtual bool showsOriginal() const { return m_showOriginal; }
 
   // --- The painting's movie (Escape and Space) ---

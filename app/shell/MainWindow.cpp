@@ -577,6 +577,11 @@ void MainWindow::showRightSideBar(ShellScreens::RightSideBar sideBar) {
   m_rightColumn->setCurrentIndex(index);
 }
 
+void MainWindow::setDocumentName(const std::string& name) {
+  m_documentName = name;
+  setWindowTitle(name.empty() ? QString(kTitle) : QString::fromStdString(name) + QString::fromUtf8(" \u2014 ") + kTitle);
+}
+
 void MainWindow::setPicture(const tk::ImagePtr& image, const std::string& name) {
   if (m_pictureTaker) {
     m_pictureTaker(image, name);
@@ -676,9 +681,11 @@ bool MainWindow::filterKey(QWidget* receiver, QKeyEvent& event) {
   if (event.isAutoRepeat()) return held;
   if (event.type() == QEvent::KeyPress) {
     if (!m_keyHandler || !m_keyHandler(key, true)) {
-      // Escape that stops nothing closes the sheet in front, as its close button does.
-      if (key != kStopProcessing || !sheet_layout::closeFrontmostSheet(m_editingHost->window())) return false;
-      return true;
+      // Escape that stops nothing closes the sheet in front, as its close button does, or else folds
+      // what is unfolded over the painting.
+      if (key != kStopProcessing) return false;
+      if (sheet_layout::closeFrontmostSheet(m_editingHost->window())) return true;
+      return m_editingScreen && m_editingScreen->foldOverlays();
     }
     m_heldKeys.insert(key);
     return true;

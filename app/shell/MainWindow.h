@@ -56,6 +56,10 @@ class QStackedWidget;
 class MainWindow : public QMainWindow, public AppWindow, public WindowSizeRestrictions {
 public:
   static constexpr const char* kTitle = "Dabwork";
+  // The name of what the window shows (a project's or a picture's; empty: none), which titles the window
+  // ("NAME — Dabwork") and names what leaves it (the print job).
+  void setDocumentName(const std::string& name);
+  const std::string& documentName() const { return m_documentName; }
   static constexpr int kRightSideBarCount = 3;
   // The compare button's size and its distance from the editing column's top right corner.
   static constexpr int kCompareButtonWidth = 72;
@@ -260,6 +264,7 @@ private:
   std::function<void()> m_openPhoto;
   std::function<void(const tk::ImagePtr&, const std::string&)> m_pictureTaker;
   std::array<std::function<void()>, kFileCommandCount> m_fileHandlers;
+  std::string m_documentName;
   CommandValidator m_commandValidator;
   std::function<bool()> m_closeRequest;
   bool m_closingWithoutAsking = false;

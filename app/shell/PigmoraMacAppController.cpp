@@ -1,6 +1,7 @@
 #include "app/shell/PigmoraMacAppController.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QProcess>
 
 #include <any>
@@ -750,7 +751,10 @@ CommandState PigmoraMacAppController::commandState() const {
   state.document = m_projects && m_projects->currentDocument() != nullptr;
   state.projectHasChanges = state.picture && m_projects && m_projects->currentProjectHasChanges();
   state.windowHidden = m_window->windowHidden();
-  state.mainWindowActive = !DeskBridge::isLoaded() || DeskBridge::mainWindowIsActive();
+  // Another window of ours in front holds Close back; with none of ours active (the menu bar clicked
+  // on a desktop that gives no window the focus) the main window is the one the menu serves.
+  state.mainWindowActive =
+      !DeskBridge::isLoaded() || DeskBridge::mainWindowIsActive() || QGuiApplication::focusWindow() == nullptr;
   if (ContentView* view = m_window->editingScreen().zoomableContentView()) {
     state.zoomable = true;
     state.relativeZoomScale = view->relativeZoomScale();

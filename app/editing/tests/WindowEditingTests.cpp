@@ -492,6 +492,39 @@ TEST_F(WindowEditingTest, FineDetailAsksTheScreenForLevelTwoAsOneUndoStep) {
   EXPECT_FALSE(states.empty());
 }
 
+// Escape folds the unfolded detail arc, as a click on its switch does, and a second Escape does nothing.
+TEST_F(WindowEditingTest, EscapeFoldsTheDetailArc) {
+  PigmoraMacAppController controller;
+  controller.initializeWithWindow(*m_window);
+  SetPicture(QuadrantImage(160, 120), "arc");
+  const std::shared_ptr<StyleDetailViewController>& dial = Screen().detailViewController();
+  ASSERT_NE(dial, nullptr);
+  QWidget* host = m_window->editingHost();
+  const tk::Point knob = CentreInWindow(*dial->styleButton());
+  MouseDrag(host, knob, knob);
+  advance(StyleDetailButtonView::kPressDelay + 0.3);
+  ASSERT_TRUE(dial->styleButton()->isShowing());
+  ASSERT_NE(dial->styleDetailView(), nullptr);
+
+  auto escape = [&] {
+    host->setFocus();
+    QWidget* receiver = QApplication::focusWidget() ? QApplication::focusWidget() : host;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    const bool taken = QApplication::sendEvent(receiver, &press) && press.isAccepted();
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(receiver, &release);
+    advance(StyleDetailViewController::kAnimationDuration + 0.5);
+    Settle();
+    return taken;
+  };
+  escape();
+  EXPECT_FALSE(dial->styleButton()->isShowing()) << "Escape folds the arc";
+  EXPECT_DOUBLE_EQ(dial->styleDetailView()->alpha(), 0.0) << "the arc has gone";
+  EXPECT_EQ(AppConstants::detailLevel(), 0.0) << "and changes no level";
+  escape();
+  EXPECT_FALSE(dial->styleButton()->isShowing());
+}
+
 // The detail dial in the top right of the painting: a press on its switch unfolds the arc, a level
 // tapped there paints the picture at that detail as one undo step, Undo brings the old level back to the
 // painting and to the dial, and the toolbar's detail menu and the dial agree either way.

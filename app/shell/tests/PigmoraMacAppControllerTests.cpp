@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "app/media/VideoAsset.h"
+#include "app/shell/AboutBox.h"
 #include "app/shell/AppStateKeeper.h"
 #include "app/shell/DeskBridge.h"
 #include "app/shell/LaunchOptions.h"
@@ -658,6 +660,48 @@ TEST_F(PigmoraMacAppControllerWindowTest, WithTheBridgeTheCloseButtonRunsTheClos
 }
 
 
+// Close (Ctrl+W) closes a photo opened without a project and goes back to the home screen, with the
+// bridge loaded, whether or not the desktop gave the window the focus.
+TEST_F(PigmoraMacAppControllerWindowTest, CloseClosesAPhotoAndGoesBackToTheHomeScreen) {
+  ASSERT_TRUE(QDir(m_executableFolder.path()).mkpath("plugins"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(DESKBRIDGE_PLUGIN_FILE), DeskBridge::pluginPath()));
+  start();
+  ASSERT_TRUE(DeskBridge::isLoaded());
+  for (bool focused : {true, false}) {
+    SCOPED_TRACE(focused ? "focused" : "no window focused");
+    window().setPicture(tinyPicture(), "Harbour");
+    tk::MainQueue::drain();
+    ASSERT_TRUE(window().editingScreen().hasImage());
+    ASSERT_FALSE(window().loadPhotoViewShowing());
+    if (focused) {
+      window().activateWindow();
+      window().windowHandle()->requestActivate();
+    } else {
+      // Another window took the focus and went: none of ours has it.
+      QWidget other;
+      other.show();
+      other.activateWindow();
+      QCoreApplication::processEvents();
+      other.hide();
+    }
+    QCoreApplication::processEvents();
+    if (focused) {
+      EXPECT_EQ(QGuiApplication::focusWindow(), window().windowHandle());
+    } else {
+      EXPECT_EQ(QGuiApplication::focusWindow(), nullptr);
+    }
+    window().revalidateMenus();
+    QAction* close = window().fileCommandAction(AppWindow::FileCommand::CloseProject);
+    ASSERT_NE(close, nullptr);
+    ASSERT_TRUE(close->isEnabled());
+    EXPECT_EQ(close->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_W));
+    close->trigger();
+    tk::MainQueue::drain();
+    EXPECT_FALSE(window().editingScreen().hasImage());
+    EXPECT_TRUE(window().loadPhotoViewShowing()) << "the home screen is back";
+  }
+}
+
 namespace {
 
 // The starts File > New Window asked for, answered with started (and error when it is not).
@@ -728,6 +772,32 @@ TEST_F(PigmoraMacAppControllerWindowTest, ANewWindowThatCannotStartIsLoggedWithI
   EXPECT_EQ(log.Count("could not be started"), 1);
   EXPECT_EQ(recorded.starts.size(), 2u);
   // Nothing else shows.
+  EXPECT_EQ(m_alerts->current(), nullptr);
+}
+
+// Help > About Dabwork shows the version and the libraries' versions, each one named with a number.
+TEST_F(PigmoraMacAppControllerWindowTest, AboutShowsTheVersionAndTheLibrariesVersions) {
+  start();
+  AboutCommand about;
+  about.handOnTo(*m_controller);
+  window().revalidateMenus();
+  QAction* entry = window().menuAction(MenuIdentifiers::kAbout);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->text(), QStringLiteral("About Dabwork"));
+  ASSERT_TRUE(entry->isEnabled()) << "with or without a picture";
+  entry->trigger();
+  tk::MainQueue::drain();
+  ASSERT_NE(m_alerts->current(), nullptr);
+  EXPECT_EQ(m_alerts->current()->title(), AboutCommand::kAlertTitle);
+  const QString message = QString::fromStdString(m_alerts->current()->message());
+  EXPECT_TRUE(message.startsWith(QStringLiteral("Dabwork ") + QCoreApplication::applicationVersion()))
+      << message.toStdString();
+  for (const char* library : {"Qt", "FFmpeg", "libheif", "LibRaw", "Exiv2", "libjpeg", "libpng", "libtiff",
+                              "Little CMS", "OpenCV"}) {
+    const QRegularExpression line(QStringLiteral("\\n%1 [^\\n]*\\d+\\.\\d+").arg(QRegularExpression::escape(library)));
+    EXPECT_TRUE(line.match(message).hasMatch()) << library << " has no version in:\n" << message.toStdString();
+  }
+  EXPECT_TRUE(tap("OK"));
   EXPECT_EQ(m_alerts->current(), nullptr);
 }
 
