@@ -81,6 +81,7 @@ const std::vector<MenuEntry>& entries() {
       item(kViewMenu, kShowStylesGroup, false, kShowCompare),
       item(kHelpMenu, kHelpGroup, false, kShowHelp),
       item(kHelpMenu, kSupportGroup, false, kSupport),
+      item(kHelpMenu, kAboutGroup, false, kAbout),
   };
   return table;
 }

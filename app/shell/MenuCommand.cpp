@@ -49,6 +49,7 @@ constexpr std::array<CommandRow, kMenuCommandCount> kRows{{
     {C::ShowSupport, "showSupport", kSupport, std::nullopt},
     {C::ShowCrossPlatform, "showCrossPlatform", nullptr, std::nullopt},
     {C::NewWindow, "newWindow", kNewWindow, std::nullopt},
+    {C::ShowAbout, "showAbout", kAbout, std::nullopt},
 }};
 
 constexpr bool inCommandOrder() {

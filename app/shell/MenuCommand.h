@@ -48,9 +48,10 @@ enum class MenuCommand {
   ShowSupport,
   ShowCrossPlatform,
   NewWindow,
+  ShowAbout,
 };
 
-inline constexpr std::size_t kMenuCommandCount = static_cast<std::size_t>(MenuCommand::NewWindow) + 1;
+inline constexpr std::size_t kMenuCommandCount = static_cast<std::size_t>(MenuCommand::ShowAbout) + 1;
 
 // The File menu's commands that the window runs with handlers of its own (AppWindow::FileCommand): all but
 // Open Photo and Quit.

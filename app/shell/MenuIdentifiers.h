@@ -82,6 +82,9 @@ inline constexpr const char* kHideCompare = "Hide Compare Toggle";
 // --- Help ---
 inline constexpr const char* kShowHelp = "Dabwork Help";
 inline constexpr const char* kSupport = "Support";
+// The desktop's About entry, in the Help menu.
+inline constexpr const char* kAbout = "About Dabwork";
+inline constexpr const char* kAboutGroup = "About";
 
 // --- Toolbar items ---
 inline constexpr const char* kStyleItem = "Style";

@@ -51,13 +51,35 @@ bool PictureFileOpener::isMovieFileName(const QString& path) {
   return tk::TypeIdentifier::conformsTo(tk::TypeIdentifier::forFileExtension(extension), tk::TypeIdentifier::kMovie);
 }
 
+std::string PictureFileOpener::plainReason(const QString& path, const std::string& reason) {
+  // One line, without the libraries' own words (in parentheses), and without the file, which the
+  // description already names.
+  std::string text;
+  int depth = 0;
+  for (char c : reason) {
+    if (c == '(') ++depth;
+    if (depth == 0) text += (c == '\n' || c == '\r' || c == '\t') ? ' ' : c;
+    if (c == ')' && depth > 0) --depth;
+  }
+  const std::string quoted = "\"" + path.toStdString() + "\": ";
+  if (const std::size_t at = text.find(quoted); at != std::string::npos) text.erase(0, at + quoted.size());
+  std::string collapsed;
+  for (char c : text) {
+    if (c == ' ' && (collapsed.empty() || collapsed.back() == ' ')) continue;
+    collapsed += c;
+  }
+  while (!collapsed.empty() && (collapsed.back() == ' ' || collapsed.back() == ':')) collapsed.pop_back();
+  if (collapsed.rfind("not a movie file", 0) == 0) return "It is damaged, or it is not a movie.";
+  return collapsed;
+}
+
 AppError PictureFileOpener::openError(const QString& path, ErrorCode code, const std::string& reason) {
   AppError error;
   error.domain = kErrorDomain;
   error.code = code;
   error.localizedDescription = "\u201C" + QFileInfo(path).fileName().toStdString() + "\u201D could not be opened.";
   // The readers' reasons start in lower case, as log lines do; shown to the user they are sentences.
-  std::string sentence = reason;
+  std::string sentence = plainReason(path, reason);
   if (!sentence.empty() && sentence.front() >= 'a' && sentence.front() <= 'z') sentence.front() -= 'a' - 'A';
   if (!sentence.empty() && sentence.back() != '.') sentence += '.';
   error.localizedFailureReason = sentence;
@@ -67,13 +89,21 @@ AppError PictureFileOpener::openError(const QString& path, ErrorCode code, const
 OpenedPicture PictureFileOpener::readPicture(const QString& path) {
   OpenedPicture result;
   result.name = QFileInfo(path).completeBaseName().toStdString();
-  switch (kindOfFile(path)) {
+  const OpenFileKind kind = kindOfFile(path);
+  if ((kind == OpenFileKind::Picture || kind == OpenFileKind::Movie) && !QFileInfo(path).isReadable()) {
+    result.error = openError(path, kUnreadablePicture, "Dabwork is not allowed to read it: permission denied.");
+    CLog::Format("PictureFileOpener: %s is not readable", path.toStdString().c_str());
+    return result;
+  }
+  switch (kind) {
     case OpenFileKind::Missing:
       result.error = openError(path, kMissingFile, "There is no such file.");
       break;
     case OpenFileKind::Project:
     case OpenFileKind::Unsupported:
-      result.error = openError(path, kUnsupportedFile, "It is not a picture that Dabwork can read.");
+      result.error = openError(path, kUnsupportedFile,
+                               QFileInfo(path).isDir() ? "It is a folder, not a picture."
+                                                       : "It is not a picture that Dabwork can read.");
       break;
     case OpenFileKind::Picture: {
       DecodedImage decoded = ImageDecoder::decodeFile(path.toStdString());

@@ -63,4 +63,7 @@ public:
   // The error for a file that cannot be opened, of the code, naming the file, with the reason as a
   // sentence (capital first letter, closing full stop).
   static AppError openError(const QString& path, ErrorCode code, const std::string& reason);
+  // A reader's reason as the user reads it: one line, without the libraries' own words in parentheses
+  // and without the file's path (which the description names); the full reason goes to the log.
+  static std::string plainReason(const QString& path, const std::string& reason);
 };

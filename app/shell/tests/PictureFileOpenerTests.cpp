@@ -7,6 +7,7 @@
 
 #include "app/media/ImageMetadata.h"
 #include "app/media/tests/DngFixture.h"
+#include "app/media/testsupport/MovieFixtures.h"
 #include "app/shell/PictureFileOpener.h"
 #include "app/shell/PigmoraAppDelegate.h"
 #include "platform/toolkit/services/MainQueue.h"
@@ -121,6 +122,51 @@ TEST_F(PictureFileOpenerTest, FilesThatCannotBeReadGiveAnErrorNamingTheFile) {
     ASSERT_FALSE(opened.error->localizedFailureReason.empty()) << name;
     EXPECT_TRUE(std::isupper(static_cast<unsigned char>(opened.error->localizedFailureReason.front()))) << name;
     EXPECT_EQ(opened.error->localizedFailureReason.back(), '.') << name;
+  }
+}
+
+// What the user reads: one sentence or two in plain words, no line breaks, no path, no library's wording,
+// and the cause where the system knows it.
+TEST_F(PictureFileOpenerTest, ReasonsSpeakToTheUser) {
+  const std::string movie = path("clip.mov").toStdString();
+  ASSERT_TRUE(dabwork::testing::WriteQuadrantMovie(movie, 64, 48, 6));
+  const QByteArray movieBytes = bytesOf(QString::fromStdString(movie));
+  const QByteArray png = bytesOf(writePicture("whole.png"));
+  ASSERT_TRUE(QDir(m_folder.path()).mkdir("folder.jpg"));
+  QByteArray heic;
+  {
+    // An HEIF box header with its brand, and then nothing: a truncated phone picture.
+    heic = QByteArray::fromHex("00000018667479706865696300000000686569636d696631");
+    heic += QByteArray::fromHex("0000100070696e66");
+  }
+  struct Case {
+    QString file;
+    const char* says;  // a word the reason must hold (empty: any)
+  };
+  const Case cases[] = {
+      {path("folder.jpg"), "folder"},
+      {writeBytes("cut.heic", heic), ""},
+      {writeBytes("cut.mov", movieBytes.left(movieBytes.size() / 3)), ""},
+      {writeBytes("words.mov", "not a movie at all"), ""},
+      {writeBytes("cut.png", png.left(png.size() / 2)), ""},
+  };
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  // A file the user may not read (the superuser reads every file: then there is none).
+  const QString locked = writePicture("locked.png");
+  ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::WriteOwner));
+  if (!QFileInfo(locked).isReadable()) all.push_back({locked, "permission denied"});
+  for (const Case& c : all) {
+    const OpenedPicture opened = PictureFileOpener::readPicture(c.file);
+    const std::string name = QFileInfo(c.file).fileName().toStdString();
+    ASSERT_TRUE(opened.error.has_value()) << name;
+    const std::string& reason = opened.error->localizedFailureReason;
+    EXPECT_EQ(reason.find('\n'), std::string::npos) << name << ": " << reason;
+    EXPECT_EQ(reason.find(m_folder.path().toStdString()), std::string::npos) << name << " names its path: " << reason;
+    EXPECT_EQ(reason.find(name), std::string::npos) << name << " is named twice: " << reason;
+    EXPECT_EQ(reason.find('('), std::string::npos) << name << " carries a library's words: " << reason;
+    if (*c.says) {
+      EXPECT_NE(reason.find(c.says), std::string::npos) << name << ": " << reason;
+    }
   }
 }
 

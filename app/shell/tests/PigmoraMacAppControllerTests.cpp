@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "app/media/VideoAsset.h"
+#include "app/shell/AboutBox.h"
 #include "app/shell/AppStateKeeper.h"
 #include "app/shell/DeskBridge.h"
 #include "app/shell/LaunchOptions.h"
@@ -484,10 +486,6 @@ TEST_F(PigmoraMacAppControllerTest, TheKeptFullSizePaintingIsDroppedWheneverTheP
   } cases[] = {
       {"another picture", [&] { showPicture(tinyPicture(qRgb(9, 9, 9))); }},
       {"a change of the undo stacks", [&] { m_states.pushState(); }},
-      {"a setting", [&] {
-         tk::NotificationCenter::defaultCenter().post(PigmoraAppSettings::kChangedNotification, nullptr,
-                                                      {{PigmoraAppSettings::kChangedKeyInfo, std::string("videoExportFormat")}});
-       }},
       {"the signature panel opening", [&] { m_controller->signatureViewWillShow(true); }},
       {"the signature panel closing", [&] { m_controller->signatureViewWillShow(false); }},
       {"another signature colour", [&] { m_controller->setSignatureColor(tk::Color::whiteColor()); }},
@@ -501,6 +499,31 @@ TEST_F(PigmoraMacAppControllerTest, TheKeptFullSizePaintingIsDroppedWheneverTheP
   clears = 0;
   m_controller->revalidateMenuItems();
   EXPECT_EQ(clears, 0);
+
+  // Of the settings only the movie's export options, and only while a movie is loaded.
+  const struct {
+    bool movie;
+    const char* key;
+    bool clears;
+  } settings[] = {
+      {true, PigmoraAppSettings::kVideoExportFormatKey, true},
+      {true, PigmoraAppSettings::kUseNativeVideoFramerateKey, true},
+      {false, PigmoraAppSettings::kVideoExportFormatKey, false},
+      {false, PigmoraAppSettings::kUseNativeVideoFramerateKey, false},
+      {true, "useGeotagging", false},
+      {true, "helpShownVideo", false},
+      {false, "favoriteBrushTypes", false},
+  };
+  for (const auto& setting : settings) {
+    SCOPED_TRACE(std::string(setting.key) + (setting.movie ? " with a movie" : " with a picture"));
+    tk::ImagePtr picture = tinyPicture();
+    if (setting.movie) picture->setAssociatedValue(std::make_shared<VideoAsset>("clip.mov", VideoFileReader::Facts{}));
+    showPicture(picture);
+    clears = 0;
+    tk::NotificationCenter::defaultCenter().post(PigmoraAppSettings::kChangedNotification, nullptr,
+                                                 {{PigmoraAppSettings::kChangedKeyInfo, std::string(setting.key)}});
+    EXPECT_EQ(clears, setting.clears ? 1 : 0);
+  }
 }
 
 TEST_F(PigmoraMacAppControllerTest, HostAnswersWithoutAPictureAndRefusesBadEditTypes) {
@@ -770,6 +793,32 @@ TEST_F(PigmoraMacAppControllerWindowTest, ANewWindowThatCannotStartIsLoggedWithI
   EXPECT_EQ(log.Count("could not be started"), 1);
   EXPECT_EQ(recorded.starts.size(), 2u);
   // Nothing else shows.
+  EXPECT_EQ(m_alerts->current(), nullptr);
+}
+
+// Help > About Dabwork shows the version and the libraries' versions, each one named with a number.
+TEST_F(PigmoraMacAppControllerWindowTest, AboutShowsTheVersionAndTheLibrariesVersions) {
+  start();
+  AboutCommand about;
+  about.handOnTo(*m_controller);
+  window().revalidateMenus();
+  QAction* entry = window().menuAction(MenuIdentifiers::kAbout);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->text(), QStringLiteral("About Dabwork"));
+  ASSERT_TRUE(entry->isEnabled()) << "with or without a picture";
+  entry->trigger();
+  tk::MainQueue::drain();
+  ASSERT_NE(m_alerts->current(), nullptr);
+  EXPECT_EQ(m_alerts->current()->title(), AboutCommand::kAlertTitle);
+  const QString message = QString::fromStdString(m_alerts->current()->message());
+  EXPECT_TRUE(message.startsWith(QStringLiteral("Dabwork ") + QCoreApplication::applicationVersion()))
+      << message.toStdString();
+  for (const char* library : {"Qt", "FFmpeg", "libheif", "LibRaw", "Exiv2", "libjpeg", "libpng", "libtiff",
+                              "Little CMS", "OpenCV"}) {
+    const QRegularExpression line(QStringLiteral("\\n%1 [^\\n]*\\d+\\.\\d+").arg(QRegularExpression::escape(library)));
+    EXPECT_TRUE(line.match(message).hasMatch()) << library << " has no version in:\n" << message.toStdString();
+  }
+  EXPECT_TRUE(tap("OK"));
   EXPECT_EQ(m_alerts->current(), nullptr);
 }
 

@@ -462,6 +462,7 @@ TEST_F(WindowCommandsTest, ACommandNothingCarriesOutIsDisabledWhereverItShowsAnd
       {MenuCommand::ImportFromCamera, {kImportFromCamera}, {}, {kImportFromCamera}},
       {MenuCommand::ShowHelp, {kShowHelp}, {}, {}},
       {MenuCommand::ShowSupport, {kSupport}, {}, {}},
+      {MenuCommand::ShowAbout, {kAbout}, {}, {}},
   };
   // Every place of the case: its name, whether it is enabled and its tool tip.
   auto places = [&](const CommandPlaces& c) {
