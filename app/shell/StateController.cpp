@@ -1,5 +1,6 @@
 #include "app/shell/StateController.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "foundation/CLog.h"
@@ -40,6 +41,10 @@ void StateController::restoreStep(const State& state) {
 
 void StateController::forgetPictureCrops() {
   ++m_cropGeneration;
+  const auto cropped = [](const std::vector<State>& stack) {
+    return std::any_of(stack.begin(), stack.end(), [](const State& state) { return state.pictureCrop.has_value(); });
+  };
+  if (!cropped(m_states) && !cropped(m_poppedStates)) return;
   for (std::vector<State>* stack : {&m_states, &m_poppedStates}) {
     // Steps that differed by their crop alone are one step now.
     std::vector<State> kept;

@@ -86,7 +86,8 @@ public:
   void clear();
   // Another picture took the place of the one the recorded crops belong to: every state of both stacks
   // (and every snapshot still under way) forgets its crop, and neighbours that differed by it alone
-  // become one step. The picture's own crop is no longer undone or redone.
+  // become one step (stateChanged runs when a stack held a crop). The picture's own crop is no longer
+  // undone or redone.
   void forgetPictureCrops();
   // Whether recordings, a redo or a change of the history are under way or waiting for their turn.
   bool operationsUnderWay() const { return m_underWay > 0 || !m_waiting.empty(); }

@@ -1134,7 +1134,7 @@ TEST_F(WindowEditingTest, AnAppliedCropIsOneUndoStepThatKeepsTheStyleAndTheCropS
     Screen().buttonForEditType(EditType::Brush)->sendActionsForControlEvents(tk::ControlEvents::TouchUpInside);
     MacSelectionCollectionViewController* list = CurrentList();
     ASSERT_NE(list, nullptr);
-    list->selectObjectAtIndex(AnotherStyle(*list));
+    list->selectObjectAtIndex(AnotherSelection(*list));
     Settle();
     const std::optional<std::string> style = Screen().editSelection(EditType::Brush);
     const std::size_t steps = states.states().size();

@@ -256,6 +256,12 @@ TEST_F(StateControllerTest, ANewPictureForgetsTheCropsAndTheStepsThatWereOnlyCro
   controller.popState();
   controller.restorePoppedState();
   EXPECT_TRUE(session.shownCrops.empty()) << "no crop of the old picture is shown on the new one";
+
+  // Nothing left to forget: the stacks stay as they are.
+  changes = 0;
+  controller.forgetPictureCrops();
+  EXPECT_EQ(changes, 0);
+  EXPECT_EQ(controller.states().size(), 2u);
 }
 
 TEST_F(StateControllerTest, ResetToFirstStateCanLeaveTheDetailLevelAlone) {
