@@ -16,6 +16,8 @@
 //                                   before it follows a drag) follows as slider_grab_ms;
 //   slider_final_ms                 from the release of the slider to the final painting;
 //   export_ms                       from Export as JPEG to the file written, at the photo's size;
+//   export_again_ms                 the same export once more, nothing changed in between (the full-size
+//                                   painting of the first is used again: only the file is written);
 //   reopen_first_ms, reopen_final_ms   the same photo opened again (programs and textures warm);
 //   open_stall_ms, style_stall_ms, slider_stall_ms, reopen_stall_ms   the longest time the main thread
 //                                   went without turning its event loop (the window not answering) while
@@ -794,9 +796,10 @@ bool TimeDrags(MainWindow& window, int runs) {
   return true;
 }
 
-// Export as JPEG at the photo's size into the folder root; false when it failed.
-bool TimeExport(WindowFileCommands& fileCommands, const QString& root) {
-  const std::string out = (root + "/export.jpg").toStdString();
+// Export as JPEG at the photo's size into the file name in the folder root, printed as figure; false when
+// it failed.
+bool TimeExport(WindowFileCommands& fileCommands, const QString& root, const char* name, const char* figure) {
+  const std::string out = (root + "/" + name).toStdString();
   const double load = LoadAverage();
   bool finished = false, ok = false;
   std::string why;
@@ -812,7 +815,7 @@ bool TimeExport(WindowFileCommands& fileCommands, const QString& root) {
     std::fprintf(stderr, "the export failed: %s\n", why.c_str());
     return false;
   }
-  std::printf("export_ms %.1f (%lld bytes) load [%.1f]\n", ms, (long long)QFileInfo(QString::fromStdString(out)).size(),
+  std::printf("%s %.1f (%lld bytes) load [%.1f]\n", figure, ms, (long long)QFileInfo(QString::fromStdString(out)).size(),
               load);
   return true;
 }
@@ -870,6 +873,7 @@ int main(int argc, char** argv) {
   PigmoraMacAppController controller;
   controller.initializeWithWindow(window);
   controller.setProjectController(&fileCommands.projects());
+  fileCommands.handOnTo(controller);
   tk::MainQueue::spinUntil([] { return false; }, std::chrono::milliseconds(500));
   std::printf("window %dx%d, editing column %dx%d\n", window.width(), window.height(),
               window.editingHost() ? window.editingHost()->width() : 0,
@@ -882,7 +886,9 @@ int main(int argc, char** argv) {
   if (options.wanted("style") && !TimeStyleClicks(window, log, options.runs)) return 1;
   if (options.wanted("slider") && !TimeSliderDrags(window, log, options.runs)) return 1;
   if (options.wanted("drag") && !TimeDrags(window, options.runs)) return 1;
-  if (options.wanted("export") && !TimeExport(fileCommands, root)) return 1;
+  if (options.wanted("export") && (!TimeExport(fileCommands, root, "export.jpg", "export_ms") ||
+                                    !TimeExport(fileCommands, root, "export-again.jpg", "export_again_ms")))
+    return 1;
   if (options.wanted("reopen") && !TimeOpen(delegate, log, opened, "reopen")) return 1;
   if (options.wanted("memory") && !MeasureMemory(delegate, log, options.photos, options.openCount, root)) return 1;
   std::fflush(stdout);

@@ -150,6 +150,95 @@ struct AtomsDescriptor {
   }
 };
 
+// Where a movie's top-level boxes put its index and its samples.
+struct AtomsTopLevel {
+  std::uint64_t fileSize = 0;
+  std::uint64_t moovOffset = 0;
+  std::uint64_t moovSize = 0;
+  std::uint64_t lastMediaEnd = 0;
+  int moovCount = 0;
+};
+
+// Reads the top-level boxes of a movie of fileSize bytes header by header through readAt(offset, bytes,
+// size), which reads exactly size bytes or answers false.
+template <typename ReadAt>
+bool AtomsScanTopLevel(const ReadAt& readAt, std::uint64_t fileSize, AtomsTopLevel& top, std::string* error) {
+  AtomsTopLevel found;
+  found.fileSize = fileSize;
+  std::uint64_t at = 0;
+  while (at < fileSize) {
+    std::uint8_t header[16] = {};
+    const std::uint64_t left = fileSize - at;
+    if (left < 8 || !readAt(at, header, 8)) return AtomsFail(error, "a box header runs past the end of the movie");
+    std::uint64_t size = AtomsRead32(header);
+    std::uint64_t headerSize = 8;
+    if (size == 1) {
+      if (left < 16 || !readAt(at + 8, header + 8, 8)) return AtomsFail(error, "a box header runs past the end of the movie");
+      size = AtomsRead64(header + 8);
+      headerSize = 16;
+    } else if (size == 0) {
+      size = left;
+    }
+    if (size < headerSize || size > left) return AtomsFail(error, "a box of the movie runs past its end");
+    const std::uint32_t type = AtomsRead32(header + 4);
+    if (type == FourCC("moov")) {
+      ++found.moovCount;
+      found.moovOffset = at;
+      found.moovSize = size;
+    } else if (type == FourCC("mdat")) {
+      found.lastMediaEnd = at + size;
+    }
+    at += size;
+  }
+  top = found;
+  return true;
+}
+
+bool AtomsScanFile(int descriptor, const std::string& path, AtomsTopLevel& top, std::string* error) {
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) return AtomsFail(error, path + " is not a file");
+  return AtomsScanTopLevel(
+      [descriptor](std::uint64_t offset, std::uint8_t* bytes, std::size_t size) {
+        return AtomsReadAt(descriptor, offset, bytes, size);
+      },
+      std::uint64_t(status.st_size), top, error);
+}
+
+// The one 'moov' box that top found, read through readAt.
+template <typename ReadAt>
+bool AtomsReadMovieBox(const ReadAt& readAt, const AtomsTopLevel& top, std::vector<std::uint8_t>& moov,
+                       std::string* error) {
+  if (top.moovCount != 1) return AtomsFail(error, "the movie has not one 'moov' box");
+  if (top.moovSize > CMovieAtoms::kMaximumMovieBox) return AtomsFail(error, "the movie's index is too large");
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(top.moovSize));
+  if (!readAt(top.moovOffset, bytes.data(), bytes.size())) return AtomsFail(error, "the movie's index cannot be read");
+  moov = std::move(bytes);
+  return true;
+}
+
+// The first child of type in the boxes of data[0, size), or false.
+bool AtomsChild(const std::uint8_t* data, std::size_t size, std::uint32_t type, CMovieAtoms::sBox& child,
+                std::string* error) {
+  std::vector<CMovieAtoms::sBox> boxes;
+  if (!CMovieAtoms::ReadBoxes(data, size, boxes, error)) return false;
+  for (const CMovieAtoms::sBox& box : boxes)
+    if (box.type == type) {
+      child = box;
+      return true;
+    }
+  return AtomsFail(error, "a track has no '" + AtomsTypeText(type) + "' box");
+}
+
+// The track id in a 'tkhd' payload, or false.
+bool AtomsTrackId(const std::uint8_t* payload, std::uint64_t size, std::uint32_t& id) {
+  // Version and flags, then the creation and modification times (32 bits each in version 0, 64 in version 1).
+  if (size < 4) return false;
+  const std::uint64_t at = payload[0] == 0 ? 12 : payload[0] == 1 ? 20 : 0;
+  if (at == 0 || size < at + 4) return false;
+  id = AtomsRead32(payload + at);
+  return true;
+}
+
 }  // namespace
 
 bool CTimedMetadataKeys::Split(const QVMetadataItem& item, sKey& key) {
@@ -326,49 +415,84 @@ bool CMovieAtoms::ReplaceSampleEntry(std::vector<std::uint8_t>& moov, std::uint3
   return true;
 }
 
+bool CMovieAtoms::ReadMovieBox(const std::string& path, std::vector<std::uint8_t>& moov, std::string* error) {
+  AtomsDescriptor in;
+  in.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in.fd < 0) return AtomsFail(error, "cannot open " + path + " (" + std::strerror(errno) + ")");
+  AtomsTopLevel top;
+  if (!AtomsScanFile(in.fd, path, top, error)) return false;
+  return AtomsReadMovieBox(
+      [&in](std::uint64_t offset, std::uint8_t* bytes, std::size_t size) { return AtomsReadAt(in.fd, offset, bytes, size); },
+      top, moov, error);
+}
+
+bool CMovieAtoms::ReadMovieBox(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& moov,
+                               std::string* error) {
+  const auto readAt = [data, size](std::uint64_t offset, std::uint8_t* bytes, std::size_t count) {
+    if (offset > size || count > size - offset) return false;
+    std::memcpy(bytes, data + offset, count);
+    return true;
+  };
+  AtomsTopLevel top;
+  return AtomsScanTopLevel(readAt, size, top, error) && AtomsReadMovieBox(readAt, top, moov, error);
+}
+
+bool CMovieAtoms::TrackSampleEntry(const std::uint8_t* moov, std::size_t size, std::uint32_t trackId,
+                                   std::vector<std::uint8_t>& entry, std::string* error) {
+  std::vector<sBox> top;
+  if (!ReadBoxes(moov, size, top, error)) return false;
+  if (top.size() != 1 || top[0].type != FourCC("moov")) return AtomsFail(error, "not one 'moov' box");
+  const std::uint8_t* payload = moov + top[0].PayloadOffset();
+  std::vector<sBox> tracks;
+  if (!ReadBoxes(payload, std::size_t(top[0].PayloadSize()), tracks, error)) return false;
+  for (const sBox& trak : tracks) {
+    if (trak.type != FourCC("trak")) continue;
+    const std::uint8_t* track = payload + trak.PayloadOffset();
+    const std::size_t trackSize = std::size_t(trak.PayloadSize());
+    sBox tkhd;
+    std::uint32_t id = 0;
+    if (!AtomsChild(track, trackSize, FourCC("tkhd"), tkhd, error)) return false;
+    if (!AtomsTrackId(track + tkhd.PayloadOffset(), tkhd.PayloadSize(), id))
+      return AtomsFail(error, "a track header is too short or of an unknown version");
+    if (id != trackId) continue;
+    // moov/trak/mdia/minf/stbl/stsd, each inside the one before.
+    const std::uint8_t* at = track;
+    std::size_t left = trackSize;
+    sBox box;
+    for (const std::uint32_t type : {FourCC("mdia"), FourCC("minf"), FourCC("stbl"), FourCC("stsd")}) {
+      if (!AtomsChild(at, left, type, box, error)) return false;
+      at += box.PayloadOffset();
+      left = std::size_t(box.PayloadSize());
+    }
+    // A full box: version and flags, the entry count, then the entries.
+    if (left < 8) return AtomsFail(error, "a sample description box is too short");
+    std::vector<sBox> entries;
+    if (!ReadBoxes(at + 8, left - 8, entries, error)) return false;
+    if (entries.size() != AtomsRead32(at + 4))
+      return AtomsFail(error, "a sample description box does not hold the entries it counts");
+    if (entries.size() != 1)
+      return AtomsFail(error, "the track has " + std::to_string(entries.size()) + " sample descriptions, not one");
+    const std::uint8_t* start = at + 8 + entries[0].offset;
+    entry.assign(start, start + entries[0].size);
+    return true;
+  }
+  return AtomsFail(error, "the movie has no track " + std::to_string(trackId));
+}
+
 bool CMovieAtoms::ReplaceSampleEntryInFile(const std::string& path, std::uint32_t from,
                                            const std::vector<std::uint8_t>& entry, std::string* error) {
   AtomsDescriptor in;
   in.fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
   if (in.fd < 0) return AtomsFail(error, "cannot open " + path + " (" + std::strerror(errno) + ")");
-  struct stat status {};
-  if (::fstat(in.fd, &status) != 0 || !S_ISREG(status.st_mode)) return AtomsFail(error, path + " is not a file");
-  const std::uint64_t fileSize = std::uint64_t(status.st_size);
-  // The top-level boxes, read header by header.
-  std::uint64_t at = 0;
-  std::uint64_t moovOffset = 0, moovSize = 0, lastMediaEnd = 0;
-  int moovCount = 0;
-  while (at < fileSize) {
-    std::uint8_t header[16] = {};
-    const std::uint64_t left = fileSize - at;
-    if (left < 8 || !AtomsReadAt(in.fd, at, header, 8)) return AtomsFail(error, "a box header runs past the end of the movie");
-    std::uint64_t size = AtomsRead32(header);
-    std::uint64_t headerSize = 8;
-    if (size == 1) {
-      if (left < 16 || !AtomsReadAt(in.fd, at + 8, header + 8, 8))
-        return AtomsFail(error, "a box header runs past the end of the movie");
-      size = AtomsRead64(header + 8);
-      headerSize = 16;
-    } else if (size == 0) {
-      size = left;
-    }
-    if (size < headerSize || size > left) return AtomsFail(error, "a box of the movie runs past its end");
-    const std::uint32_t type = AtomsRead32(header + 4);
-    if (type == FourCC("moov")) {
-      ++moovCount;
-      moovOffset = at;
-      moovSize = size;
-    } else if (type == FourCC("mdat")) {
-      lastMediaEnd = at + size;
-    }
-    at += size;
-  }
-  if (moovCount != 1) return AtomsFail(error, "the movie has not one 'moov' box");
-  if (lastMediaEnd > moovOffset) return AtomsFail(error, "the movie's samples follow its index");
-  if (moovSize > kMaximumMovieBox) return AtomsFail(error, "the movie's index is too large");
-  std::vector<std::uint8_t> moov(static_cast<std::size_t>(moovSize));
-  if (!AtomsReadAt(in.fd, moovOffset, moov.data(), moov.size())) return AtomsFail(error, "the movie's index cannot be read");
-  if (!ReplaceSampleEntry(moov, from, entry, error)) return false;
+  AtomsTopLevel top;
+  if (!AtomsScanFile(in.fd, path, top, error)) return false;
+  const std::uint64_t fileSize = top.fileSize, moovOffset = top.moovOffset, moovSize = top.moovSize;
+  if (top.moovCount == 1 && top.lastMediaEnd > moovOffset) return AtomsFail(error, "the movie's samples follow its index");
+  const auto readAt = [&in](std::uint64_t offset, std::uint8_t* bytes, std::size_t size) {
+    return AtomsReadAt(in.fd, offset, bytes, size);
+  };
+  std::vector<std::uint8_t> moov;
+  if (!AtomsReadMovieBox(readAt, top, moov, error) || !ReplaceSampleEntry(moov, from, entry, error)) return false;
 
   // What follows the index (boxes without samples) moves with it; the samples before it stay where they are.
   const std::uint64_t tailOffset = moovOffset + moovSize;

@@ -3,7 +3,8 @@
 // The boxes ("atoms") of QuickTime movie files that the movie writer makes itself, where the FFmpeg writer
 // has no form for them: the timed-metadata sample format ('mebx': a table of keys in the track's sample
 // description, and samples whose items name their key by its local id) and the rewrite of a track's sample
-// description in a finished movie.
+// description in a finished movie; and for the movie readers, where the FFmpeg reader does not hand it over,
+// a track's sample description read from a movie's index (the key table of a timed-metadata track).
 //
 // Movie files are outside data: every box read here is checked against the bytes around it (a size past
 // its container, smaller than its header, or beyond the limits is refused with an error text, never read
@@ -109,6 +110,18 @@ public:
   // when it is malformed.
   static bool ReadMetadataSampleEntry(const std::uint8_t* data, std::size_t size, CTimedMetadataKeys& keys,
                                       std::string* error = nullptr);
+
+  // The movie's index: the one 'moov' box (header included) among the top-level boxes of the movie file at
+  // path or of the movie in data[0, size). False, with the reason, when a top-level box runs past the end,
+  // the movie has not exactly one 'moov' box, or it is larger than kMaximumMovieBox.
+  static bool ReadMovieBox(const std::string& path, std::vector<std::uint8_t>& moov, std::string* error = nullptr);
+  static bool ReadMovieBox(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& moov,
+                           std::string* error = nullptr);
+  // The sample description (the whole entry) of the track whose header names trackId, in moov[0, size) (the
+  // whole 'moov' box). False, with the reason, when moov is malformed on the way to it, holds no such track,
+  // or the track has not exactly one description.
+  static bool TrackSampleEntry(const std::uint8_t* moov, std::size_t size, std::uint32_t trackId,
+                               std::vector<std::uint8_t>& entry, std::string* error = nullptr);
 
   // Replaces in moov (the whole 'moov' box) every sample description of type `from` in the tracks' sample
   // tables with entry, fixing the sizes of the boxes around it. False, with the reason and moov untouched,

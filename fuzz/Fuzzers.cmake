@@ -31,13 +31,13 @@ qv_fuzzer(DabworkFuzzMovie app/media/fuzz/FuzzMovie.cpp
   SOURCES app/media/VideoFileReader.cpp app/media/MovieDemuxer.cpp foundation/QVRealTimeVideoRecorder.cpp foundation/CMovieFile.cpp foundation/CMovieAtoms.cpp foundation/QVFileUtility.cpp
   foundation/QVMovieLibraries.cpp
   PACKAGES libavformat libavcodec libavutil libswscale libswresample)
-# The frame-by-frame movie reader on bytes in memory, both tracks read to the end.
+# The frame-by-frame movie reader on bytes in memory, every track read to the end.
 qv_fuzzer(DabworkFuzzMovieAssetReader app/media/fuzz/FuzzMovieAssetReader.cpp
   SOURCES app/media/VideoAssetReader.cpp app/media/VideoFileReader.cpp app/media/MovieDemuxer.cpp foundation/QVRealTimeVideoRecorder.cpp foundation/CMovieFile.cpp foundation/CMovieAtoms.cpp foundation/QVFileUtility.cpp
   foundation/QVMovieLibraries.cpp
   PACKAGES libavformat libavcodec libavutil libswscale libswresample)
-# The movie boxes the movie writer reads back: the rewrite of a finished movie's index and the
-# timed-metadata sample description and samples.
+# The movie boxes the movie writer and the movie readers read: the rewrite of a finished movie's index, a
+# track's sample description found in a movie's index, and the timed-metadata sample description and samples.
 qv_fuzzer(DabworkFuzzMovieAtoms foundation/fuzz/FuzzMovieAtoms.cpp SOURCES foundation/CMovieAtoms.cpp)
 # The metadata reader (exiv2), with the metadata dictionary it fills.
 qv_fuzzer(DabworkFuzzMetadata app/media/fuzz/FuzzMetadata.cpp

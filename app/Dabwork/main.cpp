@@ -117,7 +117,8 @@ std::optional<int> endBeforeWindow(const LaunchOptions& options, const InstanceH
 // application's life cycle reaches it too: location updating follows the window's activity, the camera
 // button the cameras connected, and the settings are kept when the program hides. Its entries from outside
 // (quick actions, links and files handed over by later starts) run over the same roads; the clean-up takes
-// its panels away as well.
+// its panels away as well. The album's items can be previewed (a press held still, or Space) over the
+// editing column, where the home screen and the album show.
 void connectHomeScreen(PigmoraViewController& home, PigmoraAppDelegate& delegate, PigmoraMacAppController& controller,
                        WindowFileCommands& fileCommands, PhotoLibraryImportCommand& photoLibraryImport,
                        CameraImportCommand& cameraImport, QApplication& application) {
@@ -145,6 +146,7 @@ void connectHomeScreen(PigmoraViewController& home, PigmoraAppDelegate& delegate
     if (windowCleanUp) windowCleanUp();
   };
   home.setEntryRoads(std::move(roads));
+  home.enablePreviewing(true);
 }
 
 // A link or a quick action, from the command line or handed over by a later start, goes to the home

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/utilities/AppConstants.h"
 #include "foundation/CLog.h"
 #include "platform/toolkit/input/PanGestureRecognizer.h"
 #include "platform/toolkit/input/TapGestureRecognizer.h"
@@ -285,6 +286,10 @@ void PanningViewController::didRecognizeTap() {
   } else {
     expandBottomView();
   }
+}
+
+bool PanningViewController::shouldRequireFailureOf(tk::GestureRecognizer&, tk::GestureRecognizer& other) {
+  return AppConstants::isPreviewingGestureRecognizer(other);
 }
 
 bool PanningViewController::gestureRecognizerShouldBegin(tk::GestureRecognizer& recognizer) {

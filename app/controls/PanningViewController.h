@@ -25,6 +25,9 @@
 // that grows takes its new size before it moves and one that shrinks after, so no gap opens under it.
 // Nothing happens (no notification, no completion) when the panel already rests at the target or the
 // controller's view is in no superview. The delegate hears of every frame change.
+//
+// The drag and the tap wait for the application's previewing press to fail (AppConstants::
+// previewingContext), when there is one: a press held still to preview moves no panel.
 
 #include <functional>
 #include <memory>
@@ -139,6 +142,7 @@ public:
   // --- View controller and recognisers ---
   void viewWillLayoutSubviews() override;
   bool gestureRecognizerShouldBegin(tk::GestureRecognizer& recognizer) override;
+  bool shouldRequireFailureOf(tk::GestureRecognizer& recognizer, tk::GestureRecognizer& other) override;
 
 private:
   enum class Position { Default, Expanded, Collapsed };

@@ -474,6 +474,7 @@ bool GraphicsContentViewController::styleActive() {
 
 tk::ImagePtr GraphicsContentViewController::processedFullSizedImage() {
   if (m_graphicsView == nullptr) return nullptr;
+  ++m_fullSizedPaintings;
   if (styleActive())
     return highQualityResizeOfPreviewSizedImageToFullSizeImage(processedPreviewSizedImageWithHighQualitySignature());
   tk::ImagePtr full = fullResolutionImage();
@@ -485,6 +486,7 @@ tk::ImagePtr GraphicsContentViewController::processedFullSizedImage() {
 }
 
 void GraphicsContentViewController::processedFullSizeImageWithoutTransitionAndCompletion(ImageCompletion completion) {
+  ++m_fullSizedPaintings;
   std::weak_ptr<GraphicsContentViewController> weak =
       std::static_pointer_cast<GraphicsContentViewController>(shared_from_this());
   auto styled = [weak, completion] {

@@ -25,6 +25,7 @@
 //   off by a full-screen touch intercept whose one live spot is the "Cancel" button; the synchronous
 //   outputs never turn the main loop while a movie paints (they answer the still painting, with a log line).
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -174,6 +175,8 @@ public:
   tk::ImagePtr highQualityResizeOfPreviewSizedImageToFullSizeImage(const tk::ImagePtr& image);
   tk::ImagePtr processedFullSizedImage();
   void processedFullSizeImageWithoutTransitionAndCompletion(ImageCompletion completion);
+  // How many full-size paintings the two above have begun (what keeps a painting for later counts on it).
+  std::size_t fullSizedPaintingCount() const { return m_fullSizedPaintings; }
 
   // --- Outputs behind the "Processing..." cover ---
   void processImageWithTransition(const ImageProducer& producer, ImageCompletion completion,
@@ -217,6 +220,8 @@ private:
   std::string m_imageName;
   QByteArray m_imageData;
   bool m_imageFromSnap = false;
+
+  std::size_t m_fullSizedPaintings = 0;
 
   std::shared_ptr<VideoAsset> m_videoAsset;
   LivePhotoPtr m_livePhoto;

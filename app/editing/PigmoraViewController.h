@@ -28,6 +28,14 @@
 //
 // The desktop has no intro: the home screen counts it as finished from the start, so that work waiting
 // for the intro runs at once.
+//
+// Previewing the album's items (enablePreviewing): while the album shows, a press held still on one of its
+// thumbnails, or Space for its selected one, shows the item's picture large (PreviewViewController, in the
+// picture's shape) with "Edit" and "Crop" under it (the desktop's gestures for the firm press: DesktopFacts). Going into the
+// preview selects the item in the album with a small bounce of the large picture; "Edit" then runs the
+// album's Done and "Crop" its crop. The source view is the navigation controller's view; on the desktop,
+// where the home screen stands in the window's editing column without one, it is that column's view,
+// where the album shows too.
 
 #include <QVariantMap>
 
@@ -35,10 +43,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "app/editing/HomeScreenEntries.h"
+#include "app/editing/PreviewViewController.h"
 
 #include "app/controls/MacLoadPhotoViewController.h"
 #include "app/editing/PigmoraEditViewController.h"
@@ -48,6 +58,7 @@
 #include "app/shell/EditingNotifications.h"
 #include "platform/toolkit/controllers/ViewController.h"
 #include "platform/toolkit/controls/Button.h"
+#include "platform/toolkit/input/ViewControllerPreviewing.h"
 #include "platform/toolkit/services/NotificationCenter.h"
 #include "platform/toolkit/views/ImageView.h"
 #include "platform/toolkit/views/Label.h"
@@ -62,7 +73,8 @@ class ReferenceViewController;
 class PigmoraViewController : public tk::ViewController,
                               public PigmoraEditViewControllerDelegate,
                               public PigmoraCameraViewControllerDelegate,
-                              public AssetPreviewViewControllerDelegate {
+                              public AssetPreviewViewControllerDelegate,
+                              public tk::ViewControllerPreviewingDelegate {
 public:
   using Block = std::function<void()>;
 
@@ -300,6 +312,45 @@ public:
   bool openURL(const QUrl& url);
   static void loadImageAtUrl(const QUrl& url, const HomeScreenEntries::LoadCompletion& completion);
 
+  // --- Previewing the album's items ---
+  static constexpr const char* kPreviewEditTitle = "Edit";
+  static constexpr const char* kPreviewCropTitle = "Crop";
+  // The preview controller's view as it is made (points).
+  static constexpr double kPreviewViewSide = 100.0;
+  // The bounce of the large picture when an item is gone into: a spring to this scale and back.
+  static constexpr double kSelectionBounceScale = 1.05;
+  static constexpr double kSelectionBounceDuration = 0.2;
+  static constexpr double kSelectionBounceDamping = 0.8;
+  static constexpr double kSelectionBounceVelocity = 1.0;
+
+  // Registers (true) or unregisters (false) the home screen for previewing over its source view, where
+  // the traits report force touch as available; the context (or none) goes to AppConstants either way.
+  // Without a source view nothing is registered (a log line).
+  void enablePreviewing(bool enable);
+  const tk::ViewControllerPreviewingPtr& previewingContext() const { return m_previewingContext; }
+  // The album item under the last preview.
+  const std::optional<tk::IndexPath>& previewingIndexPath() const { return m_previewingIndexPath; }
+  // The album's "Select Photo" screen, once the album has been shown (null before, or without a road).
+  PhotoPreviewViewControllerPtr assetPreviewViewController() const;
+  // The view previews are asked for over: the navigation controller's, else the parent's (see above).
+  tk::View* previewingSourceView() const;
+
+  tk::ViewControllerPtr previewingContextViewControllerForLocation(tk::ViewControllerPreviewing& context,
+                                                                   const tk::Point& location) override;
+  void previewingContextCommitViewController(tk::ViewControllerPreviewing& context,
+                                             tk::ViewController& controller) override;
+  // The album's selected item, when it has a cell on screen.
+  std::optional<tk::Point> previewingContextLocationForKeyboard(tk::ViewControllerPreviewing& context) override;
+  // Selects the previewed item in the album without animation, bounces the large picture (interaction
+  // stopped meanwhile) and then runs completion (may be empty) with true. Nothing happens without the
+  // album's screen or a previewed item.
+  void transitionToPhotoCollectionSelection(std::function<void(bool)> completion);
+
 private:
+  // The album's gallery controller when its view is loaded and in a window, else null.
+  tk::ViewController* shownPhotoCollectionViewController() const;
+
   std::unique_ptr<HomeScreenEntries> m_entries;
+  tk::ViewControllerPreviewingPtr m_previewingContext;
+  std::optional<tk::IndexPath> m_previewingIndexPath;
 };

@@ -170,6 +170,7 @@ void VideoAssetExportController::exportAsset(const std::shared_ptr<VideoAsset>& 
   clearExport();
   m_completion = std::move(completion);
   m_cancelled = false;
+  m_hasMetadata = false;
   m_error.clear();
   m_progress = 0.0;
   m_lastWrittenTime.reset();
@@ -190,6 +191,7 @@ void VideoAssetExportController::exportAsset(const std::shared_ptr<VideoAsset>& 
   std::string error;
   m_reader = VideoAssetReader::open(asset->path(), true, &error);
   if (m_reader == nullptr) return fail(error);
+  m_hasMetadata = m_reader->readTimedMetadata();
 
   // A time-lapse movie keeps its frames as stored; any other is turned upright.
   m_transform = track->preferredTransformWithoutTranslation();
@@ -282,6 +284,13 @@ void VideoAssetExportController::draw(VideoRecorderFrameRequest* request) const 
   painter.drawImage(QRect(0, 0, width, height), turned);
 }
 
+void VideoAssetExportController::endOnReaderFailure() {
+  if (!m_reader->failed()) return;
+  // The partial movie is thrown away when the writer reports it.
+  m_error = m_reader->error();
+  if (m_videoRecorder != nullptr) m_videoRecorder->cancel();
+}
+
 void VideoAssetExportController::getVideoFrame(VideoRecorderFrameRequest* request) {
   request->delivered = false;
   request->skip = false;
@@ -303,10 +312,7 @@ void VideoAssetExportController::getVideoFrame(VideoRecorderFrameRequest* reques
     request->delivered = true;
     return;
   }
-  if (m_reader->failed()) {
-    m_error = m_reader->error();
-    if (m_videoRecorder != nullptr) m_videoRecorder->cancel();
-  }
+  endOnReaderFailure();
 }
 
 void VideoAssetExportController::getAudioSample(std::unique_ptr<QVAudioSample>* slot) {
@@ -317,13 +323,19 @@ void VideoAssetExportController::getAudioSample(std::unique_ptr<QVAudioSample>* 
     *slot = std::move(sample);
     return;
   }
-  if (m_reader->failed()) {
-    m_error = m_reader->error();
-    if (m_videoRecorder != nullptr) m_videoRecorder->cancel();
-  }
+  endOnReaderFailure();
 }
 
-void VideoAssetExportController::getMetadataSample(std::unique_ptr<QVMetadataSample>* slot) { slot->reset(); }
+void VideoAssetExportController::getMetadataSample(std::unique_ptr<QVMetadataSample>* slot) {
+  slot->reset();
+  if (m_cancelled || m_reader == nullptr || !m_error.empty() || !m_hasMetadata) return;
+  auto sample = std::make_unique<QVMetadataSample>();
+  if (m_reader->copyNextMetadataSample(*sample)) {
+    *slot = std::move(sample);
+    return;
+  }
+  endOnReaderFailure();
+}
 
 void VideoAssetExportController::didFinishRecording(const std::string& path) {
   if (m_cancelled) {

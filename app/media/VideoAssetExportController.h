@@ -8,7 +8,9 @@
 // "Preset1920x1080" and "Preset3840x2160" fit the upright frames into that box (in the frames' own
 // orientation: a portrait movie fits 720 × 1280), never enlarged, each side even; "PresetHighestQuality"
 // keeps the upright size. All write H.264; "PresetHEVCHighestQuality" writes HEVC at the upright size.
-// The sound of the first audio track is re-encoded with the movie.
+// The sound of the first audio track is re-encoded with the movie; the timed-metadata track (the last one)
+// passes into it unchanged, with its key table and every sample at its own time (a track whose key table
+// cannot be read is left out, logged).
 //
 // Frames: a time-lapse movie keeps every frame as stored, at its own frame rate, with its display
 // transform carried over. Any other movie is turned upright by its track's display transform (the eight
@@ -105,7 +107,7 @@ public:
 
   // --- Writer delegate (main thread) ---
   bool doesHaveAudio() override { return m_reader != nullptr && m_reader->hasAudio(); }
-  bool doesHaveMetadata() override { return false; }
+  bool doesHaveMetadata() override { return m_hasMetadata; }
   void getVideoFrame(QV::Foundation::VideoRecorderFrameRequest* request) override;
   void getAudioSample(std::unique_ptr<QV::Foundation::QVAudioSample>* slot) override;
   void getMetadataSample(std::unique_ptr<QV::Foundation::QVMetadataSample>* slot) override;
@@ -118,6 +120,8 @@ private:
   void fail(const std::string& reason);
   void complete(const Result& result);
   void releaseFile();
+  // After the reader answered nothing: when it failed, the export ends with its reason.
+  void endOnReaderFailure();
   // Turns and scales m_frame into the writer's buffer.
   void draw(QV::Foundation::VideoRecorderFrameRequest* request) const;
 
@@ -133,6 +137,7 @@ private:
   bool m_exportedVideoAvailable = false;
   bool m_exporting = false;
   bool m_cancelled = false;
+  bool m_hasMetadata = false;
   std::string m_error;
   // Turn the frames upright (false: as stored, the transform carried over).
   bool m_upright = true;

@@ -45,6 +45,7 @@ void VideoAssetOutputController::startWithMetadata(const VideoAssetMetadata::Ite
   m_startTime.reset();
   m_cancelled = false;
   m_hasAudioTrack = false;
+  m_hasMetadataTrack = false;
   m_soundPassesThrough = false;
   m_active = false;
   m_error.clear();
@@ -73,6 +74,8 @@ void VideoAssetOutputController::startWithMetadata(const VideoAssetMetadata::Ite
   QVImageOrientation::fromTransform(m_preferredTransform, m_imageOrientation);
   m_hasAudioTrack = m_reader->hasAudio();
   m_soundPassesThrough = m_hasAudioTrack && m_reader->soundPassesThrough();
+  // A timed-metadata track without a readable key table is not passed on (the reader logs why).
+  m_hasMetadataTrack = m_reader->readTimedMetadata();
   m_moreVideoTrackSamples = true;
   m_videoRecorder = std::make_unique<QVVideoRecorder>(this);
 
@@ -107,6 +110,7 @@ void VideoAssetOutputController::startWithMetadata(const VideoAssetMetadata::Ite
 void VideoAssetOutputController::stop() {
   m_active = false;
   m_hasAudioTrack = false;
+  m_hasMetadataTrack = false;
   if (m_reader != nullptr) m_reader->cancelReading();
   if (m_frames != nullptr) m_frames->cancel();
   if (m_videoRecorder != nullptr) m_videoRecorder->stop();
@@ -247,6 +251,13 @@ void VideoAssetOutputController::getVideoFrame(VideoRecorderFrameRequest* reques
   flush(request);
 }
 
+void VideoAssetOutputController::endOnReaderFailure() {
+  if (!m_reader->failed()) return;
+  // The partial movie is thrown away when the writer reports it.
+  m_error = m_reader->error();
+  finishCancel();
+}
+
 void VideoAssetOutputController::getAudioSample(std::unique_ptr<QVAudioSample>* slot) {
   slot->reset();
   if (m_cancelled) return finishCancel();
@@ -259,15 +270,19 @@ void VideoAssetOutputController::getAudioSample(std::unique_ptr<QVAudioSample>* 
     *slot = std::move(sample);
     return;
   }
-  if (m_reader->failed()) {
-    m_error = m_reader->error();
-    finishCancel();
-  }
+  endOnReaderFailure();
 }
 
 void VideoAssetOutputController::getMetadataSample(std::unique_ptr<QVMetadataSample>* slot) {
   slot->reset();
-  if (m_cancelled) finishCancel();
+  if (m_cancelled) return finishCancel();
+  if (!m_error.empty() || m_reader == nullptr || !m_hasMetadataTrack) return;
+  auto sample = std::make_unique<QVMetadataSample>();
+  if (m_reader->copyNextMetadataSample(*sample)) {
+    *slot = std::move(sample);
+    return;
+  }
+  endOnReaderFailure();
 }
 
 void VideoAssetOutputController::willFinishRecording() {

@@ -27,9 +27,12 @@
 // asset, the asset has no video track or cannot be read, reading fails during the run (the partial movie
 // is discarded), or the writer fails or does not start. The movie is moved into a unique file
 // ".../DabworkPaintedMovie.mov" (numbered when in use) in the private temporary folder, which the
-// receiver then owns; the previous run's file is given up when a new run starts. The source's
-// timed-metadata tracks are not read (the FFmpeg reader does not hand over their key tables), so none is
-// passed on, though the writer would write one.
+// receiver then owns; the previous run's file is given up when a new run starts.
+//
+// Timed metadata: the source's timed-metadata track (the last one) passes into the painted movie unchanged,
+// with its key table and every sample at its own time. A track whose key table cannot be read is left out
+// (logged) and the movie is painted without it; a damaged sample met during the run fails the run as a
+// damaged sound packet does.
 //
 // Threading: main thread only; every writer delegate call arrives there, and so do both blocks.
 
@@ -140,7 +143,7 @@ public:
   bool cancelled() const { return m_cancelled; }
   bool moreVideoTrackSamples() const { return m_moreVideoTrackSamples; }
   bool hasAudioTrack() const { return m_hasAudioTrack; }
-  bool hasMetadataTrack() const { return false; }
+  bool hasMetadataTrack() const { return m_hasMetadataTrack; }
   tk::Size videoDimensions() const { return m_videoDimensions; }
   int outputWidth() const { return m_outputWidth; }
   int outputHeight() const { return m_outputHeight; }
@@ -158,7 +161,7 @@ public:
 
   // --- Writer delegate (main thread) ---
   bool doesHaveAudio() override { return m_hasAudioTrack; }
-  bool doesHaveMetadata() override { return false; }
+  bool doesHaveMetadata() override { return m_hasMetadataTrack; }
   // The painted frames carry the source's times, in its video track's time base.
   int expectedVideoTimeScale() override { return m_reader != nullptr ? int(m_reader->timescale()) : 0; }
   void getVideoFrame(QV::Foundation::VideoRecorderFrameRequest* request) override;
@@ -170,6 +173,8 @@ public:
 
 private:
   void finishCancel();
+  // After the sound and metadata reader answered nothing: when it failed, the run ends with its reason.
+  void endOnReaderFailure();
   // Ends the run with no movie: the reason is logged and reported once.
   void fail(const std::string& reason);
   void complete(const VideoAssetOutputResult& result);
@@ -196,6 +201,7 @@ private:
   bool m_active = false;
   bool m_cancelled = false;
   bool m_hasAudioTrack = false;
+  bool m_hasMetadataTrack = false;
   bool m_soundPassesThrough = false;
   bool m_recordingOnView = false;
   bool m_reported = true;

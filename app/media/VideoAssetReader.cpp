@@ -15,10 +15,14 @@ extern "C" {
 
 #include "app/media/MovieDemuxer.h"
 #include "foundation/CLog.h"
+#include "foundation/CMovieAtoms.h"
 #include "foundation/QVMovieLibraries.h"
 
 using QV::Foundation::CAffineTransform;
 using QV::Foundation::CLog;
+using QV::Foundation::CMovieAtoms;
+using QV::Foundation::QVMetadataItem;
+using QV::Foundation::QVMetadataSample;
 using QV::Foundation::MovieLibraries;
 using QV::Foundation::QVAudioSample;
 using QV::Foundation::QVRecorderTime;
@@ -40,8 +44,15 @@ struct VideoAssetReader::sState {
   };
 
   MovieDemuxer demuxer;
+  // Where the movie's bytes are, for what is read of its boxes beside the demuxer: a path, or bytes in memory.
+  std::string path;
+  const std::uint8_t* data = nullptr;
+  std::size_t size = 0;
   Track video;
   Track audio;
+  // The timed-metadata track (its packets are not decoded) and the key table its samples name.
+  Track metadata;
+  QV::Foundation::CTimedMetadataKeys metadataKeys;
   AVPacket* packet = nullptr;
   AVFrame* frame = nullptr;
   SwsContext* scaler = nullptr;
@@ -90,7 +101,7 @@ struct VideoAssetReader::sState {
       error = reason;
       CLog::Line("VideoAssetReader: " + reason + "; reading stops");
     }
-    video.ended = audio.ended = true;
+    video.ended = audio.ended = metadata.ended = true;
     return false;
   }
 
@@ -101,7 +112,6 @@ struct VideoAssetReader::sState {
       track.queue.pop_front();
       return queued;
     }
-    Track& other = &track == &video ? audio : video;
     for (;;) {
       const int result = MovieLibraries().av_read_frame(demuxer.format(), packet);
       if (result == AVERROR_EOF) return nullptr;
@@ -115,8 +125,10 @@ struct VideoAssetReader::sState {
         if (taken == nullptr) fail("out of memory");
         return taken;
       }
-      if (packet->stream_index == other.index && other.active()) {
-        if (other.queue.size() >= kMaximumQueuedPackets) {
+      // A packet of another track being read waits until that track asks for it.
+      for (Track* other : {&video, &audio, &metadata}) {
+        if (other == &track || packet->stream_index != other->index || !other->active()) continue;
+        if (other->queue.size() >= kMaximumQueuedPackets) {
           MovieLibraries().av_packet_unref(packet);
           fail("the movie's tracks lie too far apart to be read together");
           return nullptr;
@@ -127,9 +139,48 @@ struct VideoAssetReader::sState {
           fail("out of memory");
           return nullptr;
         }
-        other.queue.push_back(kept);
+        other->queue.push_back(kept);
       }
       MovieLibraries().av_packet_unref(packet);
+    }
+  }
+
+  // A packet passed on as it is coded, with its presentation time and duration in the track's time base.
+  struct PacketFree {
+    void operator()(AVPacket* packet) const { MovieLibraries().av_packet_free(&packet); }
+  };
+  struct TimedPacket {
+    std::unique_ptr<AVPacket, PacketFree> packet;
+    QVRecorderTime time;
+    QVRecorderTime duration;
+  };
+  // The next packet of the track that has a time (its pts, else its dts): packets without one, and empty
+  // ones unless keepEmpty, are passed over. No packet at the end of the track or on failure (a time base or
+  // a time out of range, named after what).
+  TimedPacket nextTimedPacket(Track& track, AVRational base, bool keepEmpty, const std::string& what) {
+    TimedPacket timed;
+    if (base.num <= 0 || base.den <= 0) {
+      fail("the " + what + "s have no time base");
+      return timed;
+    }
+    const std::int64_t limit = std::numeric_limits<std::int64_t>::max() / base.num;
+    for (;;) {
+      timed.packet.reset(nextPacket(track));
+      if (timed.packet == nullptr) {
+        track.ended = true;
+        return timed;
+      }
+      const AVPacket& packet = *timed.packet;
+      const std::int64_t pts = packet.pts != AV_NOPTS_VALUE ? packet.pts : packet.dts;
+      if (pts == AV_NOPTS_VALUE || (!keepEmpty && packet.size <= 0)) continue;
+      if (std::abs(pts) > limit || packet.duration < 0 || packet.duration > limit) {
+        timed.packet.reset();
+        fail("a " + what + "'s time is out of range");
+        return timed;
+      }
+      timed.time = QVRecorderTime::Make(pts * base.num, base.den);
+      timed.duration = QVRecorderTime::Make(packet.duration * base.num, base.den);
+      return timed;
     }
   }
 
@@ -304,6 +355,7 @@ std::unique_ptr<VideoAssetReader> VideoAssetReader::open(const std::string& path
   auto state = OpenState([&](MovieDemuxer& demuxer) { return demuxer.open(path); }, "\"" + path + "\"", readSound,
                          error, maximumPixelCount);
   if (state == nullptr) return nullptr;
+  state->path = path;
   return std::unique_ptr<VideoAssetReader>(new VideoAssetReader(std::move(state)));
 }
 
@@ -312,6 +364,8 @@ std::unique_ptr<VideoAssetReader> VideoAssetReader::open(const std::uint8_t* dat
   auto state = OpenState([&](MovieDemuxer& demuxer) { return demuxer.open(data, size); },
                          "from " + std::to_string(size) + " bytes in memory", readSound, error, maximumPixelCount);
   if (state == nullptr) return nullptr;
+  state->data = data;
+  state->size = size;
   return std::unique_ptr<VideoAssetReader>(new VideoAssetReader(std::move(state)));
 }
 
@@ -352,7 +406,7 @@ const std::string& VideoAssetReader::error() const { return m_state->error; }
 
 void VideoAssetReader::cancelReading() {
   m_state->cancelled = true;
-  m_state->video.ended = m_state->audio.ended = true;
+  m_state->video.ended = m_state->audio.ended = m_state->metadata.ended = true;
 }
 
 void VideoAssetReader::leaveVideoTrack() {
@@ -430,32 +484,16 @@ bool VideoAssetReader::copyNextAudioPacket(QVAudioSample& out) {
     if (p.extradata != nullptr && p.extradata_size > 0) coded->extradata.assign(p.extradata, p.extradata + p.extradata_size);
     s.packetFormat = std::move(coded);
   }
-  const AVRational base = stream->time_base;
-  if (base.num <= 0 || base.den <= 0) return s.fail("the sound has no time base");
-  for (;;) {
-    AVPacket* packet = s.nextPacket(s.audio);
-    if (packet == nullptr) {
-      s.audio.ended = true;
-      return false;
-    }
-    struct Free {
-      AVPacket* packet;
-      ~Free() { MovieLibraries().av_packet_free(&packet); }
-    } free{packet};
-    const std::int64_t pts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
-    if (pts == AV_NOPTS_VALUE || packet->size <= 0) continue;
-    const std::int64_t limit = std::numeric_limits<std::int64_t>::max() / base.num;
-    if (std::abs(pts) > limit || packet->duration < 0 || packet->duration > limit)
-      return s.fail("a sound packet's time is out of range");
-    out.samples.clear();
-    out.channels = s.packetFormat->channels;
-    out.sampleRate = s.packetFormat->sampleRate;
-    out.packetFormat = s.packetFormat;
-    out.packet.assign(packet->data, packet->data + packet->size);
-    out.presentationTime = QVRecorderTime::Make(pts * base.num, base.den);
-    out.duration = QVRecorderTime::Make(packet->duration * base.num, base.den);
-    return true;
-  }
+  const sState::TimedPacket packet = s.nextTimedPacket(s.audio, stream->time_base, false, "sound packet");
+  if (packet.packet == nullptr) return false;
+  out.samples.clear();
+  out.channels = s.packetFormat->channels;
+  out.sampleRate = s.packetFormat->sampleRate;
+  out.packetFormat = s.packetFormat;
+  out.packet.assign(packet.packet->data, packet.packet->data + packet.packet->size);
+  out.presentationTime = packet.time;
+  out.duration = packet.duration;
+  return true;
 }
 
 bool VideoAssetReader::copyNextAudioSample(QVAudioSample& out) {
@@ -498,4 +536,59 @@ bool VideoAssetReader::copyNextAudioSample(QVAudioSample& out) {
     if (converted == 0) continue;
     return true;
   }
+}
+
+bool VideoAssetReader::readTimedMetadata(std::string* error) {
+  sState& s = *m_state;
+  if (error != nullptr) error->clear();
+  if (s.metadata.index >= 0) return true;
+  AVFormatContext* format = s.demuxer.format();
+  // The last timed-metadata track is the one read.
+  int index = -1;
+  for (unsigned i = 0; i < format->nb_streams; ++i) {
+    const AVCodecParameters* p = format->streams[i]->codecpar;
+    if (p->codec_type == AVMEDIA_TYPE_DATA && p->codec_tag == MKTAG('m', 'e', 'b', 'x')) index = int(i);
+  }
+  if (index < 0) return false;
+  // FFmpeg passes over the key table in the track's sample description: it is read from the movie's index.
+  std::string why;
+  std::vector<std::uint8_t> moov, entry;
+  QV::Foundation::CTimedMetadataKeys keys;
+  const bool read = (s.data != nullptr ? CMovieAtoms::ReadMovieBox(s.data, s.size, moov, &why)
+                                       : CMovieAtoms::ReadMovieBox(s.path, moov, &why)) &&
+                    CMovieAtoms::TrackSampleEntry(moov.data(), moov.size(), std::uint32_t(format->streams[index]->id),
+                                                  entry, &why) &&
+                    CMovieAtoms::ReadMetadataSampleEntry(entry.data(), entry.size(), keys, &why);
+  if (!read) {
+    const std::string line = "the movie's timed-metadata track has no readable key table (" + why + "); it is left out";
+    CLog::Line("VideoAssetReader: " + line);
+    if (error != nullptr) *error = line;
+    return false;
+  }
+  s.metadataKeys = std::move(keys);
+  s.metadata.index = index;
+  format->streams[index]->discard = AVDISCARD_DEFAULT;
+  return true;
+}
+
+bool VideoAssetReader::hasMetadata() const { return m_state->metadata.index >= 0; }
+
+const QV::Foundation::CTimedMetadataKeys& VideoAssetReader::metadataKeys() const { return m_state->metadataKeys; }
+
+bool VideoAssetReader::copyNextMetadataSample(QVMetadataSample& out) {
+  sState& s = *m_state;
+  if (s.metadata.index < 0 || !s.metadata.active() || s.cancelled || s.failed()) return false;
+  const AVStream* stream = s.demuxer.format()->streams[s.metadata.index];
+  // An empty sample (no item holds from its time on) is passed over: the movie writer cannot write one.
+  const sState::TimedPacket packet = s.nextTimedPacket(s.metadata, stream->time_base, false, "timed-metadata sample");
+  if (packet.packet == nullptr) return false;
+  std::vector<QVMetadataItem> items;
+  std::string why;
+  if (!CMovieAtoms::ReadMetadataSample(packet.packet->data, std::size_t(std::max(packet.packet->size, 0)), s.metadataKeys,
+                                       items, &why))
+    return s.fail("a timed-metadata sample is damaged (" + why + ")");
+  out.items = std::move(items);
+  out.presentationTime = packet.time;
+  out.duration = packet.duration;
+  return true;
 }

@@ -11,15 +11,22 @@
 // with an error text and one log line. While reading, copyNextVideoFrame and copyNextAudioSample answer
 // false both at the end of their track and on a failure (a packet that cannot be read or decoded, a frame
 // that cannot be converted); failed() tells the two apart and error() gives the reason, logged once. After
-// a failure or cancelReading neither stream gives anything more.
+// a failure or cancelReading no stream gives anything more.
 //
 // A reader made with openVideoTrack reads one video track alone (any of the movie's video tracks, no
 // sound), from a start time: the frame that covers the start (the last that begins at or before it) comes
 // first, then every later one; frames before it are decoded and passed over. Its pixels may be asked for
 // red first (RGBA) instead of blue first.
 //
-// The two tracks are read independently: packets of one track met while looking for the other are kept
-// until they are asked for, up to kMaximumQueuedPackets (beyond that the movie's tracks are too far apart
+// A reader also reads the movie's timed-metadata track when asked to (readTimedMetadata, before the first
+// read): the last 'mebx' track, whose samples are handed out as their key and value items with their
+// presentation times and durations in the track's own time base. FFmpeg does not hand over the track's key
+// table, which the samples name their keys by: it is read from the movie's own index (CMovieAtoms), and a
+// track whose key table cannot be read is refused with an error text and one log line (the rest of the movie
+// is read as before). A sample that names no key of the table fails the reading as a damaged packet does.
+//
+// The tracks are read independently: packets of one track met while looking for another are kept until
+// they are asked for, up to kMaximumQueuedPackets a track (beyond that the movie's tracks are too far apart
 // and reading fails). A reader made with sound off keeps no sound packets.
 //
 // One thread at a time; no Qt and no toolkit (the fuzz target of the frame reader is built from it).
@@ -33,6 +40,7 @@
 #include "app/media/MediaTime.h"
 #include "app/media/VideoFileReader.h"
 #include "foundation/CAffineTransform.h"
+#include "foundation/CMovieAtoms.h"
 #include "foundation/QVVideoRecorder.h"
 
 class VideoAssetReader {
@@ -91,7 +99,17 @@ public:
   // over. False at the end or on failure. A reader hands its sound out either this way or decoded.
   bool copyNextAudioPacket(QV::Foundation::QVAudioSample& sample);
 
-  // Ends both streams; not a failure.
+  // Reads the movie's timed-metadata track too (call before the first read). True when it is read; false
+  // when the movie has none (error empty) or its key table cannot be read (error set, logged).
+  bool readTimedMetadata(std::string* error = nullptr);
+  bool hasMetadata() const;
+  // The key table of the timed-metadata track being read (empty without one).
+  const QV::Foundation::CTimedMetadataKeys& metadataKeys() const;
+  // The next timed-metadata sample: its items, its presentation time and duration (0 when the movie does not
+  // say) in the track's own time base; samples without a time are passed over. False at the end or on failure.
+  bool copyNextMetadataSample(QV::Foundation::QVMetadataSample& sample);
+
+  // Ends every stream; not a failure.
   void cancelReading();
   // Ends the video stream alone, for a reader kept for the sound while another reads the frames: the video
   // packets already kept are dropped and later ones are passed over. Not a failure.

@@ -38,6 +38,7 @@
 #include "app/utilities/AppConstants.h"
 #include "app/utilities/AppearanceUtility.h"
 #include "foundation/CLog.h"
+#include "platform/toolkit/input/ViewControllerPreviewing.h"
 #include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/services/NotificationCenter.h"
 
@@ -577,6 +578,11 @@ void MainWindow::showRightSideBar(ShellScreens::RightSideBar sideBar) {
   m_rightColumn->setCurrentIndex(index);
 }
 
+void MainWindow::setDocumentName(const std::string& name) {
+  m_documentName = name;
+  setWindowTitle(name.empty() ? QString(kTitle) : QString::fromStdString(name) + QString::fromUtf8(" \u2014 ") + kTitle);
+}
+
 void MainWindow::setPicture(const tk::ImagePtr& image, const std::string& name) {
   if (m_pictureTaker) {
     m_pictureTaker(image, name);
@@ -663,14 +669,23 @@ bool MainWindow::filterKey(QWidget* receiver, QKeyEvent& event) {
     if (event.type() == QEvent::KeyPress && !event.isAutoRepeat() && help->isEnabled()) help->trigger();
     return true;
   }
+  // Space presses a focused button (keys reach only the focused widget and its parents).
+  const bool buttonTakesSpace =
+      key == kPlayMovie && (qobject_cast<const QAbstractButton*>(focus) || qobject_cast<const QAbstractButton*>(receiver));
+  // A preview over the editing column takes Space, Escape and Return (and Space previews the item with the
+  // keyboard's focus) before the movie and the sheets, wherever the focus is.
+  if (event.type() == QEvent::KeyPress && !buttonTakesSpace) {
+    tk::Window& editing = m_editingHost->window();
+    const tk::Key pressed = tk::WindowHost::keyFromQt(event.key(), event.modifiers(), event.text());
+    if (tk::ViewControllerPreviewing::takesKey(editing, pressed)) {
+      if (!event.isAutoRepeat()) tk::ViewControllerPreviewing::handleKey(editing, pressed);
+      return true;
+    }
+  }
   if (key != kCompare && key != kPreviousItem && key != kNextItem && key != kStopProcessing && key != kPlayMovie) {
     return false;
   }
-  // Space presses a focused button (keys reach only the focused widget and its parents).
-  if (key == kPlayMovie &&
-      (qobject_cast<const QAbstractButton*>(focus) || qobject_cast<const QAbstractButton*>(receiver))) {
-    return false;
-  }
+  if (buttonTakesSpace) return false;
   const bool held = m_heldKeys.count(key) > 0;
   // A key held down repeats as pairs of releases and presses: none of them counts.
   if (event.isAutoRepeat()) return held;

@@ -15,7 +15,8 @@
 // per command (CommandActions), as does the context menu over the painting; over the painting, top right,
 // the compare button. An application-wide filter takes the window's own keys (KeyTable's plain keys) before
 // any widget of the window, so that a slider or a list does not keep the arrows; typing into a text field
-// is left alone. When a dialog, an alert or a menu closes and leaves no widget with the keyboard, the window
+// is left alone. A preview over the editing column (or Space for its previewable item) comes first: Space,
+// Escape and Return are its own then (ViewControllerPreviewing), not the movie's or the sheet's. When a dialog, an alert or a menu closes and leaves no widget with the keyboard, the window
 // takes it back for the painting. The application controller (PigmoraMacAppController) drives the window through AppWindow.
 // Main thread.
 
@@ -56,6 +57,10 @@ class QStackedWidget;
 class MainWindow : public QMainWindow, public AppWindow, public WindowSizeRestrictions {
 public:
   static constexpr const char* kTitle = "Dabwork";
+  // The name of what the window shows (a project's or a picture's; empty: none), which titles the window
+  // ("NAME — Dabwork") and names what leaves it (the print job).
+  void setDocumentName(const std::string& name);
+  const std::string& documentName() const { return m_documentName; }
   static constexpr int kRightSideBarCount = 3;
   // The compare button's size and its distance from the editing column's top right corner.
   static constexpr int kCompareButtonWidth = 72;
@@ -260,6 +265,7 @@ private:
   std::function<void()> m_openPhoto;
   std::function<void(const tk::ImagePtr&, const std::string&)> m_pictureTaker;
   std::array<std::function<void()>, kFileCommandCount> m_fileHandlers;
+  std::string m_documentName;
   CommandValidator m_commandValidator;
   std::function<bool()> m_closeRequest;
   bool m_closingWithoutAsking = false;

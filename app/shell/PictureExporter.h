@@ -33,7 +33,7 @@
 //
 // - The full-size painting is made once and kept for the exports, shares, prints and copies that follow,
 //   until clearProcessedFullSizedImage says it may have changed (another picture, a change of the undo
-//   stacks, of the settings, or of the signature). A painting asked for before a clear and delivered after
+//   stacks, of the movie's export settings, or of the signature). Only that one painting is kept. A painting asked for before a clear and delivered after
 //   it is handed to its request but not kept. A painted movie the kept painting carries (a file of the
 //   private temporary folder) is kept with it and given up when the keep is cleared, or, when an export is
 //   copying it at that moment, once that export has ended.

@@ -33,6 +33,9 @@ public:
   static constexpr const char* kChangedKeyInfo = "key";
   static constexpr const char* kGroup = "PigmoraAppSettings";
   static constexpr int kKeyCount = 46;
+  // The keys of the movie export options.
+  static constexpr const char* kUseNativeVideoFramerateKey = "useNativeVideoFramerate";
+  static constexpr const char* kVideoExportFormatKey = "videoExportFormat";
 
   // The shared settings over the user's file, loaded when first asked for.
   static PigmoraAppSettings& sharedInstance();

@@ -358,9 +358,11 @@ void PigmoraMacAppController::editViewControllerAdjustmentTypeChanged() {
 }
 
 void PigmoraMacAppController::applySettings(const std::string& key) {
-  (void)key;
-  // A setting may change what is painted at full size (the movie's frame rate and format among them).
-  clearProcessedFullSizedImage();
+  // The movie's frame rate and format are all the settings change of what is painted at full size (the
+  // signature's are changed only while signing, whose end drops the kept painting anyway).
+  if (hasAssociatedVideoAsset() &&
+      (key == PigmoraAppSettings::kUseNativeVideoFramerateKey || key == PigmoraAppSettings::kVideoExportFormatKey))
+    clearProcessedFullSizedImage();
   LocationUtility& location = LocationUtility::sharedInstance();
   if (PigmoraAppSettings::sharedInstance().useGeotagging()) {
     location.startUpdating();

@@ -21,7 +21,8 @@
 // - The editing screen appears (kDidAppearNotification): the close handlers go to the desktop bridge.
 // - The edit type or its adjustment changes: the menus are validated again.
 // - The settings change (kPigmoraAppSettingsChangedNotification, userInfo "key"): geotagging starts or
-//   stops the location updates.
+//   stops the location updates; while a movie is loaded, a change of its frame rate or format drops the
+//   kept full-size painting.
 // - The signature editor is dismissed (kSignatureDismissedNotification): signing ends and the side bars
 //   go back as they were before the signature panel opened. Another picture arriving while signing ends
 //   it the same way.
@@ -311,8 +312,9 @@ public:
   // screen's own question for a photo library pick); such a picture goes on without a second question.
   void setOwnPaintingAnsweredRule(std::function<bool(const tk::ImagePtr&)> rule) { m_ownPaintingAnswered = std::move(rule); }
   // What drops the full-size painting kept for exports (the exporter's); clearProcessedFullSizedImage runs
-  // it whenever the painting may have changed: another picture, a change of the undo stacks or of the
-  // settings, the signature panel opening or closing, another signature colour.
+  // it whenever the painting may have changed: another picture, a change of the undo stacks (every
+  // recorded change, undo and redo, a closed project), the movie's export settings while a movie is
+  // loaded, the signature panel opening or closing, another signature colour.
   void setProcessedFullSizedImageClearer(std::function<void()> clearer) { m_clearProcessed = std::move(clearer); }
   void clearProcessedFullSizedImage();
   bool isCommandEnabled(AppWindow::FileCommand command) const;

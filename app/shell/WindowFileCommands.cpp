@@ -183,7 +183,5 @@ void WindowFileCommands::setDocumentTitle(const std::string& name) {
     const QStringList recent = m_window.recentDocuments().paths();
     if (recent.isEmpty() || recent.front() != path) m_window.recentDocuments().noteNewRecentDocument(path);
   }
-  m_window.setWindowTitle(name.empty() ? QString(MainWindow::kTitle)
-                                       : QString::fromStdString(name) + QString::fromUtf8(" \u2014 ") +
-                                             MainWindow::kTitle);
+  m_window.setDocumentName(name);
 }

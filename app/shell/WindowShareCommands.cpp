@@ -110,7 +110,7 @@ bool WindowShareCommands::share() {
 bool WindowShareCommands::printImage() {
   if (!m_window.editingScreen().hasImage() || standsForMovie()) return false;
   std::weak_ptr<bool> alive = m_alive;
-  exportFile(PictureExporter::Format::PNG, [alive](const std::string& path) {
+  exportFile(PictureExporter::Format::PNG, [this, alive](const std::string& path) {
     if (alive.expired() || path.empty()) return;
     DecodedImage decoded = ImageDecoder::decodeFile(path);
     tk::ImagePtr image = decoded.ok() ? tk::Image::fromCImage(decoded.image) : nullptr;
@@ -120,6 +120,8 @@ bool WindowShareCommands::printImage() {
     }
     tk::PrintPresenter::Request request;
     request.image = std::move(image);
+    // A print to a file proposes the name of what the window shows.
+    request.jobName = m_window.documentName().empty() ? m_window.editingScreen().imageName() : m_window.documentName();
     tk::PrintPresenter::shared().printImage(request, [](bool completed, const std::string& error) {
       if (!completed && !error.empty()) CLog::Format("Print: %s", error.c_str());
     });

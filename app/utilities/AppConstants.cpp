@@ -19,6 +19,7 @@
 #include "app/utilities/DesktopWindowFacts.h"
 #include "app/utilities/DeviceUtility.h"
 #include "app/utilities/PositioningUtility.h"
+#include "platform/toolkit/input/ViewControllerPreviewing.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ constexpr double kDetailSizeStep = 640.0;
 
 struct ConstantsState {
   unsigned detailLevel = 2;
-  void* previewingContext = nullptr;
+  std::weak_ptr<tk::ViewControllerPreviewing> previewingContext;
   bool screenOverridden = false;
   std::optional<AppConstants::MainScreen> screenOverride;
 };
@@ -288,9 +289,18 @@ bool AppConstants::originalFileSupportedForExtension(const std::string& extensio
   return std::any_of(kTypes.begin(), kTypes.end(), [&](const Entry& e) { return lower == e.extension; });
 }
 
-void AppConstants::setPreviewingContext(void* context) { state().previewingContext = context; }
+void AppConstants::setPreviewingContext(const std::shared_ptr<tk::ViewControllerPreviewing>& context) {
+  state().previewingContext = context;
+}
 
-void* AppConstants::previewingContext() { return state().previewingContext; }
+std::shared_ptr<tk::ViewControllerPreviewing> AppConstants::previewingContext() {
+  return state().previewingContext.lock();
+}
+
+bool AppConstants::isPreviewingGestureRecognizer(const tk::GestureRecognizer& recognizer) {
+  const std::shared_ptr<tk::ViewControllerPreviewing> context = previewingContext();
+  return context && context->previewingGestureRecognizerForFailureRelationship() == &recognizer;
+}
 
 std::string AppConstants::defaultShareString() { return createdWith(kProductName); }
 

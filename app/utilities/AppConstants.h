@@ -20,12 +20,18 @@
 
 #include <QVariantMap>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/utilities/EditType.h"
 #include "platform/toolkit/values/Geometry.h"
+
+namespace tk {
+class GestureRecognizer;
+class ViewControllerPreviewing;
+}  // namespace tk
 
 class AppConstants {
 public:
@@ -110,9 +116,13 @@ public:
   // when missing, readable by the user alone.
   static constexpr const char* kApplicationGroupIdentifier = "group.com.quorvane.dabwork";
   static std::string applicationGroupContainerPath();
-  // Stores one object reference without taking ownership.
-  static void setPreviewingContext(void* context);
-  static void* previewingContext();
+  // The previewing context the application registered last (none until one is set), held without
+  // ownership: a context that has gone reads as none. Callers' own recognisers wait for its press
+  // (isPreviewingGestureRecognizer).
+  static void setPreviewingContext(const std::shared_ptr<tk::ViewControllerPreviewing>& context);
+  static std::shared_ptr<tk::ViewControllerPreviewing> previewingContext();
+  // Whether recognizer is the press of the registered previewing context.
+  static bool isPreviewingGestureRecognizer(const tk::GestureRecognizer& recognizer);
   static std::string defaultShareString();
   static std::string defaultTagShareString();
   static std::string defaultHTMLShareString();

@@ -1,6 +1,7 @@
-// Fuzz target: the movie boxes the movie writer reads back, on bytes in memory: the box reader, the rewrite
-// of a track's sample description inside a 'moov' box, and the timed-metadata sample description and
-// samples.
+// Fuzz target: the movie boxes the movie writer and the movie readers read, on bytes in memory: the box
+// reader, the rewrite of a track's sample description inside a 'moov' box, the movie's index found among its
+// top-level boxes, a track's sample description found in the index, and the timed-metadata sample
+// description and samples.
 
 #include <cstddef>
 #include <cstdint>
@@ -37,6 +38,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   std::vector<QVMetadataItem> items;
   CMovieAtoms::ReadMetadataSample(data, size, keys, items);
+
+  // As a movie file: its index, the description of its track 1 and the key table in it.
+  std::vector<std::uint8_t> index, trackEntry;
+  if (CMovieAtoms::ReadMovieBox(data, size, index)) {
+    if (index.size() > size) __builtin_trap();
+    if (CMovieAtoms::TrackSampleEntry(index.data(), index.size(), 1, trackEntry)) {
+      if (trackEntry.size() > index.size()) __builtin_trap();
+      CTimedMetadataKeys trackKeys;
+      CMovieAtoms::ReadMetadataSampleEntry(trackEntry.data(), trackEntry.size(), trackKeys);
+    }
+  }
+  // As an index.
+  if (CMovieAtoms::TrackSampleEntry(data, size, 1, trackEntry) && trackEntry.size() > size) __builtin_trap();
   return 0;
 }
 
@@ -67,7 +81,20 @@ bool WriteFuzzSeeds(const std::string& folder) {
   std::vector<std::uint8_t> sample;
   if (!CMovieAtoms::MetadataSample({{"com.example.focus", "3"}, {"udta/face", std::string("\0\1", 2), 0}}, keys, sample))
     return false;
-  return fuzzsupport::writeSeed(folder, "moov.bin", moov) &&
+  // A movie file whose track 1 (in its header after version, flags and two times) is described by the key
+  // table of that sample.
+  std::vector<std::uint8_t> tkhd(84, 0);
+  tkhd[15] = 1;
+  std::vector<std::uint8_t> mebxStsd = {0, 0, 0, 0, 0, 0, 0, 1};
+  const auto mebx = CMovieAtoms::MetadataSampleEntry(keys);
+  mebxStsd.insert(mebxStsd.end(), mebx.begin(), mebx.end());
+  std::vector<std::uint8_t> track = FuzzAtomsBox("tkhd", tkhd);
+  const auto mdia = FuzzAtomsBox("mdia", FuzzAtomsBox("minf", FuzzAtomsBox("stbl", FuzzAtomsBox("stsd", mebxStsd))));
+  track.insert(track.end(), mdia.begin(), mdia.end());
+  std::vector<std::uint8_t> movie = FuzzAtomsBox("ftyp", {'q', 't', ' ', ' '});
+  for (const auto& box : {FuzzAtomsBox("mdat", sample), FuzzAtomsBox("moov", FuzzAtomsBox("trak", track))})
+    movie.insert(movie.end(), box.begin(), box.end());
+  return fuzzsupport::writeSeed(folder, "moov.bin", moov) && fuzzsupport::writeSeed(folder, "movie.mov", movie) &&
          fuzzsupport::writeSeed(folder, "mebx.bin", CMovieAtoms::MetadataSampleEntry(keys)) &&
          fuzzsupport::writeSeed(folder, "sample.bin", sample);
 }

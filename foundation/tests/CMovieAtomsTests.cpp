@@ -54,6 +54,20 @@ Bytes AtomsTestMovie(const char (&entryType)[5], std::uint32_t count = 1) {
   return AtomsTestBox("moov", AtomsTestJoin({AtomsTestBox("mvhd", Bytes(100, 0)), trak}));
 }
 
+// A track of id whose header is of version (0 or 1), described by entries of which the stsd box counts count.
+Bytes AtomsTestTrack(std::uint32_t id, const std::vector<Bytes>& entries, std::uint32_t count, int version = 0) {
+  Bytes tkhd = {std::uint8_t(version), 0, 0, 0};
+  tkhd.resize(version == 0 ? 12 : 20, 0);
+  AtomsTestPut32(tkhd, id);
+  tkhd.resize(version == 0 ? 84 : 96, 0);
+  Bytes stsd = {0, 0, 0, 0};
+  AtomsTestPut32(stsd, count);
+  for (const Bytes& entry : entries) stsd.insert(stsd.end(), entry.begin(), entry.end());
+  const Bytes stbl = AtomsTestBox("stbl", AtomsTestBox("stsd", stsd));
+  const Bytes mdia = AtomsTestBox("mdia", AtomsTestJoin({AtomsTestBox("hdlr", Bytes(24, 0)), AtomsTestBox("minf", stbl)}));
+  return AtomsTestBox("trak", AtomsTestJoin({AtomsTestBox("tkhd", tkhd), mdia}));
+}
+
 // The box at the end of path below the boxes of data, or false.
 bool AtomsTestFind(const Bytes& data, const std::vector<std::uint32_t>& path, CMovieAtoms::sBox& found,
                    std::size_t& base) {
@@ -221,6 +235,53 @@ TEST(CMovieAtoms, ReplacesASampleDescriptionAndFixesTheSizesAroundIt) {
   }
 }
 
+TEST(CMovieAtoms, FindsTheSampleDescriptionOfATrackByItsId) {
+  CTimedMetadataKeys keys;
+  keys.IdOf({"com.example.focus", ""});
+  const Bytes mebx = CMovieAtoms::MetadataSampleEntry(keys);
+  const Bytes avc1 = AtomsTestBox("avc1", Bytes(78, 0));
+  const Bytes moov = AtomsTestBox("moov", AtomsTestJoin({AtomsTestBox("mvhd", Bytes(100, 0)), AtomsTestTrack(1, {avc1}, 1),
+                                                         AtomsTestTrack(7, {mebx}, 1, 1)}));
+  Bytes entry;
+  std::string error;
+  ASSERT_TRUE(CMovieAtoms::TrackSampleEntry(moov.data(), moov.size(), 7, entry, &error)) << error;
+  EXPECT_EQ(entry, mebx);
+  CTimedMetadataKeys read;
+  ASSERT_TRUE(CMovieAtoms::ReadMetadataSampleEntry(entry.data(), entry.size(), read));
+  EXPECT_EQ(read.Keys(), keys.Keys());
+  ASSERT_TRUE(CMovieAtoms::TrackSampleEntry(moov.data(), moov.size(), 1, entry));
+  EXPECT_EQ(entry, avc1);
+
+  // What cannot be read on the way to the description is refused, with the reason, and entry is left alone.
+  Bytes shortHeader = AtomsTestBox("moov", AtomsTestBox("trak", AtomsTestBox("tkhd", {0, 0, 0, 0, 0, 0, 0, 0})));
+  Bytes cut = moov;
+  cut.resize(cut.size() - 3);
+  Bytes headerOnly(84, 0);
+  headerOnly[15] = 3;
+  struct sCase {
+    const char* name;
+    Bytes bytes;
+    const char* reason;
+  };
+  const sCase cases[] = {
+      {"no such track", moov, "no track 3"},
+      {"two descriptions", AtomsTestBox("moov", AtomsTestTrack(3, {mebx, mebx}, 2)), "2 sample descriptions"},
+      {"a count that does not match", AtomsTestBox("moov", AtomsTestTrack(3, {mebx}, 4)), "does not hold the entries"},
+      {"a header too short", shortHeader, "track header"},
+      {"a header of an unknown version", AtomsTestBox("moov", AtomsTestTrack(3, {mebx}, 1, 2)), "track header"},
+      {"no sample table", AtomsTestBox("moov", AtomsTestBox("trak", AtomsTestBox("tkhd", headerOnly))), "'mdia'"},
+      {"cut short", cut, "past the end"},
+      {"not a moov", AtomsTestBox("free", {}), "not one 'moov' box"},
+  };
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes kept = {1, 2, 3};
+    EXPECT_FALSE(CMovieAtoms::TrackSampleEntry(c.bytes.data(), c.bytes.size(), 3, kept, &error));
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    EXPECT_EQ(kept, (Bytes{1, 2, 3}));
+  }
+}
+
 class CMovieAtomsFile : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -287,6 +348,44 @@ TEST_F(CMovieAtomsFile, RefusesMoviesItCannotRewriteSafelyAndLeavesThemUntouched
     EXPECT_EQ(QV::Testing::FilesOfTheWriting(m_path), std::vector<std::string>{});
   }
   EXPECT_FALSE(CMovieAtoms::ReplaceSampleEntryInFile((m_folder / "none.mov").string(), FourCC("gpmd"), entry));
+}
+
+// The movie's index is found among the top-level boxes, the same from a file and from bytes in memory.
+TEST_F(CMovieAtomsFile, ReadsTheMoviesIndexFromAFileAndFromMemory) {
+  const Bytes ftyp = AtomsTestBox("ftyp", {'q', 't', ' ', ' '});
+  const Bytes mdat = AtomsTestBox("mdat", {1, 2, 3});
+  const Bytes moov = AtomsTestMovie("gpmd");
+  struct sCase {
+    const char* name;
+    Bytes bytes;
+    bool ok;
+  };
+  const sCase cases[] = {
+      {"index after the samples", AtomsTestJoin({ftyp, mdat, moov}), true},
+      {"index before the samples", AtomsTestJoin({ftyp, moov, mdat}), true},
+      {"two indexes", AtomsTestJoin({ftyp, moov, mdat, moov}), false},
+      {"no index", AtomsTestJoin({ftyp, mdat}), false},
+      {"a box past the end", AtomsTestJoin({ftyp, moov, Bytes{0, 0, 1, 0, 'm', 'd', 'a', 't'}}), false},
+      {"a header cut short", AtomsTestJoin({ftyp, moov, Bytes{0, 0, 0}}), false},
+      {"a 64-bit size past the end",
+       AtomsTestJoin({ftyp, Bytes{0, 0, 0, 1, 'm', 'o', 'o', 'v', 0, 0, 0, 0, 0x20, 0, 0, 0}}), false},
+  };
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write(c.bytes);
+    Bytes fromFile = {9}, fromMemory = {9};
+    std::string fileError, memoryError;
+    EXPECT_EQ(CMovieAtoms::ReadMovieBox(m_path, fromFile, &fileError), c.ok) << fileError;
+    EXPECT_EQ(CMovieAtoms::ReadMovieBox(c.bytes.data(), c.bytes.size(), fromMemory, &memoryError), c.ok) << memoryError;
+    EXPECT_EQ(fromFile, c.ok ? moov : Bytes{9});
+    EXPECT_EQ(fromMemory, fromFile);
+    EXPECT_EQ(fileError, memoryError);
+    EXPECT_EQ(fileError.empty(), c.ok);
+  }
+  std::string error;
+  Bytes none;
+  EXPECT_FALSE(CMovieAtoms::ReadMovieBox((m_folder / "none.mov").string(), none, &error));
+  EXPECT_NE(error.find("none.mov"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -5,7 +5,11 @@
 #include <memory>
 
 #include "app/controls/PanningViewController.h"
+#include "app/utilities/AppConstants.h"
+#include "platform/toolkit/controllers/ViewController.h"
 #include "platform/toolkit/input/PanGestureRecognizer.h"
+#include "platform/toolkit/input/ViewControllerPreviewing.h"
+#include "platform/toolkit/services/DesktopFacts.h"
 #include "platform/toolkit/services/NotificationCenter.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
 #include "platform/toolkit/views/Window.h"
@@ -274,6 +278,49 @@ TEST_F(PanningViewControllerTest, TapsToggleExceptNearTheLeftEdge) {
   controller->disablePanning();
   EXPECT_FALSE(controller->panningView());
   EXPECT_EQ(controller->panRecognizer()->view(), nullptr);
+}
+
+TEST_F(PanningViewControllerTest, WithAPreviewingContextTheDragAndTheTapWaitForItsPress) {
+  // Previewing over the whole view, with something to preview everywhere.
+  struct Everywhere : tk::ViewControllerPreviewingDelegate {
+    tk::ViewControllerPtr previewingContextViewControllerForLocation(tk::ViewControllerPreviewing&,
+                                                                     const Point&) override {
+      return tk::ViewController::make();
+    }
+    void previewingContextCommitViewController(tk::ViewControllerPreviewing&, tk::ViewController&) override {}
+  } everywhere;
+  const tk::ViewControllerPreviewingPtr context = controller->registerForPreviewing(&everywhere, controller->view());
+  AppConstants::setPreviewingContext(context);
+  controller->setTapToExpandCollapse(true);
+  controller->enablePanning(bottom);
+
+  // A drag wanders off at once: the press fails and the panel follows.
+  drag(Point(200, 250), Point(0, 12), 10, 0.02, 0.2);
+  advance(0.5);
+  EXPECT_FALSE(context->isPreviewShowing());
+  EXPECT_EQ(bottom->frame(), controller->bottomViewCollapsedFrame());
+  // A tap lifts before the press's time: it toggles.
+  window->sendTouch(TouchPhase::Began, Point(200, 450));
+  window->sendTouch(TouchPhase::Ended, Point(200, 450));
+  advance(0.5);
+  EXPECT_TRUE(controller->bottomViewExpanded());
+  // A press held still previews, and what follows moves no panel: the drag waits for the press even where
+  // it would begin (as far as the press may wander).
+  window->sendTouch(TouchPhase::Began, Point(200, 250));
+  advance(0.1);
+  window->sendTouch(TouchPhase::Moved, Point(200, 250 + tk::DesktopFacts::kPreviewingAllowableMovement));
+  advance(tk::DesktopFacts::kPreviewingPressDuration);
+  EXPECT_TRUE(context->isPreviewShowing());
+  EXPECT_TRUE(controller->bottomViewExpanded());
+  for (int step = 1; step <= 10; ++step) {
+    advance(0.02);
+    window->sendTouch(TouchPhase::Moved, Point(200, 250 + 12 * step));
+  }
+  window->sendTouch(TouchPhase::Ended, Point(200, 370));
+  advance(0.5);
+  EXPECT_TRUE(controller->bottomViewExpanded());
+  AppConstants::setPreviewingContext(nullptr);
+  controller->unregisterForPreviewing(context);
 }
 
 TEST_F(PanningViewControllerTest, NothingHappensAtTheTargetOrOutsideASuperview) {

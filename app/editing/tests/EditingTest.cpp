@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMouseEvent>
 #include <QStandardPaths>
+#include <QWidget>
 
 #include "app/adjustments/AdjustmentStyleFactory.h"
 #include "app/editing/EditingShellScreens.h"
+#include "app/editing/MacSelectionCollectionViewController.h"
 #include "app/editing/PigmoraSelectionThumbnails.h"
 #include "app/renderer/BundleImageResourceLoader.h"
 #include "app/shell/MainWindow.h"
@@ -23,6 +28,7 @@
 #include "graphics/platform/CommonRenderThreading.h"
 #include "platform/toolkit/services/Application.h"
 #include "platform/toolkit/services/MainQueue.h"
+#include "platform/toolkit/views/View.h"
 
 namespace editing_testing {
 
@@ -138,6 +144,61 @@ QImage EditingTest::FullSizePainting(EditingScreenAdapter& adapter) {
   EXPECT_TRUE(RunUntil([&] { return answered; })) << "the full-size painting never came";
   Settle();
   return painted ? painted->pixels() : QImage();
+}
+
+double EditingTest::MeanDifference(const QImage& a, const QImage& b) {
+  if (a.size() != b.size() || a.isNull()) return 256.0;
+  const QImage p = a.convertToFormat(QImage::Format_RGB32), q = b.convertToFormat(QImage::Format_RGB32);
+  double sum = 0.0;
+  for (int y = 0; y < p.height(); ++y) {
+    for (int x = 0; x < p.width(); ++x) {
+      const QRgb s = p.pixel(x, y), t = q.pixel(x, y);
+      sum += std::abs(qRed(s) - qRed(t)) + std::abs(qGreen(s) - qGreen(t)) + std::abs(qBlue(s) - qBlue(t));
+    }
+  }
+  return sum / (3.0 * p.width() * p.height());
+}
+
+std::size_t EditingTest::AnotherSelection(const MacSelectionCollectionViewController& list) {
+  const std::size_t selected = list.selectedObjectIndex();
+  const auto& objects = list.objects();
+  bool pastHeading = false;
+  std::size_t next = selected;
+  for (std::size_t i = selected + 1; i < objects.size(); ++i) {
+    if (objects[i]->separator()) {
+      pastHeading = true;
+    } else if (pastHeading) {
+      return i;
+    } else if (next == selected) {
+      next = i;
+    }
+  }
+  if (next == selected) ADD_FAILURE() << "no other item in the list";
+  return next;
+}
+
+void EditingTest::MouseDrag(QWidget* host, const tk::Point& from, const tk::Point& to, Qt::MouseButton button) {
+  ASSERT_NE(host, nullptr);
+  const QPointF start(from.x, from.y);
+  QMouseEvent press(QEvent::MouseButtonPress, start, host->mapToGlobal(start), button, button, Qt::NoModifier);
+  QApplication::sendEvent(host, &press);
+  QPointF at = start;
+  constexpr int kSteps = 8;
+  for (int step = 1; step <= kSteps && (from.x != to.x || from.y != to.y); ++step) {
+    advance(0.016);
+    at = QPointF(from.x + (to.x - from.x) * step / kSteps, from.y + (to.y - from.y) * step / kSteps);
+    QMouseEvent move(QEvent::MouseMove, at, host->mapToGlobal(at), Qt::NoButton, button, Qt::NoModifier);
+    QApplication::sendEvent(host, &move);
+  }
+  advance(0.016);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, host->mapToGlobal(at), button, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(host, &release);
+  tk::MainQueue::drain();
+}
+
+tk::Point EditingTest::CentreInWindow(const tk::View& view) {
+  const tk::Rect frame = view.convertRect(view.bounds(), nullptr);
+  return tk::Point(frame.midX(), frame.midY());
 }
 
 }  // namespace editing_testing

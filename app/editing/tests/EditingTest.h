@@ -11,11 +11,17 @@
 #include <numbers>
 
 #include "platform/toolkit/testsupport/ToolkitTest.h"
+#include "platform/toolkit/values/Geometry.h"
 #include "platform/toolkit/values/Image.h"
 #include "platform/toolkit/views/Window.h"
 
 class EditingScreenAdapter;
+class MacSelectionCollectionViewController;
 class MainWindow;
+class QWidget;
+namespace tk {
+class View;
+}
 
 namespace editing_testing {
 
@@ -49,6 +55,17 @@ protected:
   static std::unique_ptr<MainWindow> MakeEditingWindow(int width, int height, EditingScreenAdapter*& adapter);
   // The adapter's finished painting at full size, as export asks for it (null when it never came).
   QImage FullSizePainting(EditingScreenAdapter& adapter);
+
+  // The mean difference per channel (0...255) between two pictures; 256 when their sizes differ.
+  static double MeanDifference(const QImage& a, const QImage& b);
+  // The position in a selection list of an item to choose instead of the selected one: the first of the
+  // family after the selected item's (past the next heading), or, in a list without headings, the next one.
+  static std::size_t AnotherSelection(const MacSelectionCollectionViewController& list);
+  // A mouse button pressed and released at the point of the host (its own coordinates, which are its
+  // window's), moved there in steps on the toolkit's clock when to differs from from.
+  void MouseDrag(QWidget* host, const tk::Point& from, const tk::Point& to, Qt::MouseButton button = Qt::LeftButton);
+  // The centre of a view in its window's coordinates.
+  static tk::Point CentreInWindow(const tk::View& view);
 
   tk::WindowPtr m_window;
 };

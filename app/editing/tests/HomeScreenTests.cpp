@@ -2,13 +2,19 @@
 // question for a photo library painting of ours (Continue, Share, Cancel), the kept camera shot, the
 // panels, and the whole screen end to end in the desktop window: shown before a picture, its album and
 // camera buttons reaching their screens, its information, reference and news panels coming and going (a
-// news item opening in its sheet and closing again), and gone once a picture arrives.
+// news item opening in its sheet and closing again), and gone once a picture arrives; and the previewing
+// of the album's items: a press held on a thumbnail (or Space for the selected one) shows its picture with
+// "Edit" and "Crop", going into it selects it with a bounce, the actions run the album's Done and crop, and
+// nothing previews where no thumbnail is or while the album is away.
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QColor>
 #include <QFile>
 #include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 
 #include <filesystem>
@@ -22,6 +28,7 @@
 #include "app/editing/InfoViewController.h"
 #include "app/editing/PhotoLibraryImportCommand.h"
 #include "app/editing/PigmoraViewController.h"
+#include "app/editing/PreviewViewController.h"
 #include "app/editing/ReferenceViewController.h"
 #include "app/editing/tests/EditingTest.h"
 #include "app/help/NewsItem.h"
@@ -45,8 +52,15 @@
 #include "platform/photos/ThumbnailCache.h"
 #include "platform/toolkit/controllers/AlertController.h"
 #include "platform/toolkit/input/ToolTipInteraction.h"
+#include "platform/toolkit/input/ViewControllerPreviewing.h"
 #include "platform/toolkit/presentation/AlertPresenter.h"
 #include "platform/toolkit/services/Application.h"
+#include "platform/toolkit/services/DesktopFacts.h"
+#include "platform/toolkit/services/MainQueue.h"
+#include "platform/toolkit/values/AffineTransform.h"
+#include "platform/toolkit/views/CollectionView.h"
+#include "platform/toolkit/views/CollectionViewCell.h"
+#include "platform/toolkit/views/ImageView.h"
 #include "platform/toolkit/testsupport/RecordingAlertPresenter.h"
 
 namespace editing_testing {
@@ -320,6 +334,7 @@ protected:
     });
     m_controller->setOwnPaintingAnsweredRule(
         [this](const tk::ImagePtr& image) { return Home().ownPaintingAnswered(image); });
+    home.enablePreviewing(true);
   }
 
   void TearDown() override {
@@ -341,6 +356,28 @@ protected:
 
   PigmoraViewController& Home() { return *m_screens->homeScreen(); }
   PhotoLibraryImportController& Importer() { return m_library->importer(); }
+  tk::Window& EditingWindow() { return m_window->editingHost()->window(); }
+  PhotoCollectionView& Gallery() {
+    return *Importer().preview()->photoCollectionNavigationController()->photoCollectionView();
+  }
+  tk::IndexPath ItemNamed(const std::string& name) {
+    for (int item = 0; item < 2; ++item) {
+      const std::optional<photos::PhotoAsset> asset = Gallery().assetAtIndexPath(tk::IndexPath(0, item));
+      if (asset && PhotoPreviewViewController::imageNameForAsset(*asset) == name) return tk::IndexPath(0, item);
+    }
+    ADD_FAILURE() << "no picture " << name;
+    return tk::IndexPath(0, 0);
+  }
+  // The middle of what shows of the item's thumbnail (once it has arrived), in the editing column's window.
+  tk::Point ThumbnailPoint(const tk::IndexPath& path) {
+    auto* cell = dynamic_cast<PhotoCollectionViewCell*>(Gallery().collectionView()->cellForItem(path));
+    if (cell == nullptr || !RunUntil([cell] { return cell->imageView()->image() != nullptr; })) {
+      ADD_FAILURE() << "the item has no thumbnail";
+      return tk::Point();
+    }
+    const tk::Rect shown = cell->convertRect(cell->bounds(), nullptr).intersection(EditingWindow().bounds());
+    return shown.center();
+  }
 
   // The album button, then the screen with the library read and its first picture shown.
   void OpenTheAlbum() {
@@ -591,6 +628,190 @@ TEST_F(WindowHomeScreenTest, ASettingsSheetClosedWithoutChangesSavesNothingAndLe
   EXPECT_FALSE(*saved);
   EXPECT_FALSE(QFile::exists(file));
   EXPECT_EQ(LocationUtility::sharedInstance().enabled(), locating);
+}
+
+// --- Previewing the album's items ---
+
+TEST(PreviewViewControllerTest, ItHoldsItsPreviewViewWithoutOwningItAndOffersItsActions) {
+  auto controller = PreviewViewController::make();
+  controller->view()->setFrame(tk::Rect(0, 0, 100, 100));
+  tk::ViewPtr picture = tk::View::make(tk::Rect(5, 5, 10, 10));
+  controller->setPreviewView(picture);
+  EXPECT_EQ(controller->previewView(), picture.get());
+  EXPECT_EQ(picture->superview(), controller->view().get());
+  EXPECT_EQ(picture->frame(), tk::Rect(0, 0, 100, 100));
+  EXPECT_EQ(controller->view()->backgroundColor(), tk::Color::clear());
+  EXPECT_EQ(controller->view()->autoresizingMask(),
+            tk::AutoresizingMask::FlexibleWidth | tk::AutoresizingMask::FlexibleHeight);
+  EXPECT_TRUE(controller->previewActionItems().empty());
+  auto edit = tk::PreviewAction::make("Edit", tk::PreviewActionStyle::Default, {});
+  controller->setCustomPreviewActionItems({edit});
+  EXPECT_EQ(controller->previewActionItems(), (std::vector<tk::PreviewActionPtr>{edit}));
+  // Not owned: the view goes with whoever holds it.
+  picture->removeFromSuperview();
+  picture.reset();
+  EXPECT_EQ(controller->previewView(), nullptr);
+}
+
+TEST_F(WindowHomeScreenTest, PreviewingIsRegisteredOverTheEditingColumnAndTakenBackWhenDisabled) {
+  const tk::ViewControllerPreviewingPtr context = Home().previewingContext();
+  ASSERT_NE(context, nullptr);
+  EXPECT_EQ(context->sourceView(), m_window->editingColumn().view().get());
+  EXPECT_EQ(AppConstants::previewingContext(), context);
+  Home().enablePreviewing(true);
+  EXPECT_EQ(Home().previewingContext(), context) << "registered once";
+  Home().enablePreviewing(false);
+  EXPECT_EQ(Home().previewingContext(), nullptr);
+  EXPECT_EQ(AppConstants::previewingContext(), nullptr);
+  EXPECT_EQ(context->previewingGestureRecognizerForFailureRelationship(), nullptr);
+  Home().enablePreviewing(true);
+  EXPECT_NE(Home().previewingContext(), nullptr);
+}
+
+TEST_F(WindowHomeScreenTest, NothingPreviewsWhileTheAlbumIsAwayOrWhereNoThumbnailIs) {
+  tk::ViewControllerPreviewing& context = *Home().previewingContext();
+  const tk::Point middle = EditingWindow().bounds().center();
+  EXPECT_FALSE(context.showPreview(middle)) << "no album yet";
+  EXPECT_FALSE(Home().previewingContextLocationForKeyboard(context).has_value());
+  OpenTheAlbum();
+  // The large picture of the album is no thumbnail.
+  EXPECT_FALSE(context.showPreview(tk::Point(middle.x, 150)));
+  EXPECT_FALSE(Home().previewingIndexPath().has_value());
+  Importer().cancel();
+  Settle();
+  EXPECT_FALSE(Home().previewingContextLocationForKeyboard(context).has_value());
+  EXPECT_EQ(Home().previewingContextViewControllerForLocation(context, middle), nullptr);
+}
+
+TEST_F(WindowHomeScreenTest, AHeldPressOnAThumbnailPreviewsItsPictureAndLettingGoTakesItAway) {
+  OpenTheAlbum();
+  tk::ViewControllerPreviewing& context = *Home().previewingContext();
+  const tk::IndexPath meadow = ItemNamed("meadow");
+  const std::optional<tk::IndexPath> selected = Importer().preview()->selectedIndexPath();
+  ASSERT_NE(selected, meadow) << "the album starts on the other picture";
+  const tk::Point at = ThumbnailPoint(meadow);
+  tk::Window& window = EditingWindow();
+  window.sendTouch(tk::TouchPhase::Began, at);
+  advance(tk::DesktopFacts::kPreviewingPressDuration - 0.05);
+  EXPECT_FALSE(context.isPreviewShowing());
+  advance(0.1);
+  ASSERT_TRUE(context.isPreviewShowing());
+  EXPECT_EQ(Home().previewingIndexPath(), meadow);
+  tk::CollectionViewCell* cell = Gallery().collectionView()->cellForItem(meadow);
+  EXPECT_EQ(context.sourceRect(), cell->convertRect(cell->bounds(), context.sourceView()));
+  auto* preview = dynamic_cast<PreviewViewController*>(context.previewViewController());
+  ASSERT_NE(preview, nullptr);
+  auto* picture = dynamic_cast<tk::ImageView*>(preview->previewView());
+  ASSERT_NE(picture, nullptr);
+  ASSERT_NE(picture->image(), nullptr) << "the thumbnail first";
+  EXPECT_EQ(picture->contentMode(), tk::ContentMode::ScaleAspectFit);
+  // In the picture's shape (200 by 300).
+  const tk::Size shape = preview->preferredContentSize();
+  EXPECT_NEAR(shape.width / shape.height, 2.0 / 3.0, 0.02);
+  const std::vector<tk::PreviewActionPtr> actions = preview->previewActionItems();
+  ASSERT_EQ(actions.size(), 2u);
+  EXPECT_EQ(actions[0]->title(), "Edit");
+  EXPECT_EQ(actions[1]->title(), "Crop");
+  // The full-screen picture takes the thumbnail's place.
+  auto* thumbnail = dynamic_cast<PhotoCollectionViewCell*>(cell);
+  ASSERT_NE(thumbnail, nullptr);
+  const double thumbnailWidth = thumbnail->imageView()->image()->size().width;
+  ASSERT_TRUE(RunUntil([&] { return picture->image()->size().width > thumbnailWidth; }));
+
+  window.sendTouch(tk::TouchPhase::Ended, at);
+  EXPECT_FALSE(context.isPreviewShowing());
+  Settle();
+  EXPECT_EQ(Importer().preview()->selectedIndexPath(), selected) << "a look selects nothing";
+  EXPECT_FALSE(m_window->editingScreen().hasImage());
+}
+
+TEST_F(WindowHomeScreenTest, GoingIntoThePreviewSelectsTheItemWithABounceOfTheLargePicture) {
+  OpenTheAlbum();
+  tk::ViewControllerPreviewing& context = *Home().previewingContext();
+  const tk::IndexPath meadow = ItemNamed("meadow");
+  ASSERT_TRUE(context.showPreview(context.sourceView()->convertPointFrom(ThumbnailPoint(meadow), nullptr)));
+  ASSERT_TRUE(context.commitPreview());
+  EXPECT_FALSE(context.isPreviewShowing());
+  EXPECT_TRUE(tk::Application::shared().isIgnoringInteractionEvents()) << "while the picture bounces";
+  EXPECT_EQ(Importer().preview()->selectedIndexPath(), meadow);
+  advance(2 * PigmoraViewController::kSelectionBounceDuration + 0.05);
+  tk::MainQueue::drain();
+  EXPECT_FALSE(tk::Application::shared().isIgnoringInteractionEvents());
+  EXPECT_EQ(Importer().preview()->photoView()->imageView()->transform(), tk::AffineTransform::identity());
+  Settle();
+  EXPECT_FALSE(m_window->editingScreen().hasImage()) << "going in only selects";
+  EXPECT_TRUE(Importer().showing());
+}
+
+TEST_F(WindowHomeScreenTest, EditGoesIntoTheItemAndRunsTheAlbumsDone) {
+  OpenTheAlbum();
+  tk::ViewControllerPreviewing& context = *Home().previewingContext();
+  ASSERT_TRUE(context.showPreview(context.sourceView()->convertPointFrom(ThumbnailPoint(ItemNamed("meadow")), nullptr)));
+  ASSERT_TRUE(context.choosePreviewAction("Edit"));
+  ASSERT_TRUE(RunUntil([&] { return m_window->editingScreen().hasImage(); }));
+  EXPECT_EQ(m_window->editingScreen().imageName(), "meadow");
+}
+
+TEST_F(WindowHomeScreenTest, CropGoesIntoTheItemAndOpensTheAlbumsCropScreenOnIt) {
+  OpenTheAlbum();
+  tk::ViewControllerPreviewing& context = *Home().previewingContext();
+  const tk::IndexPath meadow = ItemNamed("meadow");
+  ASSERT_TRUE(context.showPreview(context.sourceView()->convertPointFrom(ThumbnailPoint(meadow), nullptr)));
+  ASSERT_TRUE(context.choosePreviewAction("Crop"));
+  PhotoPreviewViewController& album = *Importer().preview();
+  ASSERT_TRUE(RunUntil([&] { return album.cropScreen() && album.cropScreen()->image(); }));
+  EXPECT_EQ(album.selectedIndexPath(), meadow);
+  EXPECT_EQ(album.cropScreen()->image()->size(), tk::Size(200, 300));
+  EXPECT_FALSE(m_window->editingScreen().hasImage());
+}
+
+// End to end through the window's widgets: the mouse held on a thumbnail and let go, then Space, Escape,
+// Space and Return as the keyboard sends them.
+TEST_F(WindowHomeScreenTest, TheMouseHeldOnAThumbnailAndTheKeysPreviewThroughTheWindow) {
+  OpenTheAlbum();
+  tk::ViewControllerPreviewing& context = *Home().previewingContext();
+  QWidget* host = m_window->editingHost();
+  const tk::IndexPath meadow = ItemNamed("meadow");
+  const tk::Point at = ThumbnailPoint(meadow);
+  auto mouse = [host](QEvent::Type type, const tk::Point& where) {
+    const QPointF point(where.x, where.y);
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, point, host->mapToGlobal(point), Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(host, &event);
+  };
+  mouse(QEvent::MouseButtonPress, at);
+  advance(tk::DesktopFacts::kPreviewingPressDuration + 0.05);
+  ASSERT_TRUE(context.isPreviewShowing());
+  EXPECT_EQ(Home().previewingIndexPath(), meadow);
+  mouse(QEvent::MouseButtonRelease, at);
+  EXPECT_FALSE(context.isPreviewShowing());
+  Settle();
+
+  // The keys go where the window's keys go: to the widget with the keyboard, through the window's filter.
+  host->setFocus();
+  auto type = [](Qt::Key key, const QString& text) {
+    QWidget* receiver = QApplication::focusWidget();
+    ASSERT_NE(receiver, nullptr) << "nothing has the keyboard";
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(receiver, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(receiver, &release);
+  };
+  const std::optional<tk::IndexPath> selected = Importer().preview()->selectedIndexPath();
+  type(Qt::Key_Space, QStringLiteral(" "));
+  ASSERT_TRUE(context.isPreviewShowing()) << "Space shows the selected item";
+  EXPECT_EQ(Home().previewingIndexPath(), selected);
+  type(Qt::Key_Escape, QStringLiteral("\x1b"));
+  EXPECT_FALSE(context.isPreviewShowing());
+  EXPECT_TRUE(Importer().showing()) << "Escape took the preview, not the album";
+  type(Qt::Key_Space, QStringLiteral(" "));
+  ASSERT_TRUE(context.isPreviewShowing());
+  type(Qt::Key_Return, QStringLiteral("\r"));
+  EXPECT_FALSE(context.isPreviewShowing());
+  EXPECT_TRUE(tk::Application::shared().isIgnoringInteractionEvents()) << "gone into: the picture bounces";
+  Settle();
+  EXPECT_EQ(Importer().preview()->selectedIndexPath(), selected);
+  EXPECT_FALSE(m_window->editingScreen().hasImage());
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "app/editing/MacSelectionCollectionViewController.h"
 #include "app/editing/tests/EditingTest.h"
 #include "app/shell/MainWindow.h"
+#include "app/shell/PictureFileOpener.h"
 #include "app/shell/StateController.h"
 #include "app/shell/WindowFileCommands.h"
 #include "app/utilities/AppConstants.h"
@@ -78,6 +79,15 @@ protected:
   }
 
   QImage FullSizePainting() { return EditingTest::FullSizePainting(*m_adapter); }
+
+  // The picture or movie file at path read as Open Photo reads it and put on the window, once shown.
+  void OpenPictureFile(const std::string& path) {
+    const OpenedPicture opened = PictureFileOpener::readPicture(QString::fromStdString(path));
+    ASSERT_TRUE(opened.ok()) << path;
+    m_window->setPicture(opened.image, opened.name);
+    ASSERT_TRUE(RunUntil([&] { return m_adapter->hasImage(); }));
+    Settle();
+  }
 
   // Answers the file dialog the command asked for with path.
   void AnswerDialog(const QString& path) {

@@ -141,38 +141,6 @@ protected:
                  int(std::floor(shown.size.width)) - 1, int(std::floor(shown.size.height)) - 1);
   }
 
-  // The position of the first style of the family after the selected style's (past the next heading).
-  std::size_t AnotherStyle(const MacSelectionCollectionViewController& list) {
-    const std::size_t selected = list.selectedObjectIndex();
-    bool pastHeading = false;
-    for (std::size_t i = selected + 1; i < list.objects().size(); ++i) {
-      if (list.objects()[i]->separator()) pastHeading = true;
-      else if (pastHeading) return i;
-    }
-    ADD_FAILURE() << "no other style in the list";
-    return selected;
-  }
-
-  // A mouse button pressed and released at the point of the host (its own coordinates, which are its
-  // window's), moved there in steps on the toolkit's clock when to differs from from.
-  void MouseDrag(QWidget* host, const tk::Point& from, const tk::Point& to, Qt::MouseButton button = Qt::LeftButton) {
-    ASSERT_NE(host, nullptr);
-    const QPointF start(from.x, from.y);
-    QMouseEvent press(QEvent::MouseButtonPress, start, host->mapToGlobal(start), button, button, Qt::NoModifier);
-    QApplication::sendEvent(host, &press);
-    QPointF at = start;
-    constexpr int kSteps = 8;
-    for (int step = 1; step <= kSteps && (from.x != to.x || from.y != to.y); ++step) {
-      advance(0.016);
-      at = QPointF(from.x + (to.x - from.x) * step / kSteps, from.y + (to.y - from.y) * step / kSteps);
-      QMouseEvent move(QEvent::MouseMove, at, host->mapToGlobal(at), Qt::NoButton, button, Qt::NoModifier);
-      QApplication::sendEvent(host, &move);
-    }
-    advance(0.016);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, host->mapToGlobal(at), button, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(host, &release);
-    tk::MainQueue::drain();
-  }
   // From now on counts the paintings the painting view shows, and whether the last one answered the last
   // render asked of it.
   void WatchPaintings() {
@@ -193,12 +161,6 @@ protected:
       return m_paintingsShown > shown && m_lastPaintingFinal && painting != nullptr && !painting->rendersPending() &&
              (!done || done());
     });
-  }
-
-  // The centre of a view in its window's coordinates.
-  static tk::Point CentreInWindow(const tk::View& view) {
-    const tk::Rect frame = view.convertRect(view.bounds(), nullptr);
-    return tk::Point(frame.midX(), frame.midY());
   }
 
   std::unique_ptr<MainWindow> m_window;
@@ -303,7 +265,7 @@ TEST_F(WindowEditingTest, ChoosingFromTheListIsOneUndoStepAndTheEditMenuUndoesAn
   ASSERT_NE(list, nullptr);
   const std::size_t first = list->selectedObjectIndex();
   const std::string firstStyle = *Screen().editSelection(EditType::Brush);
-  const std::size_t other = AnotherStyle(*list);
+  const std::size_t other = AnotherSelection(*list);
   list->selectObjectAtIndex(other);
   Settle();
   EXPECT_EQ(Screen().editSelection(EditType::Brush), std::optional<std::string>(list->objects()[other]->text()));
@@ -369,7 +331,7 @@ TEST_F(WindowEditingTest, AnotherStyleRepaintsAndUndoAndRedoRestoreThePaintings)
     const QColor middle = first.pixelColor(area.center());
     EXPECT_GT(middle.red() + middle.green() + middle.blue(), 30);
 
-    list->selectObjectAtIndex(AnotherStyle(*list));
+    list->selectObjectAtIndex(AnotherSelection(*list));
     const QImage second = Grab((std::string(each.name) + "-second").c_str());
     EXPECT_GT(meanDifference(first, second, area), 4.0) << "another style paints differently";
 
@@ -986,7 +948,7 @@ TEST_F(WindowEditingTest, AddingAFavouriteShowsItAtTheTopOfTheList) {
   tk::WindowHost* host = m_window->selectionHost();
 
   // A secondary click on another style, in view, offers "Add to Favorites".
-  const std::size_t other = AnotherStyle(*list);
+  const std::size_t other = AnotherSelection(*list);
   const std::string style = list->objects()[other]->text();
   list->listView()->setContentOffset(tk::Point(0, list->itemFrame(int(other) + 1).minY() - 200), false);
   const tk::Point point = list->listView()->convertPoint(list->itemFrame(int(other) + 1).center(), nullptr);

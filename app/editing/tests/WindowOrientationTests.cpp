@@ -349,6 +349,7 @@ TEST_P(WindowOrientationRoadTest, ComparePrintShareCopyRestoreAndATurningCropKee
   EXPECT_EQ(printer->requests().back().image->size(), tk::Size(kWidth, kHeight)) << "printed";
   EXPECT_EQ(MarkProblem(printer->requests().back().image->pixels(), kWidth, kHeight), "") << "printed";
   EXPECT_EQ(tk::PrintPresenter::orientationFor(printer->requests().back().image->size()), tk::PrintPresenter::Orientation::Portrait);
+  EXPECT_EQ(printer->requests().back().jobName, "Camera" + std::to_string(orientation)) << "a print to a file is named so";
   printer->answer(true);
   Settle();
   tk::PrintPresenter::setShared(previousPrinter);

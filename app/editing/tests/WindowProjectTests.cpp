@@ -59,20 +59,6 @@ namespace editing_testing {
 namespace WindowProjectTests {
 
 
-// The mean difference per channel (0...255) between two pictures of the same size; 256 when they differ.
-double meanDifference(const QImage& a, const QImage& b) {
-  if (a.size() != b.size() || a.isNull()) return 256.0;
-  const QImage p = a.convertToFormat(QImage::Format_RGB32), q = b.convertToFormat(QImage::Format_RGB32);
-  double sum = 0.0;
-  for (int y = 0; y < p.height(); ++y) {
-    for (int x = 0; x < p.width(); ++x) {
-      const QRgb s = p.pixel(x, y), t = q.pixel(x, y);
-      sum += std::abs(qRed(s) - qRed(t)) + std::abs(qGreen(s) - qGreen(t)) + std::abs(qBlue(s) - qBlue(t));
-    }
-  }
-  return sum / (3.0 * p.width() * p.height());
-}
-
 // The mean difference (0...255 per channel) between neighbouring pixels inside the four quarters of a
 // picture: how much texture its flat quarters carry.
 double texture(const QImage& image) {
@@ -155,8 +141,8 @@ TEST_F(WindowProjectTest, ExportWritesTheFullSizePaintingWithTheSourcesExifAndAn
   // The file's pixels are the painting (within the JPEG's loss), not the photo.
   const QImage written(path);
   ASSERT_EQ(written.size(), QSize(48, 32));
-  EXPECT_LT(meanDifference(written, painting), 6.0);
-  EXPECT_LT(meanDifference(written, painting), meanDifference(written, QuadrantImage(48, 32)->pixels()));
+  EXPECT_LT(MeanDifference(written, painting), 6.0);
+  EXPECT_LT(MeanDifference(written, painting), MeanDifference(written, QuadrantImage(48, 32)->pixels()));
 
   if (media_testing::exiftool().isEmpty()) GTEST_SKIP() << "exiftool is not installed";
   const QJsonObject tags = media_testing::exiftoolTags(path);
@@ -233,7 +219,7 @@ TEST_F(WindowProjectTest, ACropChosenInTheCropScreenIsPaintedExportedAndSurvives
   // The export paints the cropped picture.
   const QImage cropped = FullSizePainting();
   ASSERT_EQ(cropped.size(), QSize(48, 32));
-  EXPECT_GT(meanDifference(cropped, uncropped), 10.0);
+  EXPECT_GT(MeanDifference(cropped, uncropped), 10.0);
 
   // Saved with its crop (the uncropped picture kept) and opened again: the same cropped painting, and the
   // crop screen starts from the stored crop.
@@ -253,7 +239,7 @@ TEST_F(WindowProjectTest, ACropChosenInTheCropScreenIsPaintedExportedAndSurvives
   Settle();
   const QImage reopened = FullSizePainting();
   ASSERT_EQ(reopened.size(), cropped.size());
-  EXPECT_LT(meanDifference(reopened, cropped), 2.0);
+  EXPECT_LT(MeanDifference(reopened, cropped), 2.0);
   EXPECT_TRUE(m_adapter->cropScreen()->hasCropInfo());
   EXPECT_NEAR(m_adapter->cropScreen()->relativeCropRect().size.width, 0.5, 1e-4);
   EXPECT_FALSE(m_commands->projects().currentProjectHasChanges());
@@ -300,7 +286,7 @@ TEST_F(WindowProjectTest, ASavedProjectClosedAndOpenedAgainPaintsTheSamePictureA
   EXPECT_EQ(m_window->windowTitle().toStdString(), "Harbour \u2014 Dabwork");
   const QImage after = FullSizePainting();
   ASSERT_EQ(after.size(), before.size());
-  EXPECT_EQ(after, before) << "mean difference " << meanDifference(after, before);
+  EXPECT_EQ(after, before) << "mean difference " << MeanDifference(after, before);
   EXPECT_FALSE(m_commands->projects().currentProjectHasChanges());
 
   // And closing again asks nothing.
@@ -328,7 +314,7 @@ TEST_F(WindowProjectTest, ACanvasChosenInTheSideBarIsPaintedUndoneRedoneAndSurvi
   ASSERT_EQ(m_adapter->screen().editSelection(EditType::Canvas), std::optional<std::string>("Burlap"));
   const QImage onBurlap = FullSizePainting();
   ASSERT_EQ(onBurlap.size(), bare.size());
-  EXPECT_GT(meanDifference(onBurlap, bare), 2.0) << "the canvas shows";
+  EXPECT_GT(MeanDifference(onBurlap, bare), 2.0) << "the canvas shows";
   EXPECT_GT(texture(onBurlap), texture(bare) + 1.0) << "its weave is in the painting";
 
   // One undo step: undo takes the canvas away, redo lays it again.
@@ -339,12 +325,12 @@ TEST_F(WindowProjectTest, ACanvasChosenInTheSideBarIsPaintedUndoneRedoneAndSurvi
   undo->trigger();
   Settle();
   EXPECT_EQ(m_adapter->screen().editSelection(EditType::Canvas), std::optional<std::string>("Auto"));
-  EXPECT_LT(meanDifference(FullSizePainting(), bare), 0.5);
+  EXPECT_LT(MeanDifference(FullSizePainting(), bare), 0.5);
   ASSERT_TRUE(redo->isEnabled());
   redo->trigger();
   Settle();
   EXPECT_EQ(m_adapter->screen().editSelection(EditType::Canvas), std::optional<std::string>("Burlap"));
-  EXPECT_LT(meanDifference(FullSizePainting(), onBurlap), 0.5);
+  EXPECT_LT(MeanDifference(FullSizePainting(), onBurlap), 0.5);
 
   const QString path = m_folder.filePath("Burlap.dabwork");
   ASSERT_TRUE(SaveProjectAs(path));
@@ -360,7 +346,7 @@ TEST_F(WindowProjectTest, ACanvasChosenInTheSideBarIsPaintedUndoneRedoneAndSurvi
   EXPECT_EQ(m_adapter->screen().editSelection(EditType::Canvas), std::optional<std::string>("Burlap"));
   const QImage reopened = FullSizePainting();
   ASSERT_EQ(reopened.size(), onBurlap.size());
-  EXPECT_LT(meanDifference(reopened, onBurlap), 0.5);
+  EXPECT_LT(MeanDifference(reopened, onBurlap), 0.5);
   EXPECT_FALSE(m_commands->projects().currentProjectHasChanges());
 }
 
@@ -375,22 +361,22 @@ TEST_F(WindowProjectTest, TheAutomaticCanvasFollowsTheStyle) {
   const QImage automatic = FullSizePainting();
   Choose(*m_adapter, EditType::Canvas, "Cold-Pressed Paper");
   Settle();
-  EXPECT_LT(meanDifference(FullSizePainting(), automatic), 0.01) << "Auto is the style's canvas";
+  EXPECT_LT(MeanDifference(FullSizePainting(), automatic), 0.01) << "Auto is the style's canvas";
   Choose(*m_adapter, EditType::Canvas, "Burlap");
   Settle();
-  EXPECT_GT(meanDifference(FullSizePainting(), automatic), 0.3) << "another canvas paints another picture";
+  EXPECT_GT(MeanDifference(FullSizePainting(), automatic), 0.3) << "another canvas paints another picture";
 
   // Back on "Auto", a pencil style brings laid paper.
   Choose(*m_adapter, EditType::Canvas, "Auto");
   Settle();
-  EXPECT_LT(meanDifference(FullSizePainting(), automatic), 0.01);
+  EXPECT_LT(MeanDifference(FullSizePainting(), automatic), 0.01);
   Choose(*m_adapter, EditType::Brush, "L1");
   Settle();
   EXPECT_EQ(m_adapter->screen().autoCanvasName(), "Laid Paper");
   const QImage pencil = FullSizePainting();
   Choose(*m_adapter, EditType::Canvas, "Laid Paper");
   Settle();
-  EXPECT_LT(meanDifference(FullSizePainting(), pencil), 0.01);
+  EXPECT_LT(MeanDifference(FullSizePainting(), pencil), 0.01);
 }
 
 TEST_F(WindowProjectTest, AColourIsOneUndoStepAndAProjectSavedWithItReopensWithIt) {
@@ -406,7 +392,7 @@ TEST_F(WindowProjectTest, AColourIsOneUndoStepAndAProjectSavedWithItReopensWithI
   ASSERT_EQ(m_adapter->screen().editSelection(EditType::Color), std::optional<std::string>("Cyanotype"));
   const QImage colored = FullSizePainting();
   ASSERT_EQ(colored.size(), normal.size());
-  ASSERT_GT(meanDifference(colored, normal), 10.0) << "the colour paints";
+  ASSERT_GT(MeanDifference(colored, normal), 10.0) << "the colour paints";
   // The choice is one undo step: undo paints Normal again, redo the colour.
   StateController& states = StateController::sharedInstance();
   states.popState();
@@ -440,7 +426,7 @@ TEST_F(WindowProjectTest, AColourIsOneUndoStepAndAProjectSavedWithItReopensWithI
   EXPECT_EQ(AdjustmentColorFactory::currentColor(), "Cyanotype");
   const QImage reopened = FullSizePainting();
   ASSERT_EQ(reopened.size(), colored.size());
-  EXPECT_EQ(reopened, colored) << "mean difference " << meanDifference(reopened, colored);
+  EXPECT_EQ(reopened, colored) << "mean difference " << MeanDifference(reopened, colored);
   EXPECT_FALSE(m_commands->projects().currentProjectHasChanges());
 }
 
@@ -647,7 +633,7 @@ TEST_F(WindowProjectTest, AMovieOpenedAsAPictureShowsItsPlayButtonAndExportsAsIt
   ASSERT_EQ(a.height, b.height);
   const QImage sourceFrame(a.pixels.data(), a.width, a.height, qsizetype(a.bytesPerRow), QImage::Format_ARGB32);
   const QImage paintedFrame(b.pixels.data(), b.width, b.height, qsizetype(b.bytesPerRow), QImage::Format_ARGB32);
-  EXPECT_GT(meanDifference(sourceFrame, paintedFrame), 8.0);
+  EXPECT_GT(MeanDifference(sourceFrame, paintedFrame), 8.0);
 }
 
 TEST_F(WindowProjectTest, ASignedMovieProjectComesBackWholeAndTheUsersColourReturnsAfterIt) {
@@ -714,7 +700,7 @@ TEST_F(WindowProjectTest, ASignedMovieProjectComesBackWholeAndTheUsersColourRetu
   EXPECT_TRUE(SignatureStrokeCoder::StoredSignaturesEqual(settings.signaturePoints(), SignatureStrokeCoder::Encode(strokes)));
   const tk::ImagePtr reopened = m_adapter->paintingPreview(1280);
   ASSERT_NE(reopened, nullptr);
-  EXPECT_LT(meanDifference(reopened->uprightPixels(), before), 1.0);
+  EXPECT_LT(MeanDifference(reopened->uprightPixels(), before), 1.0);
   EXPECT_FALSE(m_commands->projects().currentProjectHasChanges());
   m_adapter->playMovie();
   EXPECT_TRUE(m_adapter->playsMovie());

@@ -526,6 +526,65 @@ TEST_F(WindowSignatureTest, ASignatureDrawnPlacedTurnedAndResizedWithThePointerS
   m_commands.reset();
 }
 
+// The full-size painting kept from an export goes when the signature panel opens: the export after
+// signing paints again, with the signature.
+TEST_F(WindowSignatureTest, ASignatureMadeAfterAnExportIsInTheNextExport) {
+  PigmoraMacAppController controller;
+  controller.initializeWithWindow(*m_window);
+  m_commands->handOnTo(controller);
+  ShowPicture(400, 300);
+  PictureExporter& exporter = m_commands->exporter();
+  GraphicsContentViewController& content = *Screen().graphicsContentViewController();
+  const auto exportPng = [&](const char* name) {
+    const QString path = m_folder.filePath(name);
+    bool finished = false, ok = false;
+    exporter.exportToPath(PictureExporter::Format::PNG, path.toStdString(), [&](bool written, const std::string&) {
+      finished = true;
+      ok = written;
+    });
+    EXPECT_TRUE(RunUntil([&] { return finished; }));
+    EXPECT_TRUE(ok);
+    Settle();
+    return QImage(path).convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage plain = exportPng("plain.png");
+  ASSERT_EQ(plain.size(), QSize(400, 300));
+  ASSERT_TRUE(exporter.hasProcessedFullSizedImage());
+
+  Click(m_window->toolbar()->item(MenuIdentifiers::kSignatureItem));
+  Settle();
+  ASSERT_EQ(Screen().editType(), EditType::Signature);
+  if (!SignatureMode().editor().graphicsView()->isSigningAvailable()) GTEST_SKIP() << "no graphics device for the pad";
+  EXPECT_FALSE(exporter.hasProcessedFullSizedImage());
+  Sign();
+  Click(m_window->toolbar()->item(MenuIdentifiers::kDoneItem));
+  Settle();
+  ASSERT_NE(Screen().editType(), EditType::Signature);
+
+  const std::size_t paintings = content.fullSizedPaintingCount();
+  const QImage signedPainting = exportPng("signed.png");
+  SavePicture(plain, "kept-plain.png");
+  SavePicture(signedPainting, "kept-signed.png");
+  EXPECT_EQ(content.fullSizedPaintingCount(), paintings + 1);
+  ASSERT_EQ(signedPainting.size(), plain.size());
+  // The pixels where two pictures differ clearly.
+  const auto changed = [](const QImage& a, const QImage& b) {
+    const QImage p = a.convertToFormat(QImage::Format_RGB32), q = b.convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int y = 0; y < p.height(); ++y)
+      for (int x = 0; x < p.width(); ++x) {
+        const QRgb s = p.pixel(x, y), t = q.pixel(x, y);
+        if (std::abs(qRed(s) - qRed(t)) + std::abs(qGreen(s) - qGreen(t)) + std::abs(qBlue(s) - qBlue(t)) > 60) ++count;
+      }
+    return count;
+  };
+  EXPECT_GT(changed(signedPainting, plain), 5) << "the signature is not in the export";
+  const QImage now = FullSizePainting();
+  ASSERT_EQ(now.size(), signedPainting.size());
+  EXPECT_EQ(changed(signedPainting, now), 0) << "the export is not the painting as it is now";
+  m_commands.reset();
+}
+
 TEST_F(WindowSignatureTest, TheSignatureItemOpensThePanelAndAChosenSavedSignatureShowsOnThePainting) {
   PigmoraMacAppController controller;
   controller.initializeWithWindow(*m_window);

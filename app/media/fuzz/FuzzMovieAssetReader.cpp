@@ -1,6 +1,7 @@
 // Fuzz target: movie files through the frame-by-frame movie reader opened on bytes in memory (the
 // demuxer, both tracks' decoders, the interleaving queue of packets, the conversion of frames to BGRA and
-// of sound to float), reading both tracks to their end or to a failure.
+// of sound to float, the timed-metadata track's key table read from the movie's index and its samples),
+// reading every track to its end or to a failure.
 
 #include <string>
 
@@ -24,10 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (reader == nullptr) return 0;
   VideoAssetReader::Frame frame;
   QV::Foundation::QVAudioSample sound;
-  bool moreVideo = true, moreSound = reader->hasAudio();
-  for (int i = 0; i < kMaximumReads && (moreVideo || moreSound); ++i) {
+  QV::Foundation::QVMetadataSample metadata;
+  bool moreVideo = true, moreSound = reader->hasAudio(), moreMetadata = reader->readTimedMetadata();
+  for (int i = 0; i < kMaximumReads && (moreVideo || moreSound || moreMetadata); ++i) {
     if (moreVideo) moreVideo = reader->copyNextVideoFrame(frame);
     if (moreSound) moreSound = reader->copyNextAudioSample(sound);
+    if (moreMetadata) moreMetadata = reader->copyNextMetadataSample(metadata);
   }
   reader->cancelReading();
   return 0;
@@ -38,5 +41,6 @@ bool WriteFuzzSeeds(const std::string& folder) {
   const auto withSound = fuzzseeds::smallMovie(nullptr, true);
   const auto turned = fuzzseeds::smallMovie(&clockwise);
   return fuzzsupport::writeSeed(folder, "sound.mov", withSound) && fuzzsupport::writeSeed(folder, "turned.mov", turned) &&
+         fuzzsupport::writeSeed(folder, "metadata.mov", fuzzseeds::smallMovieWithMetadata()) &&
          fuzzsupport::writeSeed(folder, "truncated.mov", fuzzseeds::firstHalf(withSound));
 }

@@ -4,12 +4,15 @@
 // the application writes them, for their seed corpora.
 
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <vector>
 
 #include "foundation/CAffineTransform.h"
+#include "foundation/CMovieFile.h"
+#include "foundation/QVFileUtility.h"
 #include "foundation/QVRealTimeVideoRecorder.h"
 
 namespace fuzzseeds {
@@ -56,6 +59,34 @@ inline std::vector<std::uint8_t> smallMovie(const QV::Foundation::CAffineTransfo
   recorder.stop();
   std::ifstream in(recorder.filename(), std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A 16 × 16 movie of two frames with a timed-metadata track of two samples (a text and a binary item),
+// written by the movie file the writers share. Empty when it could not be written.
+inline std::vector<std::uint8_t> smallMovieWithMetadata() {
+  const std::string path = QV::Foundation::QVFileUtility::temporaryPath("FuzzMetadataSeed.mov");
+  std::vector<std::uint8_t> bytes;
+  {
+    QV::Foundation::CMovieFile movie("FuzzMovieSeeds");
+    const QV::Foundation::CMovieFile::sVideoSettings video{
+        .sourceWidth = 16, .sourceHeight = 16, .width = 16, .height = 16, .frameRate = 10, .timeScale = 600};
+    GradientFrames frames;
+    std::vector<std::uint8_t> pixels(16 * 16 * 4);
+    if (!movie.Open(path, nullptr) || !movie.AddVideo(video) || !movie.AddMetadata(600) || !movie.Begin()) return {};
+    for (frames.m_frame = 0; frames.m_frame < 2; ++frames.m_frame) {
+      frames.sample(pixels.data(), 16 * 4);
+      if (!movie.AppendVideo(pixels.data(), 16 * 4, frames.m_frame * 60) ||
+          !movie.AppendMetadata({{"mdta/com.example.focus", std::to_string(frames.m_frame)},
+                                 {"udta/face", std::string("\0\1", 2), QV::Foundation::QVMetadataItem::kBinary}},
+                                frames.m_frame * 60, 60))
+        return {};
+    }
+    if (!movie.Finish()) return {};
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  std::remove(path.c_str());
+  return bytes;
 }
 
 }  // namespace fuzzseeds

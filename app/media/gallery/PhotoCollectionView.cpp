@@ -795,6 +795,10 @@ void PhotoCollectionView::setProgressViewShowing(bool showing, double progress, 
 
 // --- Gestures and colours ---
 
+bool PhotoCollectionView::shouldRequireFailureOf(tk::GestureRecognizer&, tk::GestureRecognizer& other) {
+  return AppConstants::isPreviewingGestureRecognizer(other);
+}
+
 void PhotoCollectionView::handlePanGesture(tk::GestureRecognizer& recognizer) {
   if (m_panBlock) m_panBlock(recognizer);
 }

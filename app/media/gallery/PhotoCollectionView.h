@@ -511,6 +511,10 @@ public:
   // arrives (a LivePhotoView).
   std::shared_ptr<ContextMenuPreviewProviderViewController> previewingViewControllerForIndexPath(
       const tk::IndexPath& path);
+  // The picture of an item as a preview shows it: an image view with the cell's thumbnail, flexible,
+  // aspect fit; the full-screen picture takes its place whenever one arrives wider than what it shows
+  // (replaced then hears of it). Null when the item has no cell.
+  tk::ImageViewPtr previewImageViewForIndexPath(const tk::IndexPath& path, std::function<void()> replaced = {});
   // The view the menu rises from and goes back into: the cell's content view with clear parameters, the
   // row read back from the configuration's identifier (null without a cell).
   tk::TargetedPreviewPtr previewForContextMenuWithConfiguration(const tk::ContextMenuConfiguration& configuration) const;
@@ -576,6 +580,8 @@ public:
   tk::TargetedPreviewPtr previewForDismissingContextMenu(tk::CollectionView&,
                                                          tk::ContextMenuConfiguration& configuration) override;
   bool shouldRecognizeSimultaneouslyWith(tk::GestureRecognizer&, tk::GestureRecognizer&) override { return true; }
+  // The pan waits for the application's previewing press to fail, when there is one.
+  bool shouldRequireFailureOf(tk::GestureRecognizer&, tk::GestureRecognizer& other) override;
 
   // Tests: the number of fetches and change diffs handed to the main queue and applied.
   std::size_t appliedFetchCount() const { return m_appliedFetchCount; }

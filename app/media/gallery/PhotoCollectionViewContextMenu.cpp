@@ -177,13 +177,12 @@ tk::ContextMenuConfigurationPtr PhotoCollectionView::contextMenuConfigurationFor
 std::shared_ptr<ContextMenuPreviewProviderViewController> PhotoCollectionView::previewingViewControllerForIndexPath(
     const tk::IndexPath& path) {
   if (!contextMenuIsActive()) return nullptr;
-  PhotoCollectionViewCell* cell = photoCellForItem(path);
-  if (!cell) return nullptr;
   auto controller = ContextMenuPreviewProviderViewController::make();
-  tk::ImageViewPtr imageView = tk::ImageView::make();
-  imageView->setImage(cell->imageView()->image());
-  imageView->setAutoresizingMask(kMenuPreviewFlexibleSize);
-  imageView->setContentMode(tk::ContentMode::ScaleAspectFit);
+  std::weak_ptr<ContextMenuPreviewProviderViewController> weakController = controller;
+  tk::ImageViewPtr imageView = previewImageViewForIndexPath(path, [weakController] {
+    if (const auto host = weakController.lock()) host->layoutForPreview();
+  });
+  if (!imageView) return nullptr;
   controller->setPreviewingView(imageView);
   controller->setPreviewingLayoutBlock([](tk::View& previewing, const tk::Rect& bounds) {
     auto* picture = dynamic_cast<tk::ImageView*>(&previewing);
@@ -192,18 +191,6 @@ std::shared_ptr<ContextMenuPreviewProviderViewController> PhotoCollectionView::p
         picture->image()->size(), tk::ContentMode::ScaleAspectFit, bounds.size);
     picture->setFrame(tk::Rect(bounds.minX() + (bounds.width() - fitted.width) / 2.0,
                                bounds.minY() + (bounds.height() - fitted.height) / 2.0, fitted.width, fitted.height));
-  });
-  std::weak_ptr<ContextMenuPreviewProviderViewController> weakController = controller;
-  std::weak_ptr<tk::ImageView> weakImageView = imageView;
-  // The full-screen picture replaces the thumbnail whenever it is wider than what shows.
-  requestFullScreenImageForIndexPath(path, [weakController, weakImageView](const tk::ImagePtr& image,
-                                                                           const PhotoImageInfo&) {
-    const auto shown = weakImageView.lock();
-    const auto host = weakController.lock();
-    if (!shown || !host || !image) return;
-    if (shown->image() && image->size().width <= shown->image()->size().width) return;
-    shown->setImage(image);
-    host->layoutForPreview();
   });
   if (indexPathIsVideo(path)) {
     const tk::Rect around = imageView->bounds().insetBy(-1.0, -1.0);
@@ -234,6 +221,27 @@ std::shared_ptr<ContextMenuPreviewProviderViewController> PhotoCollectionView::p
   }
   m_previewingViewController = controller;
   return controller;
+}
+
+tk::ImageViewPtr PhotoCollectionView::previewImageViewForIndexPath(const tk::IndexPath& path,
+                                                                 std::function<void()> replaced) {
+  PhotoCollectionViewCell* cell = photoCellForItem(path);
+  if (!cell) return nullptr;
+  tk::ImageViewPtr imageView = tk::ImageView::make();
+  imageView->setImage(cell->imageView()->image());
+  imageView->setAutoresizingMask(kMenuPreviewFlexibleSize);
+  imageView->setContentMode(tk::ContentMode::ScaleAspectFit);
+  std::weak_ptr<tk::ImageView> weakImageView = imageView;
+  // The full-screen picture replaces the thumbnail whenever it is wider than what shows.
+  requestFullScreenImageForIndexPath(path, [weakImageView, replaced = std::move(replaced)](const tk::ImagePtr& image,
+                                                                                           const PhotoImageInfo&) {
+    const auto shown = weakImageView.lock();
+    if (!shown || !image) return;
+    if (shown->image() && image->size().width <= shown->image()->size().width) return;
+    shown->setImage(image);
+    if (replaced) replaced();
+  });
+  return imageView;
 }
 
 tk::TargetedPreviewPtr PhotoCollectionView::previewForContextMenuWithConfiguration(

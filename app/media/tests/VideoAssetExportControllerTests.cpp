@@ -1,6 +1,6 @@
 // Exporting a movie with a preset: the rotation baked into the frames (upright, sides exchanged, no
-// display rotation left), the frames and the sound kept, the preset's size, only a success kept, unique
-// export files, and the progress polled on the toolkit's clock.
+// display rotation left), the frames, the sound and the timed metadata kept, the preset's size, only a
+// success kept, unique export files, and the progress polled on the toolkit's clock.
 
 #include <gtest/gtest.h>
 
@@ -107,6 +107,19 @@ TEST_F(VideoAssetExportControllerTest, ATurnedMovieIsExportedUprightWithItsFrame
   EXPECT_TRUE(tk::testing::colorNear(pixel(3, 4), quadrant(2), 40));
   EXPECT_TRUE(tk::testing::colorNear(pixel(3, 28), quadrant(3), 40));
   EXPECT_TRUE(tk::testing::colorNear(pixel(12, 28), quadrant(1), 40));
+}
+
+// The timed-metadata track passes into the exported movie with its keys and every sample at its own time.
+TEST_F(VideoAssetExportControllerTest, TheTimedMetadataIsExportedUnchanged) {
+  const std::string source = Path("metadata.mov");
+  ASSERT_TRUE(dabwork::testing::WriteQuadrantMovieWithMetadata(source, 32, 16, 6, dabwork::testing::FocusMetadataSamples(6)));
+  VideoAssetExportController controller;
+  int calls = 0;
+  const Result result = Export(controller, VideoAsset::open(source), &calls);
+  ASSERT_TRUE(result.succeeded()) << result.error;
+  EXPECT_EQ(Probe(result.movie->path(), "d", "codec_type,codec_tag_string,nb_frames"), "data,mebx,6");
+  EXPECT_EQ(dabwork::testing::DescribeMetadata(dabwork::testing::ReadMetadataSamples(result.movie->path())),
+            dabwork::testing::DescribeMetadata(dabwork::testing::FocusMetadataSamples(6)));
 }
 
 TEST_F(VideoAssetExportControllerTest, PresetsFitTheUprightSizeIntoTheirBoxWithoutEnlarging) {

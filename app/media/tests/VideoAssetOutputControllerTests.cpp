@@ -1,5 +1,6 @@
 // Painting a movie with a fake painting view: which source frames are painted at the output rate, the
-// drain of the pipeline after the source, one completion on cancel, errors, and the time-left text.
+// drain of the pipeline after the source, the source's sound and timed metadata passed through, one
+// completion on cancel, errors, and the time-left text.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "app/media/VideoAssetOutputController.h"
 #include "app/media/VideoAssetReader.h"
 #include "app/media/testsupport/MovieFixtures.h"
+#include "foundation/CLog.h"
 #include "foundation/QVFileUtility.h"
 #include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/testsupport/ToolkitTest.h"
@@ -75,6 +77,20 @@ protected:
       return nullptr;
     return VideoAsset::open(path);
   }
+  // The files in the private temporary folder.
+  static std::set<std::string> TemporaryFiles() {
+    const std::filesystem::path temporary = std::filesystem::path(QVFileUtility::temporaryPath("x")).parent_path();
+    std::set<std::string> names;
+    std::error_code code;
+    for (const auto& entry : std::filesystem::directory_iterator(temporary, code)) names.insert(entry.path().string());
+    return names;
+  }
+  // Sets the controller up to paint the movie at path with view, as H.264 at the working size.
+  static void Prepare(VideoAssetOutputController& controller, FakePaintingView& view, const std::string& path) {
+    controller.setGraphicsView(&view);
+    controller.setAsset(VideoAsset::open(path));
+    controller.exportFormat = "h264";
+  }
   VideoAssetOutputResult Run(VideoAssetOutputController& controller, int* calls) {
     VideoAssetOutputResult outcome;
     controller.completionBlock = [&](const VideoAssetOutputResult& result) {
@@ -120,6 +136,9 @@ TEST_F(VideoAssetOutputControllerTest, ThePaintedMovieKeepsTheSourcesRateAndTheP
   EXPECT_EQ(frames, 9);
   EXPECT_EQ(dabwork::testing::Probe(result.movie->path(), "v:0", "r_frame_rate"), "30/1");
   EXPECT_DOUBLE_EQ(controller.progress(), 1.0);
+  // A source without timed metadata gives a movie without it.
+  EXPECT_FALSE(controller.hasMetadataTrack());
+  EXPECT_EQ(dabwork::testing::Probe(result.movie->path(), "d", "codec_type"), "");
   std::filesystem::remove(result.movie->path());
 }
 
@@ -161,18 +180,92 @@ TEST_F(VideoAssetOutputControllerTest, ThePaintedMovieKeepsTheSourcesSoundUnchan
   }
 }
 
+// The source's timed-metadata track goes into the painted movie unchanged: the same keys, and every sample
+// with its items at its own time.
+TEST_F(VideoAssetOutputControllerTest, ThePaintedMovieCarriesTheSourcesTimedMetadata) {
+  const std::string source = Path("metadata.mov");
+  ASSERT_TRUE(dabwork::testing::WriteQuadrantMovieWithMetadata(source, 32, 24, 4, dabwork::testing::FocusMetadataSamples(4)));
+  FakePaintingView view;
+  VideoAssetOutputController controller;
+  Prepare(controller, view, source);
+  ASSERT_NE(controller.asset(), nullptr);
+  int calls = 0;
+  const VideoAssetOutputResult result = Run(controller, &calls);
+  ASSERT_TRUE(result.succeeded()) << result.error;
+  EXPECT_TRUE(controller.hasMetadataTrack());
+  EXPECT_EQ(view.paintedTimes.size(), 4u);
+  const std::string painted = result.movie->path();
+  EXPECT_EQ(dabwork::testing::Probe(painted, "d", "codec_type,codec_tag_string,time_base,start_time,nb_frames"),
+            "data,mebx,1/600,0.000000,4");
+  auto reader = VideoAssetReader::open(painted, false);
+  ASSERT_NE(reader, nullptr);
+  ASSERT_TRUE(reader->readTimedMetadata());
+  EXPECT_EQ(reader->metadataKeys().Keys(), dabwork::testing::FocusMetadataKeys());
+  EXPECT_EQ(dabwork::testing::DescribeMetadata(dabwork::testing::ReadMetadataSamples(painted)),
+            dabwork::testing::DescribeMetadata(dabwork::testing::FocusMetadataSamples(4)));
+  std::filesystem::remove(painted);
+}
+
+// A key table that cannot be read leaves the track out, and the movie is painted without it; a sample that
+// names no key of the table fails the run with the reason and leaves no movie behind.
+TEST_F(VideoAssetOutputControllerTest, DamagedTimedMetadataIsLeftOutOrFailsTheRunCleanly) {
+  const std::string good = Path("metadata.mov");
+  ASSERT_TRUE(dabwork::testing::WriteQuadrantMovieWithMetadata(good, 32, 24, 4, dabwork::testing::FocusMetadataSamples(4)));
+  const std::vector<std::uint8_t> bytes = dabwork::testing::ReadBytes(good);
+  const std::string text(bytes.begin(), bytes.end());
+  // The last byte of the first key's local id: past the description's size and 'mebx', six reserved bytes
+  // and the data reference index, the 'keys' box header and the key box's size.
+  const std::size_t keyId = text.find("mebx") - 4 + 16 + 8 + 7;
+  // The last byte of the local id of the third sample's first item, just before its value.
+  const std::size_t itemId = text.find("focus value 2") - 1;
+  ASSERT_LT(itemId, bytes.size());
+  struct sCase {
+    const char* name;
+    std::size_t at;
+    bool painted;
+    const char* message;
+  };
+  for (const sCase& c : {sCase{"key table", keyId, true, "the keys are not numbered in order"},
+                         sCase{"sample", itemId, false, "a timed-metadata sample is damaged"}}) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint8_t> damaged = bytes;
+    damaged[c.at] = 9;
+    const std::string source = Path(std::string("damaged ") + c.name + ".mov");
+    ASSERT_TRUE(dabwork::testing::WriteBytes(source, damaged));
+    const std::set<std::string> before = TemporaryFiles();
+    VideoAssetOutputResult result;
+    {
+      FakePaintingView view;
+      VideoAssetOutputController controller;
+      Prepare(controller, view, source);
+      ASSERT_NE(controller.asset(), nullptr);
+      QV::Foundation::CLogCapture log;
+      int calls = 0;
+      result = Run(controller, &calls);
+      EXPECT_EQ(calls, 1);
+      EXPECT_FALSE(result.cancelled);
+      EXPECT_EQ(controller.hasMetadataTrack(), !c.painted);
+      EXPECT_GE(log.Count(c.message), 1) << ::testing::PrintToString(log.Lines());
+    }
+    if (c.painted) {
+      ASSERT_TRUE(result.succeeded()) << result.error;
+      EXPECT_EQ(dabwork::testing::Probe(result.movie->path(), "v:0", "nb_read_frames"), "4");
+      EXPECT_EQ(dabwork::testing::Probe(result.movie->path(), "d", "codec_type"), "");
+      std::filesystem::remove(result.movie->path());
+    } else {
+      EXPECT_FALSE(result.succeeded());
+      EXPECT_NE(result.error.find(c.message), std::string::npos) << result.error;
+    }
+    // Nothing but the painted movie was left behind.
+    EXPECT_EQ(TemporaryFiles(), before);
+  }
+}
+
 // A cancel in the middle of the movie, with frames decoded ahead, completes once and leaves no file behind.
 TEST_F(VideoAssetOutputControllerTest, ACancelledRunCompletesOnceWithoutAMovieOrAFile) {
   std::shared_ptr<VideoAsset> asset = Source(30);
   ASSERT_NE(asset, nullptr);
-  const std::filesystem::path temporary = std::filesystem::path(QVFileUtility::temporaryPath("x")).parent_path();
-  const auto files = [&temporary] {
-    std::set<std::string> names;
-    std::error_code code;
-    for (const auto& entry : std::filesystem::directory_iterator(temporary, code)) names.insert(entry.path().string());
-    return names;
-  };
-  const std::set<std::string> before = files();
+  const std::set<std::string> before = TemporaryFiles();
   {
     FakePaintingView view;
     VideoAssetOutputController controller;
@@ -189,7 +282,7 @@ TEST_F(VideoAssetOutputControllerTest, ACancelledRunCompletesOnceWithoutAMovieOr
     EXPECT_EQ(view.paintedTimes.size(), 12u);
     EXPECT_EQ(controller.progressDescription(), "Cancelling...");
   }
-  EXPECT_EQ(files(), before);
+  EXPECT_EQ(TemporaryFiles(), before);
 }
 
 TEST_F(VideoAssetOutputControllerTest, WithoutAReadableMovieTheCompletionGetsAnError) {

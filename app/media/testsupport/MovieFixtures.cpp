@@ -10,9 +10,16 @@
 #include <iterator>
 #include <memory>
 
+#include "app/media/VideoAssetReader.h"
+#include "foundation/CMovieFile.h"
 #include "foundation/QVRealTimeVideoRecorder.h"
 
 using QV::Foundation::CAffineTransform;
+using QV::Foundation::CMovieFile;
+using QV::Foundation::CTimedMetadataKeys;
+using QV::Foundation::FourCC;
+using QV::Foundation::QVMetadataItem;
+using QV::Foundation::QVMetadataSample;
 using QV::Foundation::QVAudioSample;
 using QV::Foundation::QVRealTimeVideoRecorder;
 using QV::Foundation::QVRealTimeVideoRecorderFrame;
@@ -74,6 +81,71 @@ bool WriteQuadrantMovie(const std::string& path, int width, int height, int fram
   std::error_code error;
   std::filesystem::copy_file(recorder.filename(), path, std::filesystem::copy_options::overwrite_existing, error);
   return !error;
+}
+
+bool WriteQuadrantMovieWithMetadata(const std::string& path, int width, int height, int frameCount,
+                                    const std::vector<QVMetadataSample>& samples) {
+  constexpr int kScale = 600;
+  CMovieFile movie("MovieFixtures");
+  const CMovieFile::sVideoSettings video{.format = "h264", .sourceWidth = width, .sourceHeight = height,
+                                         .width = width, .height = height, .frameRate = 10, .timeScale = kScale};
+  if (!movie.Open(path, nullptr) || !movie.AddVideo(video) || !movie.AddMetadata(kScale) || !movie.Begin()) return false;
+  QuadrantFrames frames(width, height);
+  std::vector<std::uint8_t> pixels(std::size_t(width) * std::size_t(height) * 4);
+  frames.sample(pixels.data(), std::size_t(width) * 4);
+  for (int i = 0; i < frameCount; ++i)
+    if (!movie.AppendVideo(pixels.data(), width * 4, std::int64_t(i) * kScale / 10)) return false;
+  const QVRecorderTime zero = QVRecorderTime::Make(0, kScale);
+  for (const QVMetadataSample& sample : samples)
+    if (!movie.AppendMetadata(sample.items, sample.presentationTime.TicksSince(zero, kScale),
+                              sample.duration.value > 0 ? sample.duration.TicksSince(zero, kScale) : 0))
+      return false;
+  return movie.Finish();
+}
+
+std::vector<QVMetadataSample> ReadMetadataSamples(const std::string& path) {
+  std::vector<QVMetadataSample> samples;
+  auto reader = VideoAssetReader::open(path, false);
+  if (reader == nullptr || !reader->readTimedMetadata()) return samples;
+  reader->leaveVideoTrack();
+  QVMetadataSample sample;
+  while (reader->copyNextMetadataSample(sample)) samples.push_back(sample);
+  return samples;
+}
+
+std::vector<QVMetadataSample> FocusMetadataSamples(int count) {
+  std::vector<QVMetadataSample> samples;
+  for (int i = 0; i < count; ++i) {
+    QVMetadataSample sample;
+    sample.presentationTime = QVRecorderTime::Make(i * 60, 600);
+    sample.duration = QVRecorderTime::Make(i + 1 == count ? 45 : 60, 600);
+    sample.items = {{"com.example.focus", "focus value " + std::to_string(i)}};
+    if (i % 2 == 1) sample.items.push_back({"udta/face", std::string("\0\1", 2), QVMetadataItem::kBinary});
+    samples.push_back(std::move(sample));
+  }
+  return samples;
+}
+
+std::vector<CTimedMetadataKeys::sKey> FocusMetadataKeys() {
+  return {{FourCC("mdta"), "com.example.focus", QVMetadataItem::kUTF8}, {FourCC("udta"), "face", QVMetadataItem::kBinary}};
+}
+
+std::vector<std::string> DescribeMetadata(const std::vector<QVMetadataSample>& samples) {
+  std::vector<std::string> lines;
+  for (const QVMetadataSample& sample : samples) {
+    const auto seconds = [](const QVRecorderTime& time) {
+      char text[32];
+      std::snprintf(text, sizeof text, "%.6f", time.Valid() ? double(time.value) / time.timescale : -1.0);
+      return std::string(text);
+    };
+    std::string line = seconds(sample.presentationTime) + " for " + seconds(sample.duration) + ":";
+    for (const QVMetadataItem& item : sample.items) {
+      line += " " + item.key + " (type " + std::to_string(item.dataType) + ") =";
+      for (const char c : item.value) line += " " + std::to_string(int(std::uint8_t(c)));
+    }
+    lines.push_back(std::move(line));
+  }
+  return lines;
 }
 
 void ToneTrack::next(int length, std::unique_ptr<QVAudioSample>* slot) {

@@ -2,8 +2,9 @@
 
 // Tiny movies made for the tests with the application's own movie writer: frames of four coloured
 // quadrants (red top left, green top right, blue bottom left, white bottom right) at ten frames a
-// second, with an optional display transform; a tone for the sound of movies written through a delegate;
-// what ffprobe reads of a written movie; and the bytes of files for the error cases.
+// second, with an optional display transform or a timed-metadata track; a tone for the sound of movies
+// written through a delegate; what ffprobe reads of a written movie; and the bytes of files for the error
+// cases.
 
 #include <QTemporaryDir>
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "foundation/CAffineTransform.h"
+#include "foundation/CMovieAtoms.h"
 #include "foundation/QVVideoRecorder.h"
 
 namespace dabwork::testing {
@@ -27,6 +29,21 @@ extern const QuadrantColor kQuadrantColors[4];
 // written.
 bool WriteQuadrantMovie(const std::string& path, int width, int height, int frameCount,
                         const QV::Foundation::CAffineTransform* transform = nullptr);
+// Writes the same movie, without a display transform, with a timed-metadata track of samples (times at
+// any scale, after one another) through the movie file that the movie writers share; false when it could
+// not be written.
+bool WriteQuadrantMovieWithMetadata(const std::string& path, int width, int height, int frameCount,
+                                    const std::vector<QV::Foundation::QVMetadataSample>& samples);
+// The timed-metadata samples that the application's movie reader reads of the movie at path (none when it
+// reads no such track).
+std::vector<QV::Foundation::QVMetadataSample> ReadMetadataSamples(const std::string& path);
+// count samples a tenth of a second apart at time scale 600, each lasting until the next and the last 45
+// ticks: "com.example.focus" = "focus value <i>" (text) in each, "udta/face" (two binary bytes) in every other.
+std::vector<QV::Foundation::QVMetadataSample> FocusMetadataSamples(int count);
+// The keys of FocusMetadataSamples in the order of their local ids.
+std::vector<QV::Foundation::CTimedMetadataKeys::sKey> FocusMetadataKeys();
+// One line a sample, its time and duration in seconds and its items, for comparing samples.
+std::vector<std::string> DescribeMetadata(const std::vector<QV::Foundation::QVMetadataSample>& samples);
 // A 440 Hz tone at a quarter of full scale, kSampleRate samples a second, handed to a movie writer's
 // delegate a piece of at most 1024 samples at a time.
 class ToneTrack {

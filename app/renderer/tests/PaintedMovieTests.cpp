@@ -1,6 +1,7 @@
-// A movie painted end to end through the painting view: a tiny clip with a tone track, made here with the
-// application's own movie writer, is painted in the view's style and written as H.264, HEVC and ProRes;
-// ffprobe reads each back, and its frames are not the source's. Broken movies are refused without a file.
+// A movie painted end to end through the painting view: a tiny clip with a tone track (and, in one test, a
+// timed-metadata track), made here with the application's own movie writer, is painted in the view's style
+// and written as H.264, HEVC and ProRes; ffprobe reads each back, and its frames are not the source's.
+// Broken movies are refused without a file.
 
 #include <gtest/gtest.h>
 
@@ -53,13 +54,15 @@ constexpr int kRate = 15;
 // The source clip: kFrames frames of four coloured quadrants under a fine grain, kRate frames a second, and
 // a 440 Hz tone, written by the application's writer and kept at a path of the test's own. The grain moves
 // from frame to frame unless the clip is still: a still clip's frames are all the same picture, but for a
-// camera's noise of ±cameraNoise levels that changes from frame to frame.
+// camera's noise of ±cameraNoise levels that changes from frame to frame. With metadata samples, the clip
+// has a timed-metadata track of them.
 class SourceClip : public QVVideoRecorderDelegate {
 public:
-  explicit SourceClip(bool still = false, int cameraNoise = 0) : m_still(still), m_cameraNoise(cameraNoise) {}
+  explicit SourceClip(bool still = false, int cameraNoise = 0, std::vector<QVMetadataSample> metadata = {})
+      : m_still(still), m_cameraNoise(cameraNoise), m_metadata(std::move(metadata)) {}
 
   bool doesHaveAudio() override { return true; }
-  bool doesHaveMetadata() override { return false; }
+  bool doesHaveMetadata() override { return !m_metadata.empty(); }
   void getVideoFrame(VideoRecorderFrameRequest* request) override {
     if (m_frame >= kFrames) return;
     for (int y = 0; y < kHeight; ++y)
@@ -87,7 +90,9 @@ public:
   void getAudioSample(std::unique_ptr<QVAudioSample>* slot) override {
     m_tone.next(ToneTrack::kSampleRate * kFrames / kRate, slot);
   }
-  void getMetadataSample(std::unique_ptr<QVMetadataSample>*) override {}
+  void getMetadataSample(std::unique_ptr<QVMetadataSample>* slot) override {
+    if (m_metadataAt < m_metadata.size()) *slot = std::make_unique<QVMetadataSample>(m_metadata[m_metadataAt++]);
+  }
   void willFinishRecording() override {}
   void didFinishRecording(const std::string& path) override {
     std::error_code code;
@@ -110,6 +115,8 @@ public:
 private:
   bool m_still = false;
   int m_cameraNoise = 0;
+  std::vector<QVMetadataSample> m_metadata;
+  std::size_t m_metadataAt = 0;
   int m_frame = 0;
   ToneTrack m_tone;
   std::string m_keep;
@@ -206,6 +213,8 @@ TEST_F(PaintedMovieTest, AClipIsPaintedWithItsSoundInEveryFormat) {
               c.codec + "," + std::to_string(kWidth) + "," + std::to_string(kHeight) + "," + std::to_string(kRate) +
                   "/1," + std::to_string(kFrames));
     EXPECT_EQ(Probe(painted, "a:0", "codec_name,sample_rate,channels"), "aac,44100,1");
+    // The clip has no timed metadata, and neither has the painted movie.
+    EXPECT_EQ(Probe(painted, "d", "codec_type"), "");
     // Progress rises to 1.
     ASSERT_FALSE(m_progress.empty());
     EXPECT_DOUBLE_EQ(m_progress.back(), 1.0);
@@ -218,6 +227,30 @@ TEST_F(PaintedMovieTest, AClipIsPaintedWithItsSoundInEveryFormat) {
     EXPECT_GT(MeanDifference(sourceFrame, paintedFrame), 8.0);
     std::filesystem::remove(painted);
   }
+}
+
+// The clip's timed metadata passes into the painted movie: the same keys, and every sample at its own time.
+TEST_F(PaintedMovieTest, AClipIsPaintedWithItsTimedMetadata) {
+  const std::string source = Path("metadata.mov");
+  const std::vector<QVMetadataSample> samples = dabwork::testing::FocusMetadataSamples(6);
+  ASSERT_TRUE(SourceClip(false, 0, samples).write(source));
+  ASSERT_EQ(dabwork::testing::DescribeMetadata(dabwork::testing::ReadMetadataSamples(source)),
+            dabwork::testing::DescribeMetadata(samples));
+  std::shared_ptr<VideoAsset> asset = VideoAsset::open(source);
+  ASSERT_NE(asset, nullptr);
+  const VideoAssetOutputResult result = Paint(asset, "h264");
+  ASSERT_TRUE(result.succeeded()) << result.error;
+  const std::string painted = result.movie->path();
+  EXPECT_EQ(Probe(painted, "v:0", "nb_read_frames"), std::to_string(kFrames));
+  EXPECT_EQ(Probe(painted, "d", "codec_type,codec_tag_string,time_base,start_time,nb_frames"),
+            "data,mebx,1/600,0.000000,6");
+  auto reader = VideoAssetReader::open(painted, false);
+  ASSERT_NE(reader, nullptr);
+  ASSERT_TRUE(reader->readTimedMetadata());
+  EXPECT_EQ(reader->metadataKeys().Keys(), dabwork::testing::FocusMetadataKeys());
+  EXPECT_EQ(dabwork::testing::DescribeMetadata(dabwork::testing::ReadMetadataSamples(painted)),
+            dabwork::testing::DescribeMetadata(samples));
+  std::filesystem::remove(painted);
 }
 
 TEST_F(PaintedMovieTest, BrokenMoviesAreRefusedWithAnErrorAndNoFile) {

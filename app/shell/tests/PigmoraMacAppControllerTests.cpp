@@ -486,10 +486,6 @@ TEST_F(PigmoraMacAppControllerTest, TheKeptFullSizePaintingIsDroppedWheneverTheP
   } cases[] = {
       {"another picture", [&] { showPicture(tinyPicture(qRgb(9, 9, 9))); }},
       {"a change of the undo stacks", [&] { m_states.pushState(); }},
-      {"a setting", [&] {
-         tk::NotificationCenter::defaultCenter().post(PigmoraAppSettings::kChangedNotification, nullptr,
-                                                      {{PigmoraAppSettings::kChangedKeyInfo, std::string("videoExportFormat")}});
-       }},
       {"the signature panel opening", [&] { m_controller->signatureViewWillShow(true); }},
       {"the signature panel closing", [&] { m_controller->signatureViewWillShow(false); }},
       {"another signature colour", [&] { m_controller->setSignatureColor(tk::Color::whiteColor()); }},
@@ -503,6 +499,31 @@ TEST_F(PigmoraMacAppControllerTest, TheKeptFullSizePaintingIsDroppedWheneverTheP
   clears = 0;
   m_controller->revalidateMenuItems();
   EXPECT_EQ(clears, 0);
+
+  // Of the settings only the movie's export options, and only while a movie is loaded.
+  const struct {
+    bool movie;
+    const char* key;
+    bool clears;
+  } settings[] = {
+      {true, PigmoraAppSettings::kVideoExportFormatKey, true},
+      {true, PigmoraAppSettings::kUseNativeVideoFramerateKey, true},
+      {false, PigmoraAppSettings::kVideoExportFormatKey, false},
+      {false, PigmoraAppSettings::kUseNativeVideoFramerateKey, false},
+      {true, "useGeotagging", false},
+      {true, "helpShownVideo", false},
+      {false, "favoriteBrushTypes", false},
+  };
+  for (const auto& setting : settings) {
+    SCOPED_TRACE(std::string(setting.key) + (setting.movie ? " with a movie" : " with a picture"));
+    tk::ImagePtr picture = tinyPicture();
+    if (setting.movie) picture->setAssociatedValue(std::make_shared<VideoAsset>("clip.mov", VideoFileReader::Facts{}));
+    showPicture(picture);
+    clears = 0;
+    tk::NotificationCenter::defaultCenter().post(PigmoraAppSettings::kChangedNotification, nullptr,
+                                                 {{PigmoraAppSettings::kChangedKeyInfo, std::string(setting.key)}});
+    EXPECT_EQ(clears, setting.clears ? 1 : 0);
+  }
 }
 
 TEST_F(PigmoraMacAppControllerTest, HostAnswersWithoutAPictureAndRefusesBadEditTypes) {

@@ -12,6 +12,8 @@
 #include "app/utilities/DeviceUtility.h"
 #include "app/utilities/tests/FakeShellServices.h"
 #include "app/utilities/tests/UtilitiesTest.h"
+#include "platform/toolkit/controllers/ViewController.h"
+#include "platform/toolkit/input/ViewControllerPreviewing.h"
 #include "platform/toolkit/services/Application.h"
 #include "platform/toolkit/views/Window.h"
 
@@ -325,9 +327,26 @@ TEST_F(AppConstantsTest, OriginalFileExtensions) {
 
 TEST_F(AppConstantsTest, PreviewingContextIsStoredWithoutOwnership) {
   EXPECT_EQ(AppConstants::previewingContext(), nullptr);
-  int context = 0;
-  AppConstants::setPreviewingContext(&context);
-  EXPECT_EQ(AppConstants::previewingContext(), &context);
+  struct Delegate : tk::ViewControllerPreviewingDelegate {
+    tk::ViewControllerPtr previewingContextViewControllerForLocation(tk::ViewControllerPreviewing&,
+                                                                     const tk::Point&) override {
+      return nullptr;
+    }
+    void previewingContextCommitViewController(tk::ViewControllerPreviewing&, tk::ViewController&) override {}
+  } delegate;
+  const tk::ViewPtr source = tk::View::make();
+  auto context = tk::ViewControllerPreviewing::make(&delegate, source);
+  AppConstants::setPreviewingContext(context);
+  EXPECT_EQ(AppConstants::previewingContext(), context);
+  EXPECT_TRUE(
+      AppConstants::isPreviewingGestureRecognizer(*context->previewingGestureRecognizerForFailureRelationship()));
+  auto other = tk::ViewControllerPreviewing::make(&delegate, source);
+  EXPECT_FALSE(AppConstants::isPreviewingGestureRecognizer(*other->previewingGestureRecognizerForFailureRelationship()))
+      << "only the registered context's press";
+  // Not owned: a context that goes reads as none.
+  context.reset();
+  EXPECT_EQ(AppConstants::previewingContext(), nullptr);
+  AppConstants::setPreviewingContext(other);
   AppConstants::setPreviewingContext(nullptr);
   EXPECT_EQ(AppConstants::previewingContext(), nullptr);
 }

@@ -10,6 +10,7 @@
 #include "platform/toolkit/presentation/PopoverPresentationController.h"
 #include "platform/toolkit/presentation/PresentationController.h"
 #include "platform/toolkit/controllers/SplitViewController.h"
+#include "platform/toolkit/input/ViewControllerPreviewing.h"
 #include "platform/toolkit/values/Assign.h"
 #include "platform/toolkit/views/View.h"
 #include "platform/toolkit/views/Window.h"
@@ -23,12 +24,35 @@ using QV::Foundation::CLog;
 ViewController::ViewController() = default;
 
 ViewController::~ViewController() {
+  for (const std::shared_ptr<ViewControllerPreviewing>& context : m_previewingContexts) context->invalidate();
   if (m_view && m_view->m_viewController == this) m_view->m_viewController = nullptr;
   for (const ViewControllerPtr& child : m_children) child->m_parent = nullptr;
   if (m_presented) m_presented->m_presenting = nullptr;
 }
 
 ViewControllerPtr ViewController::make() { return std::make_shared<ViewController>(); }
+
+// --- Previewing ---
+
+std::shared_ptr<ViewControllerPreviewing> ViewController::registerForPreviewing(ViewControllerPreviewingDelegate* delegate,
+                                                                                const std::shared_ptr<View>& sourceView) {
+  if (delegate == nullptr || !sourceView) {
+    CLog::Line(delegate == nullptr ? "ViewController: previewing needs a delegate; nothing was registered"
+                                   : "ViewController: previewing needs a source view; nothing was registered");
+    return nullptr;
+  }
+  auto context = ViewControllerPreviewing::make(delegate, sourceView);
+  m_previewingContexts.push_back(context);
+  return context;
+}
+
+void ViewController::unregisterForPreviewing(const std::shared_ptr<ViewControllerPreviewing>& context) {
+  const auto found = std::find(m_previewingContexts.begin(), m_previewingContexts.end(), context);
+  if (found == m_previewingContexts.end()) return;
+  const std::shared_ptr<ViewControllerPreviewing> leaving = *found;
+  m_previewingContexts.erase(found);
+  leaving->invalidate();
+}
 
 // --- View ---
 

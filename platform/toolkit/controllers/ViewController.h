@@ -34,6 +34,10 @@
 // then does not run. dismiss on a controller that presents something dismisses what it presented (and
 // everything that presented in turn, at once); otherwise it dismisses the controller itself from its
 // presenter. Completions run once, after the transition's last appearance call.
+//
+// Previewing: registerForPreviewing makes a source view previewable (ViewControllerPreviewing.h); the
+// controller keeps the context until unregisterForPreviewing or until it goes. A controller shown as a
+// preview offers previewActionItems as the rows under it.
 
 #include <functional>
 #include <memory>
@@ -51,9 +55,12 @@ class NavigationController;
 class NavigationItem;
 class PopoverPresentationController;
 class PresentationController;
+class PreviewAction;
 class SplitViewController;
 class View;
 class ViewController;
+class ViewControllerPreviewing;
+class ViewControllerPreviewingDelegate;
 class ViewControllerTransitioningDelegate;
 class Window;
 using ViewControllerPtr = std::shared_ptr<ViewController>;
@@ -172,6 +179,16 @@ public:
   // The navigation controller's toolbar shows them while this controller is on top.
   void setToolbarItems(std::vector<BarButtonItemPtr> items, bool animated = false);
 
+  // --- Previewing ---
+  // Presses held on sourceView (and Space on its focused item) ask the delegate (not owned) for a
+  // controller to preview. Null source view or delegate: nothing is registered (null, a log line).
+  std::shared_ptr<ViewControllerPreviewing> registerForPreviewing(ViewControllerPreviewingDelegate* delegate,
+                                                                  const std::shared_ptr<View>& sourceView);
+  // The press leaves the source view and a preview that shows from it goes.
+  void unregisterForPreviewing(const std::shared_ptr<ViewControllerPreviewing>& context);
+  // What a preview of this controller offers under it (none by default).
+  virtual std::vector<std::shared_ptr<PreviewAction>> previewActionItems() const { return {}; }
+
   // --- Responder ---
   // The view's superview when the view is in one; else the presenting controller, or the parent.
   Responder* nextResponder() const override;
@@ -230,6 +247,7 @@ private:
 
   std::shared_ptr<NavigationItem> m_navigationItem;
   std::vector<BarButtonItemPtr> m_toolbarItems;
+  std::vector<std::shared_ptr<ViewControllerPreviewing>> m_previewingContexts;
 };
 
 }  // namespace tk

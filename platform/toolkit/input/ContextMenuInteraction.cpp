@@ -2,6 +2,7 @@
 
 #include "foundation/CLog.h"
 #include "platform/toolkit/input/LongPressGestureRecognizer.h"
+#include "platform/toolkit/input/ViewControllerPreviewing.h"
 #include "platform/toolkit/presentation/MenuPresenter.h"
 #include "platform/toolkit/services/Application.h"
 #include "platform/toolkit/services/MainQueue.h"
@@ -86,6 +87,10 @@ bool ContextMenuInteraction::gestureRecognizerShouldBegin(GestureRecognizer& rec
   m_press.location = view->convertPointFrom(inWindow, nullptr);
   m_press.configuration = configurationAt(m_press.location);
   return m_press.configuration != nullptr;
+}
+
+bool ContextMenuInteraction::shouldRequireFailureOf(GestureRecognizer&, GestureRecognizer& other) {
+  return ViewControllerPreviewing::isPreviewingGestureRecognizer(other);
 }
 
 void ContextMenuInteraction::pressChanged(GestureRecognizer& recognizer) {

@@ -15,7 +15,8 @@
 // kLongPressDuration (a finger, or the mouse's main button) opens the same menu as a secondary click
 // there; a press that moves further than the long press allows (a scroll) opens nothing. The press only
 // begins when the delegate answers a menu for where it is, so it takes nothing from other gestures
-// elsewhere.
+// elsewhere. Where the view is also previewable, the long press waits for the previewing press to fail
+// (ViewControllerPreviewing.h): a press held still previews, and the menu opens where nothing previews.
 //
 // Rising and returning: the delegate's highlighting preview names the view of the screen the menu
 // rises from. While the menu shows, that view is lifted out of its place (hidden) and the in-window
@@ -115,6 +116,7 @@ private:
   void lift(const TargetedPreviewPtr& highlight);
   void putBack(std::uint64_t lift);
   bool gestureRecognizerShouldBegin(GestureRecognizer& recognizer) override;
+  bool shouldRequireFailureOf(GestureRecognizer& recognizer, GestureRecognizer& other) override;
   void pressChanged(GestureRecognizer& recognizer);
 
   ContextMenuInteractionDelegate* m_delegate;

@@ -3,8 +3,8 @@
 // Events as the toolkit delivers them: touches (a mouse is one touch, a touch screen's fingers are
 // touches, a tablet's pen is a touch that keeps its pressure), presses of keys, scrolling (the mouse wheel
 // and touchpad scrolling), the pointer hovering without a button down, and the touchpad's pinch and
-// rotation (transform events). The desktop has no force touch, so touches of the mouse and of fingers
-// report the resting force (DesktopFacts).
+// rotation (transform events). Touches of the mouse and of fingers measure no pressure: they report the
+// resting force (DesktopFacts).
 
 #include <memory>
 #include <string>

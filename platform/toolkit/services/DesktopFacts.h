@@ -11,8 +11,18 @@
 //   newer path, and code written for older versions is never chosen. Branches that ask for a later
 //   version (16, 17) answer no.
 // - Windows have no safe-area insets: nothing of the system is drawn over them.
-// - There is no force touch: touches of the mouse and of fingers report the resting value (a tablet's pen
-//   reports its own pressure).
+// - Touches measure no pressure: touches of the mouse and of fingers report the resting value (a tablet's
+//   pen reports its own pressure).
+// - The firm press that previews an item (registering for previewing: a look at it without leaving the
+//   screen, then going into it or leaving it be) has the desktop's own gestures in its place. A press held
+//   still on the item (the mouse's main button, or a finger) for kPreviewingPressDuration without moving
+//   further than kPreviewingAllowableMovement shows the preview, with its actions as rows under it; letting
+//   go takes it away again, and letting go on a row the press has moved onto runs that action. A shorter
+//   press is an ordinary click. The keyboard does what file managers' quick look does: Space shows the preview of the
+//   item that has the keyboard's focus, and it stays until Space again or Escape takes it away; a click
+//   on it or Return goes into it (commits), a click on a row runs that action, a click beside it takes it
+//   away. Since the gesture exists, the traits report force touch as available (kForceTouchCapability),
+//   and screens that register for previewing get it (ViewControllerPreviewing.h).
 // - Device motion (attitude, rotation rate, gravity) is unavailable; features that need it stay off, and
 //   nothing shakes the device (only tests send a shake to the responders).
 // - There are no haptics: feedback generators only count what they were asked for.
@@ -34,8 +44,13 @@ inline constexpr bool isToolkitVersionAtLeast(int major) { return major <= kTool
 
 inline constexpr EdgeInsets kSafeAreaInsets{0.0, 0.0, 0.0, 0.0};
 
-inline constexpr bool kForceTouchAvailable = false;
-// The pressure a touch reports: a resting finger without force touch.
+// The traits' force-touch capability (the toolkit's values: 0 unknown, 1 unavailable, 2 available).
+inline constexpr int kForceTouchCapabilityAvailable = 2;
+inline constexpr int kForceTouchCapability = kForceTouchCapabilityAvailable;
+// The press held still that shows a preview: how long (seconds) and how far it may wander (points).
+inline constexpr double kPreviewingPressDuration = 0.5;
+inline constexpr double kPreviewingAllowableMovement = 10.0;
+// The pressure a touch reports: a resting finger.
 inline constexpr double kTouchForce = 1.0;
 inline constexpr double kTouchMaximumPossibleForce = 1.0;
 

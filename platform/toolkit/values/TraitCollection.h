@@ -1,12 +1,16 @@
 #pragma once
 
 // The environment a view is drawn in: light or dark interface style, the display's gamut and scale, the
-// interface idiom. A window's traits flow down its view tree; dynamic colours are resolved against them.
+// interface idiom, whether items can be previewed by a firm press. A window's traits flow down its view
+// tree; dynamic colours are resolved against them.
+
+#include "platform/toolkit/services/DesktopFacts.h"
 
 namespace tk {
 
 enum class UserInterfaceStyle : int { Unspecified = 0, Light = 1, Dark = 2 };
 enum class DisplayGamut : int { Unspecified = -1, SRGB = 0, P3 = 1 };
+enum class ForceTouchCapability : int { Unknown = 0, Unavailable = 1, Available = 2 };
 
 class TraitCollectionScope;
 
@@ -15,6 +19,8 @@ struct TraitCollection {
   DisplayGamut displayGamut = DisplayGamut::SRGB;
   double displayScale = 1.0;
   int userInterfaceIdiom = 1;  // the tablet idiom; see DesktopFacts
+  // Available: the desktop's press held still (and Space) stands for the firm press (DesktopFacts).
+  ForceTouchCapability forceTouchCapability = ForceTouchCapability(DesktopFacts::kForceTouchCapability);
 
   bool operator==(const TraitCollection&) const = default;
 

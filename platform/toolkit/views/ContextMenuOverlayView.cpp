@@ -64,6 +64,7 @@ ContextMenuOverlayViewPtr ContextMenuOverlayView::make(const Rect& windowBounds,
 
 void ContextMenuOverlayView::buildRows() {
   m_rows.clear();
+  m_highlightedRow = -1;
   bool groupBreak = false;
   addRows(*m_menu, groupBreak);
   setNeedsLayout();
@@ -83,6 +84,10 @@ void ContextMenuOverlayView::addRows(const Menu& menu, bool& groupBreak) {
     m_rows.push_back({element, Rect(), groupBreak && !m_rows.empty()});
     groupBreak = false;
   }
+}
+
+void ContextMenuOverlayView::setPlatterColor(const Color& color) {
+  if (m_previewFrameView) m_previewFrameView->setBackgroundColor(color);
 }
 
 void ContextMenuOverlayView::riseFrom(const Rect& frame, const std::optional<Color>& backgroundColor) {
@@ -165,6 +170,8 @@ void ContextMenuOverlayView::draw(QPainter& painter, const Rect&) {
     else if (i > 0)
       painter.fillRect(QRectF(frame.minX(), frame.minY(), frame.width(), 0.5), separator);
     const MenuElement& element = *row.element;
+    if (static_cast<int>(i) == m_highlightedRow && !element.isDisabled())
+      painter.fillRect(frame.toQt(), Color::white(0.0, 0.1).toQt());
     Color color = Color::label();
     if (isDestructive(element)) color = destructiveColor();
     if (element.isDisabled()) color = Color::white(0.55);
@@ -212,13 +219,33 @@ void ContextMenuOverlayView::touchesEnded(const TouchSet& touches, const Event&)
     choosePreview();
     return;
   }
-  for (const Row& row : m_rows)
-    if (row.frame.contains(point)) {
-      if (!row.element->isDisabled()) choose(row.element);
-      return;
-    }
+  const int row = rowIndexAt(point);
+  if (row >= 0) {
+    chooseRow(row);
+    return;
+  }
   if (m_menuFrame.contains(point)) return;  // a gap between groups
   dismiss();
+}
+
+int ContextMenuOverlayView::rowIndexAt(const Point& point) const {
+  for (std::size_t i = 0; i < m_rows.size(); ++i)
+    if (m_rows[i].frame.contains(point)) return static_cast<int>(i);
+  return -1;
+}
+
+void ContextMenuOverlayView::setHighlightedRow(int row) {
+  const int highlighted = row >= 0 && row < static_cast<int>(m_rows.size()) && !m_closing ? row : -1;
+  if (highlighted == m_highlightedRow) return;
+  m_highlightedRow = highlighted;
+  setNeedsDisplay();
+}
+
+bool ContextMenuOverlayView::chooseRow(int row) {
+  if (m_closing || row < 0 || row >= static_cast<int>(m_rows.size()) || m_rows[row].element->isDisabled()) return false;
+  const MenuElementPtr element = m_rows[row].element;
+  choose(element);
+  return true;
 }
 
 bool ContextMenuOverlayView::chooseElement(const std::string& text) {
@@ -259,6 +286,7 @@ void ContextMenuOverlayView::close(MenuElementPtr chosen) {
     m_returning = true;
     setUserInteractionEnabled(false);
     m_rows.clear();
+    m_highlightedRow = -1;
     m_menuFrame = Rect();
     setNeedsDisplay();
     View::animate(

@@ -78,8 +78,17 @@ public:
   View* previewView() const { return m_preview.get(); }
   const MenuPtr& currentMenu() const { return m_menu; }
 
+  // The colour behind the preview (the system background unless set).
+  void setPlatterColor(const Color& color);
+  // The index of the row under point (overlay coordinates), or -1.
+  int rowIndexAt(const Point& point) const;
+  // Marks a row (-1: none) as the one a press let go now would choose.
+  void setHighlightedRow(int row);
+  int highlightedRow() const { return m_highlightedRow; }
+
   // What a click does, by code. False when there was nothing to choose (no such enabled row, no preview).
   bool chooseElement(const std::string& titleOrIdentifier);
+  bool chooseRow(int row);
   bool choosePreview();
   void dismiss();
 
@@ -103,6 +112,7 @@ private:
   std::vector<Row> m_rows;
   Rect m_previewFrame;
   Rect m_menuFrame;
+  int m_highlightedRow = -1;
   bool m_closing = false;
   bool m_returning = false;
   std::optional<Rect> m_riseFrom;

@@ -9,6 +9,7 @@
 #include "platform/toolkit/input/ContextMenuInteraction.h"
 #include "platform/toolkit/input/DropRouter.h"
 #include "platform/toolkit/input/GestureArena.h"
+#include "platform/toolkit/input/ViewControllerPreviewing.h"
 #include "platform/toolkit/layers/LayerRenderer.h"
 #include "platform/toolkit/services/Application.h"
 #include "platform/toolkit/services/Clock.h"
@@ -297,6 +298,11 @@ bool Window::sendKey(PressPhase phase, const Key& key) {
             hold->perform();
             return true;
           }
+      // A preview over the window (or Space on a previewable item) comes before the responders.
+      if (!typed && ViewControllerPreviewing::handleKey(*this, key)) {
+        m_keysDown[id] = {key, true};
+        return true;
+      }
       m_keysDown[id] = {key, false};
     }
   } else if (down != m_keysDown.end()) {

@@ -80,7 +80,8 @@ public:
   bool sendHover(const Point& location, unsigned modifierFlags = 0);
   void sendHoverExit();
   // Key presses: a key command on the responder chain takes a key that goes down (and its later phases);
-  // other keys go to the responders as presses. False when nothing took the key.
+  // then previewing may take it (ViewControllerPreviewing::handleKey); other keys go to the responders as
+  // presses. A text input responder's typing keys are its own. False when nothing took the key.
   bool sendKey(PressPhase phase, const Key& key);
   // A secondary click (the right button) at location: the context-menu interaction of the deepest view
   // there that has one decides whether a menu opens (ContextMenuInteraction.h). False when none opened.

@@ -14,6 +14,7 @@
 #include <QUrl>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -35,8 +36,11 @@
 #include "platform/toolkit/controllers/Action.h"
 #include "platform/toolkit/controllers/AlertController.h"
 #include "platform/toolkit/controllers/Menu.h"
+#include "platform/toolkit/controllers/ViewController.h"
 #include "platform/toolkit/input/ContextMenuInteraction.h"
 #include "platform/toolkit/input/TargetedPreview.h"
+#include "platform/toolkit/input/ViewControllerPreviewing.h"
+#include "platform/toolkit/services/DesktopFacts.h"
 #include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/services/NotificationCenter.h"
 #include "platform/toolkit/services/Pasteboard.h"
@@ -458,6 +462,51 @@ TEST_F(PhotoCollectionMenuTest, APressThatMovesOpensNoMenu) {
   window->sendTouch(tk::TouchPhase::Ended, tk::Point(centre.x, centre.y + 40));
   tk::MainQueue::drain();
   EXPECT_FALSE(GridMenus()->isMenuShown());
+}
+
+// Where the application previews the gallery's items, a press held still previews instead of opening the
+// menu (a secondary click still opens it), and the gallery's pan waits for the previewing press.
+TEST_F(PhotoCollectionMenuTest, WhereItemsArePreviewedAHeldPressPreviewsAndThePanWaitsForIt) {
+  Open();
+  struct Items : tk::ViewControllerPreviewingDelegate {
+    tk::ViewControllerPtr previewingContextViewControllerForLocation(tk::ViewControllerPreviewing&,
+                                                                     const tk::Point&) override {
+      return tk::ViewController::make();
+    }
+    void previewingContextCommitViewController(tk::ViewControllerPreviewing&, tk::ViewController&) override {}
+  } items;
+  const tk::ViewControllerPtr owner = tk::ViewController::make();
+  const tk::ViewControllerPreviewingPtr context = owner->registerForPreviewing(&items, gallery);
+  AppConstants::setPreviewingContext(context);
+  int pans = 0;
+  gallery->setPanBlock([&pans](tk::GestureRecognizer&) { ++pans; });
+
+  // As far as the press may wander, where the pan would begin, then held.
+  const tk::Point centre = CentreInWindow(1);
+  window->sendTouch(tk::TouchPhase::Began, centre);
+  advance(0.1);
+  window->sendTouch(tk::TouchPhase::Moved, centre + tk::Point(0, tk::DesktopFacts::kPreviewingAllowableMovement));
+  advance(std::max(tk::DesktopFacts::kPreviewingPressDuration, tk::ContextMenuInteraction::kLongPressDuration));
+  EXPECT_TRUE(context->isPreviewShowing());
+  EXPECT_FALSE(GridMenus()->isMenuShown());
+  EXPECT_EQ(pans, 0);
+  window->sendTouch(tk::TouchPhase::Ended, centre);
+  EXPECT_FALSE(context->isPreviewShowing());
+
+  // A drag goes on to the pan once the press has wandered off; a secondary click opens the menu.
+  window->sendTouch(tk::TouchPhase::Began, centre);
+  for (int step = 1; step <= 4; ++step) {
+    advance(0.02);
+    window->sendTouch(tk::TouchPhase::Moved, centre + tk::Point(0, 8.0 * step));
+  }
+  window->sendTouch(tk::TouchPhase::Ended, centre + tk::Point(0, 32));
+  EXPECT_GT(pans, 0);
+  Settle();
+  EXPECT_TRUE(window->sendContextMenuRequest(centre));
+  EXPECT_TRUE(GridMenus()->isMenuShown());
+  GridMenus()->dismissMenu();
+  AppConstants::setPreviewingContext(nullptr);
+  owner->unregisterForPreviewing(context);
 }
 
 TEST_F(PhotoCollectionMenuTest, TheTargetedPreviewIsTheCellsContentViewWithClearParametersAndNoneWithoutACell) {
