@@ -1,6 +1,7 @@
 # Installs the build into a folder of its own (DESTDIR) and checks what arrived: the program, its
-# libraries, the plug-in, the generated resources, the command, the desktop files and the user guide; nothing of the
-# build itself (no CMake files, test program or static library); with STRIP, no debugging sections.
+# libraries, the plug-in, the generated resources, the command, the desktop files and the user guide with the
+# pictures it shows; nothing of the build itself (no CMake files, test program or static library); with
+# STRIP, no debugging sections.
 # cmake -DBUILD_DIR=... -DSTAGE=... -DOBJDUMP=... [-DSTRIP=ON] -P CheckInstall.cmake
 
 file(REMOVE_RECURSE "${STAGE}")
@@ -23,7 +24,7 @@ set(problems "")
 foreach(expected
     lib/dabwork/Dabwork lib/dabwork/plugins/libDeskBridge.so bin/dabwork bin/dabwork-thumbnailer
     share/applications/dabwork.desktop share/icons/hicolor/scalable/apps/dabwork.svg
-    share/mime/packages/dabwork.xml share/thumbnailers/dabwork.thumbnailer share/doc/dabwork/README.md)
+    share/mime/packages/dabwork.xml share/thumbnailers/dabwork.thumbnailer share/doc/dabwork/user-guide.md)
   if(NOT EXISTS "${root}/${expected}")
     string(APPEND problems "missing: ${expected}\n")
   endif()
@@ -54,11 +55,28 @@ if(EXISTS "${entry}")
   endforeach()
 endif()
 
+# The user guide's pictures lie where its links look, beside it.
+set(guide "${root}/share/doc/dabwork/user-guide.md")
+if(EXISTS "${guide}")
+  file(READ "${guide}" guide_text)
+  # The links' targets, without the brackets, which would hold a CMake list together.
+  string(REGEX MATCHALL "\\(pictures/[A-Za-z0-9_.-]+\\)" links "${guide_text}")
+  if(NOT links)
+    string(APPEND problems "the user guide shows no pictures\n")
+  endif()
+  foreach(link IN LISTS links)
+    string(REGEX REPLACE "^\\((.*)\\)$" "\\1" picture "${link}")
+    if(NOT EXISTS "${root}/share/doc/dabwork/${picture}")
+      string(APPEND problems "the user guide's picture is missing: share/doc/dabwork/${picture}\n")
+    endif()
+  endforeach()
+endif()
+
 # What must not: anything but the program's own files.
 foreach(path IN LISTS installed)
   if(path MATCHES "CMakeFiles|\\.cmake$|\\.a$|\\.o$|Tests$|Generator$|CTestTestfile|/batches/")
     string(APPEND problems "a file of the build: ${path}\n")
-  elseif(NOT path MATCHES "^(lib/dabwork/|bin/dabwork(-thumbnailer)?$|share/(applications|icons|mime|thumbnailers)/|share/doc/dabwork/README\\.md$)")
+  elseif(NOT path MATCHES "^(lib/dabwork/|bin/dabwork(-thumbnailer)?$|share/(applications|icons|mime|thumbnailers)/|share/doc/dabwork/(user-guide\\.md|pictures/[^/]+\\.png)$)")
     string(APPEND problems "out of place: ${path}\n")
   endif()
 endforeach()

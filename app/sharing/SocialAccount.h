@@ -10,9 +10,9 @@
 // own addresses, is never written into a log line, an address or a file, and the account never prints
 // it (description() leaves it out).
 //
-// An account is usable when it names a key, gives at least one address, and every address it gives is
-// https, or http to this machine (127.0.0.1, ::1, localhost: the local test servers), so that the key
-// never crosses a network in the clear. Main thread.
+// An account is usable when it names a key, gives at least one address, and every address it gives may
+// carry the key (KeyTransport: https; plain http nowhere, this machine's loopback included, unless a test
+// lets it through to its own server), so that the key never travels in the clear. Main thread.
 
 #include <QUrl>
 

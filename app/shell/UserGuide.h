@@ -2,9 +2,10 @@
 
 // The user guide that ships with the program, and Help > Support, which opens it.
 //
-// The guide is the README, installed with the program's documentation (share/doc/dabwork): an installed
-// program finds it from its own folder by the path the build records (app/CMakeLists.txt); a program run
-// from the build folder reads the one in the source tree.
+// The guide is docs/user-guide.md, installed with its pictures among the program's documentation
+// (share/doc/dabwork/user-guide.md and share/doc/dabwork/pictures/): an installed program finds it from its
+// own folder by the path the build records (app/CMakeLists.txt); a program run from the build folder reads
+// the one in the source tree.
 //
 // Support opens the guide with the desktop's handler for its type (tk::Application::openFile). A guide
 // that is not there, or one the desktop does not open, is said in an alert titled "Support" that names

@@ -824,10 +824,10 @@ TEST_F(PigmoraMacAppControllerWindowTest, AboutShowsTheVersionAndTheLibrariesVer
 
 TEST_F(PigmoraMacAppControllerWindowTest, SupportOpensTheInstalledUserGuideThroughTheDesktop) {
   start();
-  const QString guide = m_folder.filePath(QStringLiteral("README.md"));
+  const QString guide = m_folder.filePath(QStringLiteral("user-guide.md"));
   QFile out(guide);
   ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-  out.write("# Dabwork\n");
+  out.write("# Dabwork user guide\n");
   out.close();
   std::vector<QUrl> opened;
   tk::Application::shared().setURLOpener([&](const QUrl& url) {
@@ -863,7 +863,7 @@ TEST_F(PigmoraMacAppControllerWindowTest, SupportSaysSoWhenTheGuideIsMissingOrTh
     return desktopOpens;
   });
   // Missing: said at once, the desktop not asked.
-  const QString missing = m_folder.filePath(QStringLiteral("no-guide/README.md"));
+  const QString missing = m_folder.filePath(QStringLiteral("no-guide/user-guide.md"));
   SupportCommand absent(missing);
   absent.handOnTo(*m_controller);
   window().revalidateMenus();
@@ -877,7 +877,7 @@ TEST_F(PigmoraMacAppControllerWindowTest, SupportSaysSoWhenTheGuideIsMissingOrTh
   ASSERT_TRUE(tap("OK"));
 
   // There, but the desktop has nothing to open it with.
-  const QString guide = m_folder.filePath(QStringLiteral("README.md"));
+  const QString guide = m_folder.filePath(QStringLiteral("user-guide.md"));
   QFile out(guide);
   ASSERT_TRUE(out.open(QIODevice::WriteOnly));
   out.close();
@@ -890,14 +890,15 @@ TEST_F(PigmoraMacAppControllerWindowTest, SupportSaysSoWhenTheGuideIsMissingOrTh
   EXPECT_EQ(m_alerts->current()->message(), SupportCommand::notOpenedMessage(guide).toStdString());
 }
 
-TEST(UserGuideTest, TheInstalledGuideIsTheReadmeAmongTheDocumentationAndTheBuildFindsOne) {
+TEST(UserGuideTest, TheInstalledGuideIsTheUserGuideAmongTheDocumentationAndTheBuildFindsOne) {
   const QString installed = UserGuide::installedPath();
-  EXPECT_TRUE(installed.endsWith(QStringLiteral("/share/doc/dabwork/README.md"))) << installed.toStdString();
+  EXPECT_TRUE(installed.endsWith(QStringLiteral("/share/doc/dabwork/user-guide.md"))) << installed.toStdString();
   EXPECT_TRUE(QDir::isAbsolutePath(installed));
-  // A test program runs from the build folder: the guide it opens is the source tree's README.
+  // A test program runs from the build folder: the guide it opens is the source tree's, with its pictures.
   const QString guide = UserGuide::path();
   EXPECT_TRUE(QFileInfo(guide).isFile()) << guide.toStdString();
-  EXPECT_EQ(QFileInfo(guide).fileName(), QStringLiteral("README.md"));
+  EXPECT_EQ(QDir::cleanPath(guide), QDir::cleanPath(QStringLiteral(DABWORK_SOURCE_DIR "/docs/user-guide.md")));
+  EXPECT_TRUE(QFileInfo(QFileInfo(guide).dir().filePath(QStringLiteral("pictures"))).isDir());
 }
 
 }  // namespace PigmoraMacAppControllerTests

@@ -1,10 +1,14 @@
-// The README's table of keys says what the key table says: one row per binding, in the table's order,
-// with the keys as the menus show them, the command and where it is found.
+// The user guide (docs/user-guide.md) says what the program says: its table of keys lists the key table's
+// bindings, one row per binding in the table's order, with the keys as the menus show them, the command
+// and where it is found; and every picture it shows is in docs/pictures, where Help > Support's installed
+// copy finds it beside the guide.
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QKeySequence>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -16,7 +20,18 @@
 #include "app/shell/KeyTable.h"
 #include "app/shell/MenuBarTable.h"
 
-namespace KeyTableReadmeTests {
+namespace UserGuideTextTests {
+
+const QString kGuideFolder = QStringLiteral(DABWORK_SOURCE_DIR "/docs");
+
+QStringList guideLines(QString* error) {
+  QFile file(kGuideFolder + QStringLiteral("/user-guide.md"));
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    *error = file.fileName() + QStringLiteral(": ") + file.errorString();
+    return {};
+  }
+  return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+}
 
 struct Row {
   std::string keys;
@@ -30,13 +45,8 @@ std::string rowText(const Row& row) { return "| `" + row.keys + "` | " + row.com
 void PrintTo(const Row& row, std::ostream* out) { *out << rowText(row); }
 
 // The rows of the table under the heading "## Keys".
-std::vector<Row> readmeRows(QString* error) {
-  QFile file(QStringLiteral(DABWORK_SOURCE_DIR "/README.md"));
-  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-    *error = file.errorString();
-    return {};
-  }
-  const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+std::vector<Row> guideKeyRows(QString* error) {
+  const QStringList lines = guideLines(error);
   std::vector<Row> rows;
   bool inSection = false;
   for (const QString& line : lines) {
@@ -73,21 +83,38 @@ std::string whereFound(const char* identifier) {
   return where;
 }
 
-TEST(KeyTableReadmeTest, TheReadmeListsEveryBindingOfTheKeyTableAsTheMenusShowIt) {
+TEST(UserGuideTextTest, TheGuideListsEveryBindingOfTheKeyTableAsTheMenusShowIt) {
   std::vector<Row> expected;
   for (const KeyTable::Binding& binding : KeyTable::bindings()) {
     expected.push_back({binding.keys.toString(QKeySequence::PortableText).toStdString(),
                         commandTitle(binding.identifier), whereFound(binding.identifier)});
   }
   QString error;
-  const std::vector<Row> rows = readmeRows(&error);
+  const std::vector<Row> rows = guideKeyRows(&error);
   ASSERT_TRUE(error.isEmpty()) << error.toStdString();
   std::string table;
   for (const Row& row : expected) table += rowText(row) + "\n";
-  EXPECT_EQ(rows, expected) << "The README's section \"## Keys\" should list:\n" << table;
+  EXPECT_EQ(rows, expected) << "The user guide's section \"## Keys\" should list:\n" << table;
   // The keys a new user looks for first.
   EXPECT_EQ(KeyTable::keysFor("Open Project...").toString(QKeySequence::PortableText), "Ctrl+O");
   EXPECT_EQ(KeyTable::keysFor("Import from File...").toString(QKeySequence::PortableText), "Ctrl+I");
 }
 
-}  // namespace KeyTableReadmeTests
+TEST(UserGuideTextTest, EveryPictureTheGuideShowsIsAPngInItsPicturesFolder) {
+  QString error;
+  const QString text = guideLines(&error).join(QLatin1Char('\n'));
+  ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+  // Markdown images: ![what](path).
+  const QRegularExpression image(QStringLiteral("!\\[[^\\]]*\\]\\(([^)]+)\\)"));
+  int shown = 0;
+  for (QRegularExpressionMatchIterator it = image.globalMatch(text); it.hasNext();) {
+    const QString path = it.next().captured(1);
+    ++shown;
+    EXPECT_TRUE(path.startsWith(QLatin1String("pictures/")) && path.endsWith(QLatin1String(".png")))
+        << path.toStdString() << " is not a PNG of the pictures folder, which is installed beside the guide";
+    EXPECT_TRUE(QFileInfo(kGuideFolder + QLatin1Char('/') + path).isFile()) << path.toStdString() << " is missing";
+  }
+  EXPECT_GE(shown, 5) << "the guide shows the window";
+}
+
+}  // namespace UserGuideTextTests
