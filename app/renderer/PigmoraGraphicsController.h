@@ -1128,6 +1128,10 @@ private:
   // The picture of the last movie frame handed in, and its geometry, to tell the same picture again.
   std::vector<std::uint8_t> m_lastAssetFramePicture;
   std::array<int, 9> m_lastAssetFrameGeometry{};
+  // How the movie being painted shows upright (an EImageOrientation): its frames are painted as stored, and
+  // the view turns what it shows of them by this, so that a phone's portrait movie is not squeezed into the
+  // stored landscape shape while it is painted.
+  int m_assetFrameShownOrientation = 0;
   bool m_outputFrameReady = false;
   std::array<QV::Graphics::ITexture2D*, 4> m_outputFrameTextures{};
   QV::Graphics::ITexture2D* m_scaledOutputTexture = nullptr;

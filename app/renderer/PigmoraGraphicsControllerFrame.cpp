@@ -11,10 +11,12 @@
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "app/renderer/PigmoraSmoothingPrograms.h"
 #include "app/signature/EngineNames.h"
+#include "foundation/CImage.h"
 #include "foundation/CLog.h"
 #include "graphics/IDevice.h"
 #include "graphics/IShaderProgram.h"
 #include "graphics/ITexture.h"
+#include "math/CConstants.h"
 #include "platform/toolkit/services/DesktopFacts.h"
 #include "shaders/core/CRenderPassSteps.h"
 #include "shaders/core/QVRender.h"
@@ -29,6 +31,31 @@ CVector2<float> InverseSize(const ITexture2D* texture) {
 
 CVector2<float> TextureSize(const ITexture2D* texture) {
   return CVector2<float>(float(texture->Width()), float(texture->Height()));
+}
+
+// The turn (and mirror) that shows a frame stored in the given orientation upright on the screen's
+// full-screen quad: the mirrored forms are mirrored left to right first.
+CMatrix4<float> ShownUpright(int orientation) {
+  using QV::Foundation::EImageOrientation;
+  const auto value = static_cast<EImageOrientation>(orientation);
+  CMatrix4<float> turn;
+  const float quarter = float(QV::Math::CConstants::HalfPI);
+  switch (value) {
+    case EImageOrientation::Down:
+    case EImageOrientation::DownMirrored: turn.RotateZ(2.0f * quarter); break;
+    case EImageOrientation::Left:
+    case EImageOrientation::LeftMirrored: turn.RotateZ(quarter); break;
+    case EImageOrientation::Right:
+    case EImageOrientation::RightMirrored: turn.RotateZ(-quarter); break;
+    default: break;
+  }
+  if (value == EImageOrientation::UpMirrored || value == EImageOrientation::DownMirrored ||
+      value == EImageOrientation::LeftMirrored || value == EImageOrientation::RightMirrored) {
+    CMatrix4<float> mirror;
+    mirror.Scale(-1.0f, 1.0f, 1.0f);
+    turn = turn * mirror;
+  }
+  return turn;
 }
 
 }  // namespace
@@ -308,6 +335,8 @@ void PigmoraGraphicsController::FinishFrame(IDevice* device, bool recording, boo
     if (copy != nullptr && m_quadVertexArray != nullptr && m_outputTexture != nullptr) {
       CMatrix4<float> rotation;
       rotation.RotateZ(m_outputRotation);
+      if (recording && m_recordingMode == kRecordingVideoAsset)
+        rotation = rotation * ShownUpright(m_assetFrameShownOrientation);
       copy->UniformMatrix4f("uModelViewProjectionMatrix", device->FullScreenQuadModelViewProjectionMatrix() * rotation);
       device->Bind(0, m_outputTexture, Linear(), ETextureUnitType::Fragment);
       device->Draw(copy, m_quadVertexArray, EMode::TriangleStrip);

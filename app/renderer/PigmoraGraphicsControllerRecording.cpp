@@ -187,6 +187,7 @@ bool PigmoraGraphicsController::EndAssetRecording() {
   m_recordingBuffer = nullptr;
   m_recordingBufferTime = nullptr;
   m_lastAssetFramePicture = {};
+  m_assetFrameShownOrientation = 0;
   return true;
 }
 
@@ -226,6 +227,7 @@ bool PigmoraGraphicsController::RenderAssetFrame(const sAssetFrameRequest& reque
     CLog::Line("PigmoraGraphicsController::RenderAssetFrame: refused a frame without a buffer large enough");
     return false;
   }
+  m_assetFrameShownOrientation = request.cameraViewportOrientation;
   if (pixels != nullptr) {
     // A frame that is the last one's picture again (a still scene, steadied) is recorded with the last
     // painting, as the frames that flush the ring are: the painting of a picture depends on nothing else.

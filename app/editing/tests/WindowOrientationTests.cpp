@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/controls/StyleDetailViewController.h"
 #include "app/editing/EditingShellScreens.h"
@@ -23,6 +24,8 @@
 #include "app/editing/PigmoraEditViewController.h"
 #include "app/editing/tests/WindowCommandsTest.h"
 #include "app/media/ImageDecoder.h"
+#include "app/renderer/CameraGraphicsView.h"
+#include "platform/toolkit/layers/RenderLayer.h"
 #include "app/media/ImageMetadata.h"
 #include "app/media/ImageMetadataIO.h"
 #include "app/media/testsupport/MovieFixtures.h"
@@ -136,6 +139,34 @@ protected:
       return "the red quarter is not at the top right";
     if (!(blueness(12, 16) > blueness(36, 16) + 30 && blueness(12, 16) > blueness(12, 48) + 30))
       return "the blue quarter is not at the top left";
+    return {};
+  }
+
+  // A frame the painting view showed while the movie was painted: its picture (the part that is not the
+  // black around it) is upright, the stored top left (red) at the top right and the stored bottom left
+  // (blue) at the top left.
+  static std::string ShownFrameProblem(const QImage& shown) {
+    const QImage frame = shown.convertToFormat(QImage::Format_RGB32);
+    int left = frame.width(), top = frame.height(), right = -1, bottom = -1;
+    for (int y = 0; y < frame.height(); ++y)
+      for (int x = 0; x < frame.width(); ++x) {
+        const QRgb p = frame.pixel(x, y);
+        if (qRed(p) + qGreen(p) + qBlue(p) > 60) {
+          left = std::min(left, x), right = std::max(right, x);
+          top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+      }
+    if (right < 0) return {};
+    const int width = right - left + 1, height = bottom - top + 1;
+    if (width < 8 || height < 8) return {};
+    if (width > height)
+      return "a frame shown " + std::to_string(width) + "x" + std::to_string(height) + ", not upright";
+    auto at = [&](double fx, double fy) {
+      return frame.pixel(left + int(fx * width), top + int(fy * height));
+    };
+    const QRgb topRight = at(0.75, 0.25), topLeft = at(0.25, 0.25);
+    if (!(qRed(topRight) > qBlue(topRight) + 30)) return "a frame shown without red at its top right";
+    if (!(qBlue(topLeft) > qRed(topLeft) + 30)) return "a frame shown without blue at its top left";
     return {};
   }
 
@@ -268,9 +299,27 @@ TEST_F(WindowOrientationMovieTest, APortraitPhoneMovieIsPaintedAndExportedUprigh
                                         ok = success;
                                         error = why;
                                       });
-  ASSERT_TRUE(RunUntil([&] { return finished; }));
+  // What the view shows while the frames are painted, as the user watches it.
+  CameraGraphicsView* view = Content().graphicsView();
+  ASSERT_NE(view, nullptr);
+  std::uint64_t seen = view->renderLayer().shownFrameCount();
+  std::vector<std::string> shownProblems;
+  int framesLookedAt = 0;
+  ASSERT_TRUE(RunUntil([&] {
+    const std::uint64_t count = view->renderLayer().shownFrameCount();
+    if (count != seen && view->layer().contents() != nullptr) {
+      seen = count;
+      ++framesLookedAt;
+      const std::string problem = ShownFrameProblem(view->layer().contents()->uprightPixels());
+      if (!problem.empty()) shownProblems.push_back(problem);
+    }
+    return finished;
+  }));
   Settle();
   ASSERT_TRUE(ok) << error;
+  EXPECT_GT(framesLookedAt, 0) << "no frame was shown while the movie was painted";
+  EXPECT_TRUE(shownProblems.empty()) << shownProblems.size() << " of " << framesLookedAt << " frames shown: "
+                                     << (shownProblems.empty() ? std::string() : shownProblems.front());
   // As a player shows it: the stored size turned by the display rotation ffprobe reads.
   const std::string size = dabwork::testing::Probe(path.toStdString(), "v:0", "width,height");
   const std::string rotation = ProbeRotation(path.toStdString());
