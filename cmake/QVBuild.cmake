@@ -138,25 +138,43 @@ function(qv_test_code target)
   target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
 endfunction()
 
-# qv_add_tests(NAME [SOURCES...] LINKS libs... [SEPARATE sources...] [COST seconds])
+# The most a test program may hold in memory at once (its peak resident size, in MiB): CTest hands it to
+# every test program of a plain build, whose main (testsupport/TestMain.cpp) fails the run above it, so
+# that several programs fit side by side on a small machine. The sanitizers' shadow memory is not counted
+# against it: their builds set no limit. scripts/test-memory lists the peaks.
+set(QV_TEST_MEMORY_LIMIT_MB 1536 CACHE STRING "Peak resident size a test program may reach, in MiB (0: no limit)")
+set(QV_TEST_ENVIRONMENT)
+if(NOT QV_SANITIZE AND NOT QV_TSAN AND QV_TEST_MEMORY_LIMIT_MB GREATER 0)
+  set(QV_TEST_ENVIRONMENT "DABWORK_TEST_MEMORY_LIMIT_MB=${QV_TEST_MEMORY_LIMIT_MB}")
+elseif(QV_SANITIZE OR QV_TSAN)
+  set(QV_TEST_ENVIRONMENT "${QV_SANITIZER_ENVIRONMENT}")
+endif()
+
+# qv_add_tests(NAME [SOURCES...] LINKS libs... [SEPARATE sources...] [COST seconds] [SHARDS count])
 # One GoogleTest executable per module, from the .cpp files of its tests/ folder, compiled in batches but
 # for the SEPARATE ones; every test case becomes a CTest test. COST, the rough run time of one shard, lets
-# CTest start the long programs first on a fresh build (later runs use the times CTest measured).
+# CTest start the long programs first on a fresh build (later runs use the times CTest measured). SHARDS
+# gives a program more shards than QV_TEST_SHARDS, when one shard of it would hold too much at once.
+# Its main is testsupport/TestMain.cpp (the context check on, the peak resident size looked at).
 function(qv_add_tests name)
-  cmake_parse_arguments(ARG "" "COST" "SOURCES;LINKS;LABELS;SEPARATE" ${ARGN})
+  cmake_parse_arguments(ARG "" "COST;SHARDS" "SOURCES;LINKS;LABELS;SEPARATE" ${ARGN})
   if(NOT ARG_COST)
     set(ARG_COST 1)
+  endif()
+  set(shards ${QV_TEST_SHARDS})
+  if(ARG_SHARDS AND ARG_SHARDS GREATER shards)
+    set(shards ${ARG_SHARDS})
   endif()
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   list(APPEND ARG_SOURCES ${test_sources})
   add_executable(${name})
   qv_compile_in_batches(${name} ${QV_TEST_BATCH_SIZE} ${ARG_SOURCES} SEPARATE ${ARG_SEPARATE})
-  target_link_libraries(${name} PRIVATE ${ARG_LINKS} qv_testsupport GTest::gtest GTest::gtest_main qv_options)
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS} qv_testsupport qv_testmain GTest::gtest qv_options)
   qv_test_code(${name})
   if(QV_TEST_PER_CASE)
     set(case_properties LABELS "${name};${ARG_LABELS}")
-    if(QV_SANITIZE OR QV_TSAN)
-      list(APPEND case_properties ENVIRONMENT "${QV_SANITIZER_ENVIRONMENT}")
+    if(QV_TEST_ENVIRONMENT)
+      list(APPEND case_properties ENVIRONMENT "${QV_TEST_ENVIRONMENT}")
     endif()
     gtest_discover_tests(${name}
       DISCOVERY_MODE PRE_TEST
@@ -166,17 +184,17 @@ function(qv_add_tests name)
     # program runs in a few shards that CTest schedules in parallel.
     # Each shard has a temporary folder of its own (TMPDIR), so that programs running side by side never
     # meet in the files they make under fixed names there.
-    math(EXPR last_shard "${QV_TEST_SHARDS} - 1")
-    set(sanitizer_environment)
-    if(QV_SANITIZE OR QV_TSAN)
-      set(sanitizer_environment ";${QV_SANITIZER_ENVIRONMENT}")
+    math(EXPR last_shard "${shards} - 1")
+    set(test_environment)
+    if(QV_TEST_ENVIRONMENT)
+      set(test_environment ";${QV_TEST_ENVIRONMENT}")
     endif()
     foreach(shard RANGE ${last_shard})
       set(shard_tmp ${CMAKE_BINARY_DIR}/test-tmp/${name}.shard${shard})
       file(MAKE_DIRECTORY ${shard_tmp})
       add_test(NAME ${name}.shard${shard} COMMAND ${name} --gtest_brief=1)
       set_tests_properties(${name}.shard${shard} PROPERTIES
-        ENVIRONMENT "GTEST_TOTAL_SHARDS=${QV_TEST_SHARDS};GTEST_SHARD_INDEX=${shard};TMPDIR=${shard_tmp}${sanitizer_environment}"
+        ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard};TMPDIR=${shard_tmp}${test_environment}"
         LABELS "${name};${ARG_LABELS}" COST ${ARG_COST})
     endforeach()
   endif()

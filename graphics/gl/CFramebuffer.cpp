@@ -75,13 +75,16 @@ CIVector2<int> sInternalRenderPassDescriptor::Dimensions() const {
 
 // The framebuffer object -------------------------------------------------------------------------------
 
-CFramebufferObject::CFramebufferObject(CFramebuffer* factory) : m_factory(factory) { glGenFramebuffers(1, &m_name); }
+CFramebufferObject::CFramebufferObject(CFramebuffer* factory) : m_factory(factory) {
+  glGenFramebuffers(1, &m_name);
+  m_contextOwner.Made(m_name);
+}
 
 CFramebufferObject::~CFramebufferObject() {
   Detach(EAttachment::Color0);
   Detach(EAttachment::Depth);
   Detach(EAttachment::Stencil);
-  if (m_name != 0) glDeleteFramebuffers(1, &m_name);
+  if (m_name != 0 && UsableHere("deleted")) glDeleteFramebuffers(1, &m_name);
 }
 
 const CFramebufferObject::sAttachment& CFramebufferObject::Attachment(EAttachment attachment) const {
@@ -181,6 +184,7 @@ bool CFramebufferObject::Attached(const ITexture2D* texture) const {
 
 bool CFramebufferObject::Bind(bool bound) {
   if (bound == m_bound) return true;
+  if (bound && !UsableHere("bound")) return false;
   m_bound = bound;
   if (bound) {
     glBindFramebuffer(GL_FRAMEBUFFER, m_name);
@@ -227,18 +231,21 @@ void CFramebufferObject::ApplyModifications() {
       if (record.kind != EKind::Texture || record.texture != m.texture || record.textureName != texture->Name()) {
         // A texture first used as this target gets its storage now; the units' bindings stay as they were.
         texture->AllocateDeferredStorage();
+        if (!texture->UsableHere("attached to a framebuffer")) continue;
         glFramebufferTexture2D(GL_FRAMEBUFFER, point, texture->Target(), texture->Name(), 0);
         record = sAttachment{EKind::Texture, texture->Target(), nullptr, m.texture, nullptr, texture->Name()};
         changed = true;
       }
     } else if (m.renderbuffer) {
       if (record.kind != EKind::Renderbuffer || record.renderbuffer != m.renderbuffer) {
+        if (!m.renderbuffer->UsableHere("attached to a framebuffer")) continue;
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, point, GL_RENDERBUFFER, m.renderbuffer->Name());
         record = sAttachment{EKind::Renderbuffer, GL_RENDERBUFFER, m.renderbuffer, nullptr, nullptr, 0};
         changed = true;
       }
     } else if (m.colorBufferRenderbuffer) {
       if (record.kind != EKind::Renderbuffer || record.colorBufferRenderbuffer != m.colorBufferRenderbuffer) {
+        if (!m.colorBufferRenderbuffer->UsableHere("attached to a framebuffer")) continue;
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
                                   m.colorBufferRenderbuffer->Name());
         record = sAttachment{EKind::Renderbuffer, GL_RENDERBUFFER, nullptr, nullptr, m.colorBufferRenderbuffer, 0};

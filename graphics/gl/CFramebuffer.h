@@ -18,6 +18,7 @@
 #include "graphics/IDevice.h"
 #include "graphics/ITexture.h"
 #include "graphics/QVGTypes.h"
+#include "graphics/gl/CGLContextCheck.h"
 #include "math/CIVector.h"
 #include "math/CVector.h"
 
@@ -124,6 +125,9 @@ public:
                        int packAlignment, void* pixels) const;
 
   std::uint32_t Name() const { return m_name; }
+  // Whether the operation may act on the framebuffer in the context current now (CGLContextCheck.h): only
+  // in the context that made it, framebuffers not being shared.
+  bool UsableHere(const char* operation) const { return m_contextOwner.UsableHere(operation, m_name); }
   const QV::Math::CIVector2<int>& Dimensions() const { return m_dimensions; }
   bool Bound() const { return m_bound; }
   const sAttachment& Attachment(EAttachment attachment) const;
@@ -143,6 +147,7 @@ private:
   bool m_bound = false;
   bool m_complete = true;
   std::uint32_t m_name = 0;
+  CGLObjectOwner m_contextOwner{EGLObjectKind::Framebuffer};
   CFramebuffer* m_factory;
 };
 

@@ -13,7 +13,7 @@ using QV::Foundation::CLog;
 CRenderbuffer::CRenderbuffer(ERenderbufferInternalFormat format) : m_format(format) {}
 
 CRenderbuffer::~CRenderbuffer() {
-  if (m_name != 0) glDeleteRenderbuffers(1, &m_name);
+  if (m_name != 0 && UsableHere("deleted")) glDeleteRenderbuffers(1, &m_name);
 }
 
 void CRenderbuffer::Resize(const QV::Math::CIVector2<int>& size) {
@@ -21,8 +21,14 @@ void CRenderbuffer::Resize(const QV::Math::CIVector2<int>& size) {
     CLog::Format("CRenderbuffer::Resize: no storage of %d x %d", size.x, size.y);
     return;
   }
-  if (m_name != 0) glDeleteRenderbuffers(1, &m_name);
+  if (m_name != 0) {
+    // Storage of another context is left as it is rather than made again here.
+    if (!UsableHere("deleted to be made again")) return;
+    glDeleteRenderbuffers(1, &m_name);
+    m_contextOwner.Forget();
+  }
   glGenRenderbuffers(1, &m_name);
+  m_contextOwner.Made(m_name);
   glBindRenderbuffer(GL_RENDERBUFFER, m_name);
   glRenderbufferStorage(GL_RENDERBUFFER, CGLTypes::RenderbufferInternalFormat(m_format), size.x, size.y);
   m_size = size;
@@ -36,6 +42,7 @@ bool CIPhoneColorBufferRenderbuffer::Resize(CommonRenderContext* context, Common
   Detach();
   m_context = context;
   glGenRenderbuffers(1, &m_name);
+  m_contextOwner.Made(m_name);
   glBindRenderbuffer(GL_RENDERBUFFER, m_name);
   const bool made = context != nullptr && context->renderbufferStorage(GL_RENDERBUFFER, layer);
   GLint width = 0, height = 0;
@@ -48,13 +55,14 @@ bool CIPhoneColorBufferRenderbuffer::Resize(CommonRenderContext* context, Common
 void CIPhoneColorBufferRenderbuffer::Detach() {
   if (m_name == 0) return;
   if (m_context) m_context->renderbufferStorage(GL_RENDERBUFFER, nullptr);
-  glDeleteRenderbuffers(1, &m_name);
+  if (UsableHere("deleted")) glDeleteRenderbuffers(1, &m_name);
+  m_contextOwner.Forget();
   m_name = 0;
   m_size.Set(0, 0);
 }
 
 void CIPhoneColorBufferRenderbuffer::Bind() const {
-  if (m_name != 0) glBindRenderbuffer(GL_RENDERBUFFER, m_name);
+  if (m_name != 0 && UsableHere("bound")) glBindRenderbuffer(GL_RENDERBUFFER, m_name);
 }
 
 bool CIPhoneColorBufferRenderbuffer::Present(CommonRenderContext* context) const {

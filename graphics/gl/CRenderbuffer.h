@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "graphics/QVGTypes.h"
+#include "graphics/gl/CGLContextCheck.h"
 #include "math/CIVector.h"
 
 namespace QV::Graphics {
@@ -27,15 +28,19 @@ public:
   CRenderbuffer& operator=(const CRenderbuffer&) = delete;
 
   // New storage of that size under a new name, left bound to GL_RENDERBUFFER. A side below 1 is refused
-  // with a log line and changes nothing.
+  // with a log line and changes nothing, as is a renderbuffer of another context when the context check
+  // lets its failure pass.
   void Resize(const QV::Math::CIVector2<int>& size);
 
   std::uint32_t Name() const { return m_name; }
+  // Whether the operation may act on the renderbuffer in the context current now (CGLContextCheck.h).
+  bool UsableHere(const char* operation) const { return m_contextOwner.UsableHere(operation, m_name); }
   ERenderbufferInternalFormat Format() const { return m_format; }
   const QV::Math::CIVector2<int>& Size() const { return m_size; }
 
 private:
   std::uint32_t m_name = 0;
+  CGLObjectOwner m_contextOwner{EGLObjectKind::Renderbuffer};
   ERenderbufferInternalFormat m_format;
   QV::Math::CIVector2<int> m_size{0, 0};
 };
@@ -60,12 +65,15 @@ public:
   bool Present(CommonRenderContext* context) const;
 
   std::uint32_t Name() const { return m_name; }
+  // Whether the operation may act on the renderbuffer in the context current now (CGLContextCheck.h).
+  bool UsableHere(const char* operation) const { return m_contextOwner.UsableHere(operation, m_name); }
   const QV::Math::CIVector2<int>& Size() const { return m_size; }
   CommonRenderContext* Context() const { return m_context; }
 
 private:
   CommonRenderContext* m_context;
   std::uint32_t m_name = 0;
+  CGLObjectOwner m_contextOwner{EGLObjectKind::Renderbuffer};
   QV::Math::CIVector2<int> m_size{0, 0};
 };
 

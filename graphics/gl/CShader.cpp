@@ -65,7 +65,7 @@ bool CShader::Bind(const IShaderProgram* program) const {
     return true;
   }
   const auto* glProgram = dynamic_cast<const CShaderProgram*>(program);
-  if (glProgram == nullptr || glProgram->Name() == 0) return false;
+  if (glProgram == nullptr || glProgram->Name() == 0 || !glProgram->UsableHere("used")) return false;
   if (program != m_inUse) {
     m_inUse = program;
     glUseProgram(glProgram->Name());

@@ -65,6 +65,7 @@ const char* StageName(unsigned shaderType) {
 }  // namespace
 
 CShaderProgram::~CShaderProgram() {
+  if (!m_contextOwner.UsableHere("deleted", m_program != 0 ? m_program : m_vertexShader)) return;
   if (m_vertexShader != 0) glDeleteShader(m_vertexShader);
   if (m_fragmentShader != 0) glDeleteShader(m_fragmentShader);
   if (m_program != 0) glDeleteProgram(m_program);
@@ -130,6 +131,7 @@ void CShaderProgram::Apply() const {
 
 bool CShaderProgram::Bind() const {
   if (!Load()) return false;
+  if (!UsableHere("used")) return false;
   glUseProgram(m_program);
   return true;
 }
@@ -212,6 +214,7 @@ bool CShaderProgram::CreateShader(const std::string& text, unsigned shaderType, 
     CLog::Format("Shader program: OpenGL made no %s shader object", StageName(shaderType));
     return false;
   }
+  m_contextOwner.Made(shader);
   const GLchar* source = text.c_str();
   glShaderSource(shader, 1, &source, nullptr);
   glCompileShader(shader);
@@ -230,6 +233,7 @@ bool CShaderProgram::CreateShader(const std::string& text, unsigned shaderType, 
 bool CShaderProgram::LoadBinary(const sProgramBinary& binary) {
   const GLuint program = glCreateProgram();
   if (program == 0) return false;
+  m_contextOwner.Made(program);
   glProgramBinary(program, binary.format, binary.bytes.data(), static_cast<GLsizei>(binary.bytes.size()));
   GLint linked = GL_FALSE;
   glGetProgramiv(program, GL_LINK_STATUS, &linked);
@@ -332,6 +336,7 @@ bool CShaderProgram::Compile(const std::string& vertexText, const std::string& f
     CLog::Line("Shader program: OpenGL made no program object");
     return false;
   }
+  m_contextOwner.Made(program);
   glAttachShader(program, m_vertexShader);
   glAttachShader(program, m_fragmentShader);
   for (const CVertexAttribute& attribute : attributes)

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "graphics/IShaderProgram.h"
+#include "graphics/gl/CGLContextCheck.h"
 #include "graphics/gl/CProgramCache.h"
 #include "graphics/gl/CUniform.h"
 
@@ -86,6 +87,9 @@ public:
     Load();
     return m_program;
   }
+  // Whether the operation may act on the program in the context current now (CGLContextCheck.h). The
+  // program and its shaders are made together, in one context.
+  bool UsableHere(const char* operation) const { return m_contextOwner.UsableHere(operation, m_program); }
   // Whether the program was loaded from a kept binary rather than compiled.
   bool FromBinary() const { return Load() && m_vertexShader == 0; }
   // Whether a kept binary waits to be loaded at the program's first use.
@@ -149,6 +153,8 @@ private:
   unsigned m_program = 0;
   unsigned m_vertexShader = 0;
   unsigned m_fragmentShader = 0;
+  // The context of the program and its shaders, recorded with the first of them.
+  CGLObjectOwner m_contextOwner{EGLObjectKind::Program};
 };
 
 }  // namespace QV::Graphics

@@ -17,6 +17,7 @@ using QV::Foundation::CLog;
 
 CTextureSampler::CTextureSampler(const CTextureTemplate& samplingTemplate) : m_template(samplingTemplate) {
   glGenSamplers(1, &m_name);
+  m_contextOwner.Made(m_name);
   glSamplerParameteri(m_name, GL_TEXTURE_MIN_FILTER,
                       static_cast<GLint>(CGLTypes::TextureMinFilter(m_template.MinFilter(), m_template.MipFilter())));
   glSamplerParameteri(m_name, GL_TEXTURE_MAG_FILTER,
@@ -26,10 +27,12 @@ CTextureSampler::CTextureSampler(const CTextureTemplate& samplingTemplate) : m_t
 }
 
 CTextureSampler::~CTextureSampler() {
-  if (m_name != 0) glDeleteSamplers(1, &m_name);
+  if (m_name != 0 && m_contextOwner.UsableHere("deleted", m_name)) glDeleteSamplers(1, &m_name);
 }
 
-void CTextureSampler::Bind(int unit) const { glBindSampler(static_cast<GLuint>(unit), m_name); }
+void CTextureSampler::Bind(int unit) const {
+  if (UsableHere("bound")) glBindSampler(static_cast<GLuint>(unit), m_name);
+}
 
 // The factory --------------------------------------------------------------------------------------------
 
@@ -129,10 +132,12 @@ void CTexture::BindInternal(unsigned unit, const ITexture2D* texture) const {
     CLog::Format("CTexture::BindInternal: texture unit %u is beyond the %zu units", unit, m_units.size());
     return;
   }
+  const auto* gl = static_cast<const CTexture2D*>(texture);
+  // Checked before the shadow: a texture of another context is refused even where no call would be made.
+  if (gl && !gl->UsableHere("bound")) return;
   sTextureUnit& slot = m_units[unit];
   if (slot.texture == texture) return;
   ActivateUnit(unit);
-  const auto* gl = static_cast<const CTexture2D*>(texture);
   glBindTexture(GL_TEXTURE_2D, gl ? gl->Name() : 0);
   if (gl) gl->AllocateDeferredStorageOnBound();
   slot.texture = texture;
@@ -149,7 +154,7 @@ void CTexture::Bind(unsigned unit, const ITexture2D* texture, const CTextureTemp
   std::unique_ptr<CTextureSampler>& sampler = m_samplers[samplingTemplate.Key()];
   if (!sampler) sampler = std::make_unique<CTextureSampler>(samplingTemplate);
   sTextureUnit& slot = m_units[unit];
-  if (slot.sampler != sampler.get()) {
+  if (slot.sampler != sampler.get() && sampler->UsableHere("bound")) {
     glBindSampler(unit, sampler->Name());
     slot.sampler = sampler.get();
   }

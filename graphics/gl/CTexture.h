@@ -32,6 +32,7 @@
 #include "graphics/CPixelBufferRef.h"
 #include "graphics/CTextureTemplate.h"
 #include "graphics/ITexture.h"
+#include "graphics/gl/CGLContextCheck.h"
 
 namespace QV::Graphics {
 
@@ -54,10 +55,13 @@ public:
 
   const CTextureTemplate& Template() const { return m_template; }
   std::uint32_t Name() const { return m_name; }
+  // Whether the operation may act on the sampler in the context current now (CGLContextCheck.h).
+  bool UsableHere(const char* operation) const { return m_contextOwner.UsableHere(operation, m_name); }
 
 private:
   CTextureTemplate m_template;
   std::uint32_t m_name = 0;
+  CGLObjectOwner m_contextOwner{EGLObjectKind::Sampler};
 };
 
 class CTexture final : public ITexture {

@@ -64,10 +64,11 @@ CTexture2D::CTexture2D(int width, int height, EPixelFormat format)
 CTexture2D::CTexture2D(int width, int height, EPixelFormat format, bool mipmaps) : CTexture2D(width, height, format) {
   m_mipmaps = mipmaps;
   glGenTextures(1, &m_name);
+  m_contextOwner.Made(m_name);
 }
 
 CTexture2D::~CTexture2D() {
-  if (m_name != 0) glDeleteTextures(1, &m_name);
+  if (m_name != 0 && m_contextOwner.UsableHere("deleted", m_name)) glDeleteTextures(1, &m_name);
 }
 
 std::uint32_t CTexture2D::Target() const { return GL_TEXTURE_2D; }
@@ -128,6 +129,7 @@ void CTexture2D::AllocateDeferredStorageOnBound() const {
 
 void CTexture2D::AllocateDeferredStorage() const {
   if (!m_storageDeferred) return;
+  if (!UsableHere("bound to allocate its storage")) return;
   GLint previous = 0;
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
   glBindTexture(GL_TEXTURE_2D, m_name);
@@ -149,7 +151,9 @@ bool CTexture2D::Set(CTexture& factory, int x, int y, int width, int height, int
   return true;
 }
 
-void CTexture2D::Bind() const { glBindTexture(GL_TEXTURE_2D, m_name); }
+void CTexture2D::Bind() const {
+  if (UsableHere("bound")) glBindTexture(GL_TEXTURE_2D, m_name);
+}
 
 // Cached textures ----------------------------------------------------------------------------------------
 
@@ -162,7 +166,9 @@ CCachedTexture2D::~CCachedTexture2D() { Release(); }
 
 void CCachedTexture2D::Release() {
   if (m_name != 0) {
-    glDeleteTextures(1, &m_name);
+    // A texture of another context is left to that context rather than deleting whatever this one calls so.
+    if (m_contextOwner.UsableHere("deleted", m_name)) glDeleteTextures(1, &m_name);
+    m_contextOwner.Forget();
     m_name = 0;
   }
   m_pixelBuffer.reset();
@@ -206,6 +212,7 @@ void CCachedTexture2D::Set(CPixelBufferRef buffer) {
   GLint previous = 0;
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
   glGenTextures(1, &m_name);
+  m_contextOwner.Made(m_name);
   glBindTexture(GL_TEXTURE_2D, m_name);
   CTexture2D::Initialize(m_owner->TextureStorage());
   // Buffer rows are a whole number of pixels apart, so a row length expresses any padding.

@@ -7,6 +7,7 @@
 
 #include "graphics/CPixelBufferRef.h"
 #include "graphics/CTexture2DBase.h"
+#include "graphics/gl/CGLContextCheck.h"
 
 namespace QV::Graphics {
 
@@ -49,6 +50,9 @@ public:
                    const void* data);
   // Binds to GL_TEXTURE_2D on the active unit directly, bypassing the factory's shadow.
   void Bind() const;
+  // Whether the operation ("bound", "attached", ...) may act on the texture in the context current now
+  // (graphics/gl/CGLContextCheck.h); false after a failure of the check that its handler let pass.
+  bool UsableHere(const char* operation) const { return m_contextOwner.UsableHere(operation, m_name); }
 
   // The storage format, transfer format and type, and clear type for a pixel format. A value outside the
   // engine's formats gives RGBA, RGBA, unsigned byte, float.
@@ -74,6 +78,8 @@ protected:
   std::uint32_t StorageInternalFormat() const;
 
   std::uint32_t m_name = 0;
+  // The context the name was made in.
+  CGLObjectOwner m_contextOwner{EGLObjectKind::Texture};
   int m_lastWrittenFrame = -2147483647;
   ETextureInternalFormat m_internalFormat;
   ETextureFormat m_textureFormat;

@@ -32,6 +32,8 @@ void CVertexArray::Delete(IVertexArrayObject* layout) const {
 }
 
 bool CVertexArray::Bind(const CVertexArrayObject* layout) const {
+  // Checked before the shadow: a layout of another context is refused even where no call would be made.
+  if (layout && !layout->UsableHere("bound")) return false;
   if (m_vertexArrayObject == layout) return false;
   glBindVertexArray(layout ? layout->Name() : 0);
   m_vertexBuffer = nullptr;

@@ -25,12 +25,13 @@ const void* IndexOffset(int first) {
 CVertexArrayObject::CVertexArrayObject(const CVertexArray* owner, unsigned attributeCount)
     : m_owner(owner), m_attributes(attributeCount > 32 ? 32 : attributeCount) {
   glGenVertexArrays(1, &m_name);
+  m_contextOwner.Made(m_name);
 }
 
 CVertexArrayObject::~CVertexArrayObject() {
   // Deleting the bound vertex array object makes OpenGL fall back to none, with its own element binding.
   if (m_owner->BoundVertexArrayObject() == this) m_owner->Bind(nullptr);
-  if (m_name != 0) glDeleteVertexArrays(1, &m_name);
+  if (m_name != 0 && UsableHere("deleted")) glDeleteVertexArrays(1, &m_name);
 }
 
 bool CVertexArrayObject::AddAttribute(IVertexBuffer* buffer, unsigned index, int size, EDataType type,
@@ -79,6 +80,7 @@ void CVertexArrayObject::AddIndexBuffer(IIndexBuffer* buffer) {
 }
 
 void CVertexArrayObject::EnableDisable() const {
+  if (!UsableHere("bound")) return;
   const bool wasBound = m_owner->BoundVertexArrayObject() == this;
   if (wasBound && m_modificationFlags == 0) return;
   m_owner->Bind(this);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "graphics/IVertexArray.h"
+#include "graphics/gl/CGLContextCheck.h"
 
 namespace QV::Graphics {
 
@@ -54,6 +55,9 @@ public:
   void Bind() const;
 
   unsigned Name() const { return m_name; }
+  // Whether the operation may act on the vertex array in the context current now (CGLContextCheck.h): only
+  // in the context that made it, vertex arrays not being shared.
+  bool UsableHere(const char* operation) const { return m_contextOwner.UsableHere(operation, m_name); }
   unsigned NumberOfVertices() const { return m_vertexCount; }
   unsigned NumberOfAttributes() const { return static_cast<unsigned>(m_attributes.size()); }
   std::uint32_t EnabledMask() const { return m_enabledMask; }
@@ -69,6 +73,7 @@ private:
   std::uint32_t m_enabledMask = 0;
   mutable std::uint32_t m_disableMask = 0;
   unsigned m_name = 0;
+  CGLObjectOwner m_contextOwner{EGLObjectKind::VertexArray};
   mutable std::uint32_t m_modificationFlags = 0;
   IIndexBuffer* m_indexBuffer = nullptr;
 };

@@ -24,12 +24,13 @@ CVertexBuffer::CVertexBuffer(const CVertexArray* owner, bool isStatic, unsigned 
                              const void* data)
     : m_owner(owner), m_vertexCount(vertexCount), m_stride(stride), m_static(isStatic) {
   glGenBuffers(1, &m_name);
+  m_contextOwner.Made(m_name);
   Bind();
   glBufferData(GL_ARRAY_BUFFER, ByteSize(vertexCount, stride), data, isStatic ? GL_STATIC_DRAW : GL_DYNAMIC_DRAW);
 }
 
 CVertexBuffer::~CVertexBuffer() {
-  if (m_name == 0) return;
+  if (m_name == 0 || !UsableHere("deleted")) return;
   if (m_owner->BoundVertexBuffer() == this) {
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     m_owner->BoundVertexBuffer(nullptr);
@@ -39,7 +40,7 @@ CVertexBuffer::~CVertexBuffer() {
 }
 
 bool CVertexBuffer::Bind() const {
-  if (m_name == 0) return false;
+  if (m_name == 0 || !UsableHere("bound")) return false;
   if (m_owner->BoundVertexBuffer() == this) return false;
   glBindBuffer(GL_ARRAY_BUFFER, m_name);
   m_owner->BoundVertexBuffer(this);
@@ -48,6 +49,7 @@ bool CVertexBuffer::Bind() const {
 
 void* CVertexBuffer::StartUpdate(unsigned vertexCount) {
   if (m_name == 0 || m_mapped || vertexCount == 0 || m_static || m_stride == 0) return nullptr;
+  if (!UsableHere("mapped")) return nullptr;
   m_vertexCount = vertexCount;
   Bind();
   // Orphan the old storage first, so that mapping never waits for draws still reading it.
@@ -66,7 +68,7 @@ bool CVertexBuffer::Update(unsigned firstVertex, unsigned vertexCount, const voi
 }
 
 bool CVertexBuffer::EndUpdate() {
-  if (!m_mapped) return false;
+  if (!m_mapped || !UsableHere("unmapped")) return false;
   m_mapped = nullptr;
   // Unmapping acts on the bound buffer: make sure that is this one, whatever was bound in between.
   Bind();
@@ -76,6 +78,7 @@ bool CVertexBuffer::EndUpdate() {
 
 bool CVertexBuffer::Replace(unsigned vertexCount, const void* data) {
   if (m_name == 0 || m_static || !data || vertexCount == 0 || m_mapped) return false;
+  if (!UsableHere("written")) return false;
   m_vertexCount = vertexCount;
   Bind();
   glBufferData(GL_ARRAY_BUFFER, ByteSize(vertexCount, m_stride), data, GL_DYNAMIC_DRAW);
@@ -88,6 +91,7 @@ CIndexBuffer::CIndexBuffer(const CVertexArray* owner, unsigned count, const unsi
     : m_owner(owner), m_indexCount(indices ? count : 0) {
   // Without indices there is nothing to draw: a count without storage would let draws read past the end.
   glGenBuffers(1, &m_name);
+  m_contextOwner.Made(m_name);
   // The element binding belongs to the bound layout; the data goes in through the copy target so that
   // making an index buffer never changes the indices of whatever layout is bound now.
   GLint previous = 0;
@@ -98,7 +102,7 @@ CIndexBuffer::CIndexBuffer(const CVertexArray* owner, unsigned count, const unsi
 }
 
 CIndexBuffer::~CIndexBuffer() {
-  if (m_name == 0) return;
+  if (m_name == 0 || !UsableHere("deleted")) return;
   if (m_owner->BoundIndexBuffer() == this) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     m_owner->BoundIndexBuffer(nullptr);
@@ -108,6 +112,7 @@ CIndexBuffer::~CIndexBuffer() {
 
 bool CIndexBuffer::Bind() const {
   if (m_name == 0) return false;
+  if (!UsableHere("bound")) return false;
   if (m_owner->BoundIndexBuffer() == this) return false;
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_name);
   m_owner->BoundIndexBuffer(this);

@@ -7,6 +7,7 @@
 // unmaps. Replace and a second StartUpdate are refused while mapped. A static buffer keeps its data.
 
 #include "graphics/IVertexArray.h"
+#include "graphics/gl/CGLContextCheck.h"
 
 namespace QV::Graphics {
 
@@ -30,6 +31,8 @@ public:
   bool Bind() const;
 
   unsigned Name() const { return m_name; }
+  // Whether the operation may act on the buffer in the context current now (CGLContextCheck.h).
+  bool UsableHere(const char* operation) const { return m_contextOwner.UsableHere(operation, m_name); }
   unsigned Stride() const { return m_stride; }
   bool Static() const { return m_static; }
   bool Mapped() const { return m_mapped != nullptr; }
@@ -37,6 +40,7 @@ public:
 private:
   const CVertexArray* m_owner;
   unsigned m_name = 0;
+  CGLObjectOwner m_contextOwner{EGLObjectKind::Buffer};
   unsigned m_vertexCount;
   unsigned m_stride;
   bool m_static;
@@ -58,6 +62,8 @@ public:
   bool Bind() const;
 
   unsigned Name() const { return m_name; }
+  // Whether the operation may act on the buffer in the context current now (CGLContextCheck.h).
+  bool UsableHere(const char* operation) const { return m_contextOwner.UsableHere(operation, m_name); }
   static constexpr unsigned IndexByteSize() { return 2; }
   // GL_UNSIGNED_SHORT.
   static constexpr unsigned GLDataType() { return 0x1403; }
@@ -65,6 +71,7 @@ public:
 private:
   const CVertexArray* m_owner;
   unsigned m_name = 0;
+  CGLObjectOwner m_contextOwner{EGLObjectKind::Buffer};
   unsigned m_indexCount;
 };
 

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "graphics/gl/CGLContextCheck.h"
+
 namespace QV::Graphics {
 
 namespace {
@@ -52,7 +54,8 @@ bool CEGLHeadlessContext::PrepareDisplay(std::string* error) {
   return opened;
 }
 
-std::unique_ptr<CEGLHeadlessContext> CEGLHeadlessContext::Create(std::string* error) {
+std::unique_ptr<CEGLHeadlessContext> CEGLHeadlessContext::Create(std::string* error,
+                                                                 const CEGLHeadlessContext* sharedWith) {
   std::string reason;
   auto fail = [&](std::string text) -> std::unique_ptr<CEGLHeadlessContext> {
     if (error) *error = std::move(text);
@@ -84,8 +87,10 @@ std::unique_ptr<CEGLHeadlessContext> CEGLHeadlessContext::Create(std::string* er
       EGL_CONTEXT_MINOR_VERSION, 2,
       EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
       EGL_NONE};
-  EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
+  EGLContext shared = sharedWith != nullptr ? static_cast<EGLContext>(sharedWith->m_context) : EGL_NO_CONTEXT;
+  EGLContext context = eglCreateContext(display, config, shared, contextAttributes);
   if (context == EGL_NO_CONTEXT) return fail(EGLErrorText("eglCreateContext(OpenGL 3.2 core)"));
+  CGLContextCheck::ContextMade(context, shared);
 
   std::unique_ptr<CEGLHeadlessContext> result(new CEGLHeadlessContext);
   result->m_display = display;
@@ -106,6 +111,7 @@ std::unique_ptr<CEGLHeadlessContext> CEGLHeadlessContext::Create(std::string* er
 CEGLHeadlessContext::~CEGLHeadlessContext() {
   if (m_context) {
     if (IsCurrent()) ReleaseCurrent();
+    CGLContextCheck::ContextGone(m_context);
     eglDestroyContext(static_cast<EGLDisplay>(m_display), static_cast<EGLContext>(m_context));
   }
 }

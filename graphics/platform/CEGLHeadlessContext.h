@@ -13,8 +13,12 @@ namespace QV::Graphics {
 
 class CEGLHeadlessContext {
 public:
-  // Creates a context, or returns null and puts the reason into error (when given).
-  static std::unique_ptr<CEGLHeadlessContext> Create(std::string* error = nullptr);
+  // Creates a context, or returns null and puts the reason into error (when given). With sharedWith, the
+  // new context shares that context's textures, samplers, buffers, renderbuffers, shaders and programs
+  // (its share group); framebuffers and vertex arrays are never shared. The context check
+  // (graphics/gl/CGLContextCheck.h) learns of every context made here and of its share group.
+  static std::unique_ptr<CEGLHeadlessContext> Create(std::string* error = nullptr,
+                                                     const CEGLHeadlessContext* sharedWith = nullptr);
   // Opens the process's display (the driver loaded and started, the longest part of a first context)
   // without making a context, so that a thread can do it while another prepares what the first context
   // will draw. Any thread, any number of times; Create waits for one under way. False when the display
@@ -31,6 +35,8 @@ public:
   static void ReleaseCurrent();
   // True when this context is the one current on the calling thread.
   bool IsCurrent() const;
+  // The EGLContext handle.
+  void* Handle() const { return m_context; }
 
   // The GL_RENDERER and GL_VERSION strings, read when the context was made.
   const std::string& Renderer() const { return m_renderer; }

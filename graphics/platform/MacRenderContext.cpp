@@ -90,8 +90,9 @@ MacRenderContext::~MacRenderContext() {
       if (layer && layer->context() == this) layer->setContext(nullptr);
       const GLuint frameBuffer = m_frameBuffer.exchange(0);
       const GLuint renderBuffer = m_renderBuffer.exchange(0);
-      if (frameBuffer) glDeleteFramebuffers(1, &frameBuffer);
-      if (renderBuffer) glDeleteRenderbuffers(1, &renderBuffer);
+      if (frameBuffer && m_frameBufferOwner.UsableHere("deleted", frameBuffer)) glDeleteFramebuffers(1, &frameBuffer);
+      if (renderBuffer && m_renderBufferOwner.UsableHere("deleted", renderBuffer))
+        glDeleteRenderbuffers(1, &renderBuffer);
       if (wasCurrent)
         CEGLHeadlessContext::ReleaseCurrent();
       else
@@ -131,7 +132,8 @@ bool MacRenderContext::renderbufferStorage(std::uint32_t /*target*/, CommonRende
   RunWithContextCurrent("renderbufferStorage", [&] {
     if (drawable == nullptr) {
       const GLuint frameBuffer = m_frameBuffer.exchange(0);
-      if (frameBuffer) glDeleteFramebuffers(1, &frameBuffer);
+      if (frameBuffer && m_frameBufferOwner.UsableHere("deleted", frameBuffer)) glDeleteFramebuffers(1, &frameBuffer);
+      m_frameBufferOwner.Forget();
       m_frameBufferNeedsUpdate = true;
       made = true;
       return;
@@ -155,8 +157,10 @@ bool MacRenderContext::renderbufferStorage(std::uint32_t /*target*/, CommonRende
     GLuint frameBuffer = m_frameBuffer.load();
     if (frameBuffer == 0) {
       glGenFramebuffers(1, &frameBuffer);
+      m_frameBufferOwner.Made(frameBuffer);
       m_frameBuffer = frameBuffer;
     }
+    if (!m_frameBufferOwner.UsableHere("bound", frameBuffer)) return;
     glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
                               static_cast<GLuint>(renderbuffer));
@@ -176,8 +180,10 @@ void MacRenderContext::createFrameBufferForLayer(CommonRenderLayer* layer) {
     GLuint renderBuffer = m_renderBuffer.load();
     if (renderBuffer == 0) {
       glGenRenderbuffers(1, &renderBuffer);
+      m_renderBufferOwner.Made(renderBuffer);
       m_renderBuffer = renderBuffer;
     }
+    if (!m_renderBufferOwner.UsableHere("bound", renderBuffer)) return;
     glBindRenderbuffer(GL_RENDERBUFFER, renderBuffer);
     // Makes the internal framebuffer and attaches the renderbuffer; reports an incomplete one itself.
     renderbufferStorage(GL_RENDERBUFFER, layer);

@@ -25,6 +25,7 @@
 #include <memory>
 #include <string>
 
+#include "graphics/gl/CGLContextCheck.h"
 #include "graphics/platform/CommonRenderContext.h"
 
 namespace QV::Graphics {
@@ -83,6 +84,9 @@ private:
 
   std::atomic<std::uint32_t> m_frameBuffer = 0;
   std::atomic<std::uint32_t> m_renderBuffer = 0;
+  // The contexts the two were made in (this one's; graphics/gl/CGLContextCheck.h). Render queue only.
+  CGLObjectOwner m_frameBufferOwner{EGLObjectKind::Framebuffer};
+  CGLObjectOwner m_renderBufferOwner{EGLObjectKind::Renderbuffer};
   std::atomic<bool> m_frameBufferWasCreated = false;
   std::atomic<bool> m_frameBufferNeedsUpdate = false;
   bool m_multiThreaded = false;

@@ -174,9 +174,20 @@ void MacRenderLayer::drawInContext() {
 
 GLuint MacRenderLayer::PrepareFrameBuffer(const CIVector2<int>& size) {
   if (size.x < 1 || size.y < 1) return 0;
-  if (m_layerFrameBuffer != 0 && size == m_layerFrameBufferSize) return m_layerFrameBuffer;
-  if (m_layerFrameBuffer == 0) glGenFramebuffers(1, &m_layerFrameBuffer);
-  if (m_layerRenderBuffer == 0) glGenRenderbuffers(1, &m_layerRenderBuffer);
+  if (m_layerFrameBuffer != 0 && size == m_layerFrameBufferSize) {
+    return m_layerFrameBufferOwner.UsableHere("drawn into", m_layerFrameBuffer) ? m_layerFrameBuffer : 0;
+  }
+  if (m_layerFrameBuffer == 0) {
+    glGenFramebuffers(1, &m_layerFrameBuffer);
+    m_layerFrameBufferOwner.Made(m_layerFrameBuffer);
+  }
+  if (m_layerRenderBuffer == 0) {
+    glGenRenderbuffers(1, &m_layerRenderBuffer);
+    m_layerRenderBufferOwner.Made(m_layerRenderBuffer);
+  }
+  if (!m_layerFrameBufferOwner.UsableHere("resized", m_layerFrameBuffer) ||
+      !m_layerRenderBufferOwner.UsableHere("resized", m_layerRenderBuffer))
+    return 0;
   GLint previousRenderbuffer = 0;
   glGetIntegerv(GL_RENDERBUFFER_BINDING, &previousRenderbuffer);
   glBindRenderbuffer(GL_RENDERBUFFER, m_layerRenderBuffer);
@@ -200,9 +211,13 @@ void MacRenderLayer::ReleaseFrameBuffer() {
   CommonRenderContext* context = this->context();
   CEGLHeadlessContext* glContext = context ? context->internalContext() : nullptr;
   if (glContext != nullptr && glContext->IsCurrent()) {
-    if (m_layerFrameBuffer) glDeleteFramebuffers(1, &m_layerFrameBuffer);
-    if (m_layerRenderBuffer) glDeleteRenderbuffers(1, &m_layerRenderBuffer);
+    if (m_layerFrameBuffer && m_layerFrameBufferOwner.UsableHere("deleted", m_layerFrameBuffer))
+      glDeleteFramebuffers(1, &m_layerFrameBuffer);
+    if (m_layerRenderBuffer && m_layerRenderBufferOwner.UsableHere("deleted", m_layerRenderBuffer))
+      glDeleteRenderbuffers(1, &m_layerRenderBuffer);
   }
+  m_layerFrameBufferOwner.Forget();
+  m_layerRenderBufferOwner.Forget();
   m_layerFrameBuffer = 0;
   m_layerRenderBuffer = 0;
   m_layerFrameBufferSize = CIVector2<int>(0, 0);

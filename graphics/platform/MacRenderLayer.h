@@ -30,6 +30,7 @@
 #include <mutex>
 #include <vector>
 
+#include "graphics/gl/CGLContextCheck.h"
 #include "graphics/platform/CommonRenderLayer.h"
 #include "math/CIVector.h"
 
@@ -105,6 +106,9 @@ private:
   // Touched only on the render queue.
   std::uint32_t m_layerFrameBuffer = 0;
   std::uint32_t m_layerRenderBuffer = 0;
+  // The contexts they were made in (graphics/gl/CGLContextCheck.h).
+  CGLObjectOwner m_layerFrameBufferOwner{EGLObjectKind::Framebuffer};
+  CGLObjectOwner m_layerRenderBufferOwner{EGLObjectKind::Renderbuffer};
   QV::Math::CIVector2<int> m_layerFrameBufferSize{0, 0};
 };
 

@@ -6,7 +6,16 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
 #include "app/editing/GraphicsContentViewController.h"
+#include "app/editing/PigmoraSelectionThumbnails.h"
 #include "app/editing/PigmoraEditViewController.h"
 #include "app/editing/tests/EditingFakes.h"
 #include "app/editing/tests/EditingTest.h"
@@ -15,7 +24,10 @@
 #include "app/renderer/CameraGraphicsView.h"
 #include "app/utilities/AppConstants.h"
 #include "app/utilities/ContentView.h"
+#include "graphics/gl/CGLContextCheck.h"
+#include "graphics/platform/CommonRenderThreading.h"
 #include "platform/toolkit/services/Application.h"
+#include "platform/toolkit/services/MainQueue.h"
 
 namespace editing_testing {
 namespace {
@@ -139,6 +151,71 @@ TEST_F(PaintingOnScreenTest, ARealPhotoFillsItsContainerOnTheScreen) {
     const QColor beside = tk::testing::pixelAt(grab, shown.minX() / 2, shown.midY());
     EXPECT_LT(beside.red() + beside.green() + beside.blue(), 10);
   }
+}
+
+// The painting pipeline as the side bar paints with it, but each job starts a render of the painting on the
+// render queue first and waits for it after its own painting: the two paint at the same time, each with a
+// context of its own. Counts the jobs whose painting and render overlapped.
+class PaintingAlongsidePainter final : public SelectionThumbnailPainter {
+public:
+  explicit PaintingAlongsidePainter(CameraGraphicsView* view) : m_view(view) {}
+  QImage paint(const QImage& picture, const Look& look, int side) override {
+    using Clock = std::chrono::steady_clock;
+    auto rendered = std::make_shared<std::promise<std::pair<Clock::time_point, Clock::time_point>>>();
+    CameraGraphicsView* view = m_view;
+    QV::Graphics::CommonRenderThreading::sharedInstance().executeBlock([view, rendered] {
+      const Clock::time_point begun = Clock::now();
+      view->drawCurrentImageToImageOfSize(tk::Size(64, 32), false);
+      rendered->set_value({begun, Clock::now()});
+    });
+    const Clock::time_point begun = Clock::now();
+    QImage result = m_pipeline.paint(picture, look, side);
+    const Clock::time_point ended = Clock::now();
+    const auto [renderBegun, renderEnded] = rendered->get_future().get();
+    if (renderBegun < ended && renderEnded > begun) ++overlapping;
+    return result;
+  }
+
+  std::atomic<int> overlapping = 0;
+
+private:
+  CameraGraphicsView* m_view;
+  PipelineThumbnailPainter m_pipeline;
+};
+
+// The side bar's thumbnails are painted on a thread of their own with a device and context of their own
+// while the render queue paints the picture with the painting view's: no OpenGL object of either is ever
+// used, bound or deleted in the other's context (the context check, on in the tests, would name it).
+TEST_F(PaintingOnScreenTest, ThumbnailsPaintedWhileTheRenderQueuePaintsKeepToTheirOwnContext) {
+  ASSERT_TRUE(QV::Graphics::CGLContextCheck::Enabled());
+  std::mutex mutex;
+  std::vector<std::string> failures;
+  auto previous = QV::Graphics::CGLContextCheck::SetFailureHandler([&](const std::string& message) {
+    std::lock_guard lock(mutex);
+    failures.push_back(message);
+  });
+  ShowScreen(320, 240);
+  m_screen->clearAndSetFullSizeImage(QuadrantImage(64, 32), "", {}, {}, false);
+  ASSERT_TRUE(RunUntil([&] { return m_screen->graphicsView()->renderOutputImage() != nullptr; }));
+  Settle();
+
+  auto painter = std::make_shared<PaintingAlongsidePainter>(m_screen->graphicsView());
+  auto renderer = PigmoraSelectionThumbnailRenderer::make(painter);
+  const std::vector<std::string> codes = {"O1", "W6", "O3", "None"};
+  std::map<std::string, tk::ImagePtr> made;
+  renderer->generate(EditType::Brush, codes, QuadrantImage(48, 32), 24,
+                     [&](const std::string& name, const tk::ImagePtr& image) { made[name] = image; });
+  EXPECT_TRUE(RunUntil([&] { return made.size() == codes.size(); }));
+  // Each job waited for its render, so the count is final: at least one render ran while a job painted.
+  EXPECT_GT(painter->overlapping.load(), 0);
+  renderer.reset();
+  painter.reset();
+  SettleRendering();
+  QV::Graphics::CGLContextCheck::SetFailureHandler(std::move(previous));
+
+  for (const std::string& code : codes) EXPECT_NE(made[code], nullptr) << code;
+  std::lock_guard lock(mutex);
+  EXPECT_TRUE(failures.empty()) << failures.size() << " failures, the first: " << failures.front();
 }
 
 }  // namespace
