@@ -38,8 +38,10 @@ void EditingShareHost::startNewPicture() {
     share->navigationController()->popToRootViewController(true);
 }
 
-void EditingShareHost::presentShipHelp(tk::View* view) {
-  HelpViewController::sharedInstance().presentHelpType(HelpType::Ship, view);
+void EditingShareHost::presentShipHelp(tk::View* view, std::function<void()> gone) {
+  HelpViewController::sharedInstance().presentHelpType(HelpType::Ship, view, [gone](bool) {
+    if (gone) gone();
+  });
 }
 
 void EditingShareHost::dismissShipHelp(tk::View* view) {

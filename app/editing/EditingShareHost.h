@@ -26,7 +26,7 @@ public:
   bool holdsMovie() const override;
   bool saveHighResolution() const override;
   void startNewPicture() override;
-  void presentShipHelp(tk::View* view) override;
+  void presentShipHelp(tk::View* view, std::function<void()> gone) override;
   void dismissShipHelp(tk::View* view) override;
 
 private:

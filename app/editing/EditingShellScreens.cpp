@@ -346,7 +346,8 @@ void EditingScreenAdapter::processedFullSizedImage(std::function<void(tk::ImageP
   }
   m_processing = true;
   std::weak_ptr<bool> alive = m_alive;
-  content->processedFullSizedImageWithCompletion([this, alive, completion](tk::ImagePtr image) {
+  // The exporter, which asks, shows the progress with its Cancel: the cover only dims and holds input.
+  content->processedFullSizedImageBehindQuietCover([this, alive, completion](tk::ImagePtr image) {
     if (alive.expired()) {
       if (completion) completion(image);
       return;

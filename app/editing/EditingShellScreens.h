@@ -105,7 +105,8 @@ public:
   void cancelMovieProcessing() override;
   // The painting view's current painting (from its cached painting), drawn at the preview's size.
   tk::ImagePtr paintingPreview(double side) override;
-  // Behind the screen's "Processing..." cover; a request made while the cover is up waits for it to go.
+  // Behind a cover that dims the screen and holds its input, without an indicator of its own (the caller,
+  // the exporter, shows the progress); a request made while the cover is up waits for it to go.
   void processedFullSizedImage(std::function<void(tk::ImagePtr)> completion) override;
   // Through the painting view's movie painter, with its progress told as a painted movie's is.
   void paintMovie(const std::shared_ptr<VideoAsset>& movie, PaintedMovieCompletion completion) override;

@@ -580,6 +580,27 @@ void GraphicsContentViewController::processedFullSizedImageWithTransition(ImageC
                              completionString);
 }
 
+void GraphicsContentViewController::processedFullSizedImageBehindQuietCover(ImageCompletion completion) {
+  ApplicationUtility::beginIgnoringInteractionEvents();
+  const tk::ViewPtr cover = TransitionFactory::blackTransitionWithAlpha(kTransitionAlpha);
+  auto fadeOut = [completion](tk::ImagePtr image) {
+    TransitionUtility::fadeFromLastFullScreenTransition(kTransitionFadeDuration, 0.0, true, [completion, image](bool) {
+      if (completion) completion(image);
+      ApplicationUtility::endIgnoringInteractionEvents();
+    });
+  };
+  std::weak_ptr<GraphicsContentViewController> weak =
+      std::static_pointer_cast<GraphicsContentViewController>(shared_from_this());
+  TransitionUtility::fadeToFullScreenTransition(cover, kTransitionFadeDuration, [weak, fadeOut](bool) {
+    auto self = weak.lock();
+    if (self == nullptr) {
+      fadeOut(nullptr);
+      return;
+    }
+    self->processedFullSizeImageWithoutTransitionAndCompletion(fadeOut);
+  });
+}
+
 void GraphicsContentViewController::processedFullSizedImageWithCompletion(ImageCompletion completion) {
   processImageWithTransition(
       AsyncImageProducer([this](ImageCompletion done) { processedFullSizeImageWithoutTransitionAndCompletion(done); }),

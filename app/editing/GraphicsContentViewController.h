@@ -186,6 +186,10 @@ public:
   void processedPreviewSizedImageWithTransition(ImageCompletion completion, const std::string& completionString);
   void processedFullSizedImageWithTransition(ImageCompletion completion, const std::string& completionString);
   void processedFullSizedImageWithCompletion(ImageCompletion completion);
+  // The full-size painting behind a cover that only dims the window and holds its input, without an
+  // indicator or caption of its own: for a caller that shows its own progress (the exporter's box), so
+  // that one indicator shows at a time.
+  void processedFullSizedImageBehindQuietCover(ImageCompletion completion);
 
   // The caption shown while a movie paints (null otherwise).
   tk::Label* movieCaptionLabel() const { return m_movieCaption.get(); }

@@ -1,9 +1,13 @@
 #include "app/help/HelpCardViews.h"
 
+#include <QDir>
+
 #include <cmath>
 #include <vector>
 
 #include "app/help/HelpCardPictures.h"
+#include "app/sharing/PrintStoreSettings.h"
+#include "app/shell/PigmoraAppSettings.h"
 #include "app/utilities/AppAppearance.h"
 #include "app/utilities/DeviceUtility.h"
 #include "app/utilities/Pi.h"
@@ -346,9 +350,19 @@ void HelpShipView::viewDidLoad() {
   m_shipImageView = addHelpImageView(*view(), tk::Rect((kShipCardWidth - 110.0) / 2.0, 22.0, 110.0, 74.0),
                                      HelpCardPictures::ship());
   const double top = 110.0;
+  const QString words = text(PrintStoreSettings::storeConfigured(), PigmoraAppSettings::sharedInstance().filePath());
   setLabel(addLabel(tk::Rect(kTextMargin, top, kShipCardWidth - 2.0 * kTextMargin, kShipCardHeight - top - kTextMargin),
-                    HelpLocalizedString(kText), 0));
+                    words.toStdString(), 0));
   placeShipOffCard();
+}
+
+QString HelpShipView::text(bool storeNamed, const QString& settingsPath) {
+  if (storeNamed) return QString::fromStdString(HelpLocalizedString(kText));
+  QString path = settingsPath;
+  const QString home = QDir::homePath();
+  if (!home.isEmpty() && home != QLatin1String("/") && path.startsWith(home + QLatin1Char('/')))
+    path = QLatin1Char('~') + path.mid(home.size());
+  return QString::fromStdString(HelpLocalizedString(kNoStoreText)).arg(path);
 }
 
 void HelpShipView::placeShipOffCard() {

@@ -10,7 +10,8 @@
 //   (resetting); elsewhere the undo button shakes.
 // - HelpVideoView (movie previews): the painting wobbles inside its movie frame.
 // - HelpIntroView (the painting screen): a painting turns and flies away.
-// - HelpShipView (ordering prints): a ship with a canvas sails across.
+// - HelpShipView (ordering prints): a ship with a canvas sails across; without a print store the card
+//   says how to name one.
 // - HelpNewView (welcome): texts only, with "Tap to Continue" in the highlight colour of the photo shown, on
 //   the cards' dark background like every card (the desktop's light window would not carry light texts
 //   standing on the dimming alone).
@@ -18,6 +19,7 @@
 // Main thread.
 
 #include <QPainterPath>
+#include <QString>
 
 #include <memory>
 
@@ -168,8 +170,17 @@ public:
   static constexpr const char* kText =
       "We've teamed up with Teloprint to ship the highest quality canvas and other prints right to your "
       "doorstep. Pick a frame and size, and you'll have your artwork hanging on the wall in no time.";
+  // While no print store is named nothing can be ordered: the card says how to name one, in the settings
+  // file named by %1 ("~/.config/Dabwork/Dabwork.ini").
+  static constexpr const char* kNoStoreText =
+      "No print store is named yet, so prints cannot be ordered. To name one, add its address to %1:\n"
+      "[PrintStore]\naddress=https://store.example\nkey=what the store gave you";
   static constexpr double kShipCardWidth = 300.0;
   static constexpr double kShipCardHeight = 300.0;
+
+  // The card's text: kText with a print store named, else kNoStoreText with the settings file's path
+  // (the home folder written "~").
+  static QString text(bool storeNamed, const QString& settingsPath);
 
   ~HelpShipView() override;
   const tk::ImageViewPtr& shipImageView() const { return m_shipImageView; }

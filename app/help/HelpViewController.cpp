@@ -3,6 +3,7 @@
 #include <array>
 
 #include "app/help/HelpCardViews.h"
+#include "app/sharing/PrintStoreSettings.h"
 #include "app/shell/PigmoraAppSettings.h"
 #include "app/utilities/AnimationUtility.h"
 #include "app/utilities/ApplicationUtility.h"
@@ -49,6 +50,9 @@ void HelpViewController::viewDidLoad() {
 
 bool HelpViewController::helpTypeHasShown(int type) const {
   if (type != HelpType::Ship) return true;
+  // Without a print store the card tells how to name one: due on every opening, and not counted as the
+  // card of ordering, which is still due once a store is named.
+  if (!PrintStoreSettings::storeConfigured()) return false;
   return PigmoraAppSettings::sharedInstance().helpShownShip();
 }
 
@@ -201,7 +205,7 @@ void HelpViewController::cardWentAway(bool finished) {
   m_helpView.reset();
   m_presentingView.reset();
   m_dismissing = false;
-  setHelpTypeHasShown(m_helpType);
+  if (m_helpType != HelpType::Ship || PrintStoreSettings::storeConfigured()) setHelpTypeHasShown(m_helpType);
   // The completion may present the next card of a chain at once, which replaces it.
   Completion completion = m_completionBlock;
   if (last) m_completionBlock = nullptr;

@@ -6,8 +6,9 @@
 // and takes it away when the user taps anywhere on the dimmed window. A chain of types shows its cards
 // one after the other on the same dimming; a completion tells the caller when its card is over.
 //
-// Shown-once: only the ship help (HelpType::Ship) is still due while its flag is unset; every other type
-// counts as shown, so asking for it calls the completion at once with true and shows nothing. Showing a
+// Shown-once: only the ship help (HelpType::Ship) is still due while its flag is unset, and on every
+// request while no print store is named (the card then says how to name one, and sets no flag); every
+// other type counts as shown, so asking for it calls the completion at once with true and shows nothing. Showing a
 // card sets its type's flag and saves the settings, so that the card is not shown again after a restart.
 // The Help menu asks with showHelpTypes instead, which shows the cards whether or not they were shown.
 //

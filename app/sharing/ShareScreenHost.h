@@ -32,8 +32,11 @@ public:
   virtual bool saveHighResolution() const = 0;
   // Leaves the painting for a new picture (the navigation's root).
   virtual void startNewPicture() = 0;
-  // Shows the ship help over the view, once for good (nothing by default).
-  virtual void presentShipHelp(tk::View* /*view*/) {}
+  // Shows the ship help over the view, once for good (nothing by default); gone runs once the card has
+  // gone, or at once when none shows.
+  virtual void presentShipHelp(tk::View* /*view*/, std::function<void()> gone) {
+    if (gone) gone();
+  }
   // Takes the ship help shown over the view away (nothing when none shows there).
   virtual void dismissShipHelp(tk::View* /*view*/) {}
 };

@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,9 @@ public:
   void shipViewWillAppear();
   // The ship help over the screen's view (the host shows it once), while the view is in a window.
   void presentShipHelp();
+  // The alert "Shipping Not Available" with the store's failure and its reason; while the ship help
+  // shows, once it has gone.
+  void showStoreError(const AppError& error);
   void cancelShipIfShowing();
   void cancelShipButtonTouched();
   void checkoutButtonTouched() { shareToCanvas(); }
@@ -296,6 +300,8 @@ private:
   bool m_shipFrameShowing = false;
   bool m_shipSizeShowing = false;
   bool m_shipStoreDidCheckout = false;
+  bool m_shipHelpShowing = false;
+  std::optional<AppError> m_deferredStoreError;
   std::int32_t m_canvasType = 0;
   tk::Size m_canvasSize = tk::Size(16, 20);
   std::string m_shipTitleText;

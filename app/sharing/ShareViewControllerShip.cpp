@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/sharing/PrintStoreProtocol.h"
+#include "app/sharing/PrintStoreSettings.h"
 #include "app/sharing/ShareViewController.h"
 #include "app/utilities/AnimationUtility.h"
 #include "app/utilities/AppAppearance.h"
@@ -72,7 +73,28 @@ void ShareViewController::shipViewWillAppear() {
 
 void ShareViewController::presentShipHelp() {
   // A screen whose sheet went meanwhile shows no help over the window.
-  if (isViewLoaded() && view()->window() != nullptr) m_host.presentShipHelp(view().get());
+  if (!isViewLoaded() || view()->window() == nullptr) return;
+  // A store that failed already says why in its alert: the card is not laid over it (it stays due).
+  if (m_canvasShare && m_canvasShare->error() && PrintStoreSettings::storeConfigured()) return;
+  m_shipHelpShowing = true;
+  std::weak_ptr<bool> alive = m_alive;
+  m_host.presentShipHelp(view().get(), [this, alive] {
+    if (alive.expired()) return;
+    m_shipHelpShowing = false;
+    // A failure that came while the card showed is told once it has gone.
+    if (std::optional<AppError> error = std::move(m_deferredStoreError)) {
+      m_deferredStoreError.reset();
+      if (m_shipShowing) showStoreError(*error);
+    }
+  });
+}
+
+void ShareViewController::showStoreError(const AppError& error) {
+  if (m_shipHelpShowing) {
+    m_deferredStoreError = error;
+    return;
+  }
+  ErrorUtility::sharedInstance().showAlertForError(&error, CanvasShareViewControllerWebkit::kShippingNotAvailableTitle);
 }
 
 void ShareViewController::cancelShipIfShowing() {
@@ -234,8 +256,11 @@ void ShareViewController::setShipNavigationItems() {
       if (!alive.expired()) (this->*member)();
     };
   };
-  std::vector<tk::BarButtonItemPtr> right{
-      tk::BarButtonItem::withTitle(kOrderTitle, tk::BarButtonItemStyle::Done, action(&ShareViewController::checkoutButtonTouched))};
+  tk::BarButtonItemPtr order =
+      tk::BarButtonItem::withTitle(kOrderTitle, tk::BarButtonItemStyle::Done, action(&ShareViewController::checkoutButtonTouched));
+  // Without a print store there is nowhere to order from (the ship help says how to name one).
+  order->setEnabled(PrintStoreSettings::storeConfigured());
+  std::vector<tk::BarButtonItemPtr> right{order};
   if (DeviceUtility::isIPad()) {
     right.push_back(tk::BarButtonItem::fixedSpace(20.0));
     right.push_back(tk::BarButtonItem::withTitle(kDetailsTitle, tk::BarButtonItemStyle::Done,
@@ -454,10 +479,12 @@ void ShareViewController::canvasPreviewDidChangeProductType(std::int32_t product
 
 void ShareViewController::canvasShareViewControllerDidLoadProductInfo(CanvasShareViewControllerWebkit& controller,
                                                                       CanvasShareUtility&) {
-  // Without a print store nothing can be ordered: said at once, not only when Order is pressed.
-  if (controller.error() && controller.error()->code == PrintStoreProtocol::kPrintStoreNotSetUp && m_shipShowing)
-    ErrorUtility::sharedInstance().showAlertForError(&*controller.error(),
-                                                     CanvasShareViewControllerWebkit::kShippingNotAvailableTitle);
+  // A store that did not answer with its products says why at once (not only when Order is pressed).
+  // Without a store the ship help tells how to name one and Order is disabled: no alert.
+  const std::optional<AppError>& error = controller.error();
+  if (error && m_shipShowing &&
+      !(error->domain == PrintStoreProtocol::kPrintStoreErrorDomain && error->code == PrintStoreProtocol::kPrintStoreNotSetUp))
+    showStoreError(*error);
   if (ProductPtr product = productWithSizes(); product && !product->sizeAvailable(canvasSize()))
     setCanvasTypeAndCanvasSize(canvasType(), product->nextAvailableSize(canvasSize()));
   layOutShipViews();
@@ -490,7 +517,7 @@ void ShareViewController::canvasShareViewControllerDidCheckout(CanvasShareViewCo
 
 void ShareViewController::canvasShareViewControllerDidFailWithError(CanvasShareViewControllerWebkit&,
                                                                    const AppError& error) {
-  ErrorUtility::sharedInstance().showAlertForError(&error, CanvasShareViewControllerWebkit::kShippingNotAvailableTitle);
+  showStoreError(error);
   dismissShareViewController();
 }
 

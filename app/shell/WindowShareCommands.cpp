@@ -1,6 +1,7 @@
 #include "app/shell/WindowShareCommands.h"
 
 #include <QFile>
+#include <QToolButton>
 #include <QUrl>
 
 #include <algorithm>
@@ -10,9 +11,13 @@
 #include "app/media/VideoAsset.h"
 #include "app/sharing/MacSaveActivity.h"
 #include "app/sharing/ShareViewController.h"
+#include "app/shell/DialogFolders.h"
 #include "app/shell/EditingColumnViewController.h"
 #include "app/shell/MainWindow.h"
+#include "app/shell/MenuIdentifiers.h"
+#include "app/shell/PigmoraAppSettings.h"
 #include "app/shell/PigmoraMacAppController.h"
+#include "app/shell/WindowToolbar.h"
 #include "app/utilities/AppConstants.h"
 #include "foundation/CLog.h"
 #include "foundation/QVFileUtility.h"
@@ -21,6 +26,7 @@
 #include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/services/Pasteboard.h"
 #include "platform/toolkit/values/TypeIdentifier.h"
+#include "platform/toolkit/views/WindowHost.h"
 
 using QV::Foundation::CLog;
 
@@ -102,13 +108,31 @@ bool WindowShareCommands::share() {
     request.suggestedName = kExportFileName;
     tk::View* anchor = m_window.editingColumn().view().get();
     request.view = anchor;
-    if (anchor != nullptr)
+    if (anchor != nullptr) {
       request.location = tk::Point(anchor->bounds().size.width - kShareAnchorFromRight, kShareAnchorFromTop);
+      // Beside its own button in the toolbar, covering neither it nor the compare button.
+      request.anchor = widgetRectIn(shareButton(), *anchor);
+      if (const tk::Rect compare = widgetRectIn(m_window.compareButton(), *anchor); !compare.isEmpty())
+        request.keepClear.push_back(compare);
+    }
     tk::SharePresenter::shared().share(request, [](const std::string& type, bool completed) {
       if (!type.empty()) CLog::Format("Share: %s %s", type.c_str(), completed ? "done" : "not done");
     });
   });
   return true;
+}
+
+QWidget* WindowShareCommands::shareButton() const {
+  WindowToolbar* toolbar = m_window.toolbar();
+  return toolbar != nullptr ? toolbar->findChild<QToolButton*>(QLatin1String(MenuIdentifiers::kExportItem)) : nullptr;
+}
+
+tk::Rect WindowShareCommands::widgetRectIn(const QWidget* widget, const tk::View& view) {
+  tk::WindowHost* host = tk::WindowHost::hostOf(view.window());
+  if (widget == nullptr || host == nullptr || !widget->isVisible()) return tk::Rect();
+  const QPoint topLeft = host->mapFromGlobal(widget->mapToGlobal(QPoint(0, 0)));
+  const tk::Rect inWindow(topLeft.x(), topLeft.y(), widget->width(), widget->height());
+  return view.convertRectFrom(inWindow, nullptr);
 }
 
 bool WindowShareCommands::printImage() {
@@ -126,6 +150,9 @@ bool WindowShareCommands::printImage() {
     request.image = std::move(image);
     // A print to a file proposes the name of what the window shows.
     request.jobName = m_window.documentName().empty() ? m_window.editingScreen().imageName() : m_window.documentName();
+    // ... in the folder the last export went to (the Pictures folder before any).
+    request.fileFolder =
+        DialogFolders(PigmoraAppSettings::sharedInstance().filePath()).startFolder(DialogFolders::Kind::Export).toStdString();
     tk::PrintPresenter::shared().printImage(request, [](bool completed, const std::string& error) {
       if (!completed && !error.empty()) CLog::Format("Print: %s", error.c_str());
     });

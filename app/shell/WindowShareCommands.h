@@ -7,9 +7,11 @@
 //
 // Share offers that file to the desktop's activities (Copy, Save As..., Open With...) and adds the
 // window's own: for a still "Export as JPEG...", "Export as PNG...", "Export as TIFF..." and, while the
-// ship command can be carried out, "Ship..."; for a movie only "Export...". The list opens at the top
-// right of the editing column. Print sends the PNG export file, read back, to the print panel, which
-// turns the page to the picture's shape.
+// ship command can be carried out, "Ship..."; for a movie only "Export...". The list opens beside the
+// toolbar's share button (below it, else at its side), covering neither that button nor the compare
+// button; without the toolbar's button, at the top right of the editing column. Print sends the PNG
+// export file, read back, to the print panel, which turns the page to the picture's shape and proposes,
+// for a print to a file, the picture's or project's name in the folder of the last export.
 //
 // Copy puts the painting on the clipboard: the PNG export file (the painting at full size, written by the
 // picture exporter with its progress box) as "DabworkCopy.png" in the private temporary folder, offered
@@ -32,6 +34,7 @@
 #include "platform/toolkit/values/Image.h"
 
 class MainWindow;
+class QWidget;
 class PigmoraMacAppController;
 
 class WindowShareCommands {
@@ -101,6 +104,11 @@ public:
   // The sheet's navigation while it shows.
   const std::shared_ptr<tk::NavigationController>& shipSheet() const { return m_shipSheet; }
   void dismissShipSheet();
+
+  // The toolbar's share button (the Export item), or null.
+  QWidget* shareButton() const;
+  // A widget's rect in the view's coordinates; empty when it is not shown.
+  static tk::Rect widgetRectIn(const QWidget* widget, const tk::View& view);
 
 private:
   bool standsForMovie() const;

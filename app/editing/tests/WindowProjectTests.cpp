@@ -52,10 +52,12 @@
 #include "app/signature/SignatureStrokes.h"
 #include "app/utilities/AppConstants.h"
 #include "app/utilities/ErrorUtility.h"
+#include "platform/toolkit/services/Application.h"
 #include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/services/Pasteboard.h"
 #include "platform/toolkit/testsupport/RecordingAlertPresenter.h"
 #include "platform/toolkit/testsupport/RecordingFileDialogPresenter.h"
+#include "platform/toolkit/views/Label.h"
 
 namespace editing_testing {
 namespace WindowProjectTests {
@@ -155,6 +157,34 @@ TEST_F(WindowProjectTest, ExportWritesTheFullSizePaintingWithTheSourcesExifAndAn
   EXPECT_EQ(tags.value("EXIF:Orientation").toInt(), 1);
   EXPECT_TRUE(tags.value("ICC_Profile:ProfileDescription").toString().contains("sRGB"))
       << tags.value("ICC_Profile:ProfileDescription").toString().toStdString();
+}
+
+// Whether a label with the text shows anywhere in the view's tree.
+bool showsText(const tk::View& view, const std::string& text) {
+  if (const auto* label = dynamic_cast<const tk::Label*>(&view); label != nullptr && !label->isHidden() && label->text() == text)
+    return true;
+  for (const tk::ViewPtr& child : view.subviews())
+    if (showsText(*child, text)) return true;
+  return false;
+}
+
+// An export (as Share and Print make) shows one progress indicator: its own box with Cancel, while the
+// screen paints at full size behind a cover that only dims it, without "Processing..." of its own.
+TEST_F(WindowProjectTest, AnExportShowsItsProgressBoxAloneWhileThePaintingIsMade) {
+  ShowPicture();
+  bool finished = false;
+  m_commands->exporter().exportToPath(PictureExporter::Format::PNG, m_folder.filePath("One.png").toStdString(),
+                                      [&](bool, const std::string&) { finished = true; });
+  bool box = false, caption = false;
+  ASSERT_TRUE(RunUntil([&] {
+    box = box || (m_alerts->current() != nullptr && m_alerts->current()->title() == PictureExporter::kExportingTitle);
+    if (tk::Window* key = tk::Application::shared().keyWindow())
+      caption = caption || showsText(*key, GraphicsContentViewController::kProcessingCaption);
+    return finished;
+  }));
+  Settle();
+  EXPECT_TRUE(box);
+  EXPECT_FALSE(caption) << "a second indicator over the painting";
 }
 
 TEST_F(WindowProjectTest, CancellingWhileThePaintingIsMadeLeavesNoFileAndTheNextExportWorks) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -9,6 +10,7 @@
 
 #include "app/help/HelpCardViews.h"
 #include "app/help/HelpViewController.h"
+#include "app/sharing/PrintStoreSettings.h"
 #include "app/shell/PigmoraAppSettings.h"
 #include "app/utilities/TransitionUtility.h"
 #include "app/utilities/ViewUtility.h"
@@ -28,6 +30,8 @@ protected:
     ToolkitTest::SetUp();
     ASSERT_TRUE(m_folder.isValid());
     PigmoraAppSettings::useFileForTesting(m_folder.filePath("settings.ini"));
+    // The card of ordering is the one of a program that has a print store.
+    PrintStoreSettings::install(std::make_shared<FixedPrintStoreSettings>("https://store.example", "key"));
     ViewUtility::resetForTesting();
     TransitionUtility::resetForTesting();
     m_window = tk::Window::make(Rect(0, 0, 800, 600));
@@ -40,6 +44,7 @@ protected:
   void TearDown() override {
     // The shared presenter ends every test without a card.
     tapUntilGone();
+    PrintStoreSettings::install(nullptr);
     ViewUtility::resetForTesting();
     m_window.reset();
     ToolkitTest::TearDown();
@@ -85,6 +90,46 @@ TEST_F(HelpViewControllerTest, OnlyTheShipHelpIsStillDueAndOnlyUntilItWasShown) 
   settings.setHelpShownShip(true);
   EXPECT_TRUE(presenter().helpTypeHasShown(HelpType::Ship));
   settings.setHelpShownShip(false);
+}
+
+// Without a print store the ship help says how to name one, on every opening, and is not counted as the
+// card of ordering, which still shows once a store is named.
+TEST_F(HelpViewControllerTest, WithoutAPrintStoreTheShipHelpSaysHowToNameOneEveryTime) {
+  PigmoraAppSettings& settings = PigmoraAppSettings::sharedInstance();
+  settings.setHelpShownShip(true);
+  PrintStoreSettings::install(nullptr);
+  EXPECT_FALSE(presenter().helpTypeHasShown(HelpType::Ship));
+  for (int time = 0; time < 2; ++time) {
+    presenter().presentHelpType(HelpType::Ship, m_asking.get());
+    ASSERT_TRUE(presenter().isShowingHelp()) << time;
+    auto* card = dynamic_cast<HelpShipView*>(presenter().helpView().get());
+    ASSERT_NE(card, nullptr);
+    const std::string text = card->label()->text();
+    EXPECT_NE(text.find("No print store is named"), std::string::npos) << text;
+    EXPECT_NE(text.find("[PrintStore]"), std::string::npos) << text;
+    EXPECT_NE(text.find("address=https://"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Teloprint"), std::string::npos) << "no partner is named: " << text;
+    tap();
+    advance(1.0);
+    EXPECT_FALSE(presenter().isShowingHelp());
+  }
+  settings.setHelpShownShip(false);
+  presenter().presentHelpType(HelpType::Ship, m_asking.get());
+  tapUntilGone();
+  EXPECT_FALSE(settings.helpShownShip()) << "the card of ordering is still due once a store is named";
+  PrintStoreSettings::install(std::make_shared<FixedPrintStoreSettings>("https://store.example", "key"));
+  presenter().presentHelpType(HelpType::Ship, m_asking.get());
+  ASSERT_TRUE(presenter().isShowingHelp());
+  EXPECT_EQ(dynamic_cast<HelpShipView*>(presenter().helpView().get())->label()->text(), HelpShipView::kText);
+}
+
+TEST_F(HelpViewControllerTest, TheNoStoreTextNamesTheSettingsFileFromTheHomeFolder) {
+  const QString home = QDir::homePath();
+  EXPECT_EQ(HelpShipView::text(false, home + "/.config/Dabwork/Dabwork.ini").toStdString(),
+            "No print store is named yet, so prints cannot be ordered. To name one, add its address to "
+            "~/.config/Dabwork/Dabwork.ini:\n[PrintStore]\naddress=https://store.example\nkey=what the store gave you");
+  EXPECT_TRUE(HelpShipView::text(false, "/etc/dabwork.ini").contains("add its address to /etc/dabwork.ini:"));
+  EXPECT_EQ(HelpShipView::text(true, "/etc/dabwork.ini").toStdString(), HelpShipView::kText);
 }
 
 TEST_F(HelpViewControllerTest, ATypeThatCountsAsShownCompletesAtOnceWithTrueAndShowsNothing) {

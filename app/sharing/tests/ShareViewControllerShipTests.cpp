@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QHostAddress>
+#include <QTcpServer>
+
 #include <QImage>
 
 #include <vector>
@@ -41,9 +44,13 @@ public:
   bool holdsMovie() const override { return false; }
   bool saveHighResolution() const override { return true; }
   void startNewPicture() override {}
-  void presentShipHelp(tk::View* view) override { shipHelp.push_back(view); }
+  void presentShipHelp(tk::View* view, std::function<void()> gone) override {
+    shipHelp.push_back(view);
+    shipHelpGone = std::move(gone);
+  }
   int processed = 0;
   std::vector<tk::View*> shipHelp;
+  std::function<void()> shipHelpGone;
 };
 
 class ShipPanelTest : public tk::testing::ToolkitTest {
@@ -264,13 +271,91 @@ TEST_F(ShipPanelTest, DetailsShowsTheProductPageOfTheChoiceAndItsOrderButtonOrde
   EXPECT_EQ(m_screen->productPage(), nullptr);
 }
 
-TEST_F(ShipPanelTest, WithoutAPrintStoreShippingIsNotAvailableAndNothingIsSent) {
+tk::BarButtonItemPtr orderItem(ShareViewController& screen) {
+  for (const tk::BarButtonItemPtr& item : screen.navigationItem().rightBarButtonItems())
+    if (item->title() == ShareViewController::kOrderTitle) return item;
+  return nullptr;
+}
+
+// Without a store nothing can be ordered: Order is disabled and the ship help (not an alert laid over it)
+// says how to name one; naming one enables Order.
+TEST_F(ShipPanelTest, WithoutAPrintStoreOrderIsDisabledAndTheHelpSaysHowToNameOne) {
   PrintStoreSettings::install(nullptr);
   m_screen->toggleShip();
-  ASSERT_TRUE(waitFor([&] { return m_alerts->current() != nullptr; }));
-  EXPECT_EQ(m_alerts->current()->title(), CanvasShareViewControllerWebkit::kShippingNotAvailableTitle);
+  ASSERT_TRUE(waitFor([] { return CanvasShareUtility::sharedInstance().productInfoLoaded(); }));
+  advance(ShareViewController::kShipHelpDelay);
+  tk::MainQueue::drain();
+  EXPECT_EQ(m_host.shipHelp, std::vector<tk::View*>{m_screen->view().get()});
+  EXPECT_EQ(m_alerts->current(), nullptr) << "no alert over the help";
   EXPECT_EQ(m_screen->shipTitleText(), ShareViewController::kUnavailableTitle);
+  ASSERT_NE(orderItem(*m_screen), nullptr);
+  EXPECT_FALSE(orderItem(*m_screen)->isEnabled());
   EXPECT_TRUE(m_store.requests().empty());
+
+  m_screen->toggleShip();
+  PrintStoreSettings::install(std::make_shared<FixedPrintStoreSettings>(m_store.origin(), kKey));
+  m_screen->toggleShip();
+  ASSERT_NE(orderItem(*m_screen), nullptr);
+  EXPECT_TRUE(orderItem(*m_screen)->isEnabled());
+}
+
+// A store that does not answer with its products says why: the status of its error page, a connection
+// that failed with the network's own reason, or no answer in time; not only "Unavailable".
+TEST_F(ShipPanelTest, AStoreWhoseProductsDoNotComeSaysWhy) {
+  // A port where nothing listens.
+  QTcpServer probe;
+  ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+  const QString closed = QString("https://127.0.0.1:%1").arg(probe.serverPort());
+  probe.close();
+  QString secureToPlain = m_store.origin();
+  secureToPlain.replace("http://", "https://");
+  const struct {
+    QString origin;
+    const char* says;
+    const char* reason;  // a word of the network's own reason that follows, if any
+  } cases[] = {{m_store.origin(), "Server returned status code 500", nullptr},
+               {closed, "Could not connect to the print store.", "refused"},
+               // A secure connection to a store that answers none: no answer in time.
+               {secureToPlain, "The request timed out.", nullptr}};
+  for (const auto& c : cases) {
+    ErrorUtility::sharedInstance().resetForTesting();
+    m_store.setFailure(FakePrintStore::Endpoint::ProductLookup, FakePrintStore::Failure::ServerError);
+    PrintStoreSettings::install(std::make_shared<FixedPrintStoreSettings>(c.origin, kKey));
+    CanvasShareUtility::sharedInstance().clearProductInfo();
+    m_screen->canvasShareViewController().setRequestTimeout(1.0);
+    m_screen->toggleShip();
+    ASSERT_TRUE(waitFor([&] { return m_alerts->current() != nullptr; })) << c.says;
+    EXPECT_EQ(m_alerts->current()->title(), CanvasShareViewControllerWebkit::kShippingNotAvailableTitle);
+    const std::string message = m_alerts->current()->message();
+    EXPECT_NE(message.find(c.says), std::string::npos) << message;
+    if (c.reason != nullptr) {
+      EXPECT_NE(QString::fromStdString(message).indexOf(c.reason, 0, Qt::CaseInsensitive), -1) << message;
+    }
+    EXPECT_EQ(m_screen->shipTitleText(), ShareViewController::kUnavailableTitle);
+    // The alert stands alone: the help card is not laid over it.
+    advance(ShareViewController::kShipHelpDelay);
+    tk::MainQueue::drain();
+    EXPECT_TRUE(m_host.shipHelp.empty());
+    m_alerts->tap("OK");
+    tk::MainQueue::drain();
+    m_screen->toggleShip();
+  }
+}
+
+// A failure that comes while the ship help shows waits for the card to go.
+TEST_F(ShipPanelTest, AFailureWhileTheHelpShowsIsToldOnceTheHelpHasGone) {
+  m_store.setFailure(FakePrintStore::Endpoint::ProductLookup, FakePrintStore::Failure::ServerError);
+  m_screen->toggleShip();
+  advance(ShareViewController::kShipHelpDelay);
+  tk::MainQueue::drain();
+  ASSERT_EQ(m_host.shipHelp.size(), 1u);
+  ASSERT_TRUE(waitFor([] { return CanvasShareUtility::sharedInstance().productInfoLoaded(); }));
+  tk::MainQueue::drain();
+  EXPECT_EQ(m_alerts->current(), nullptr);
+  ASSERT_TRUE(m_host.shipHelpGone);
+  m_host.shipHelpGone();
+  ASSERT_NE(m_alerts->current(), nullptr);
+  EXPECT_EQ(m_alerts->current()->title(), CanvasShareViewControllerWebkit::kShippingNotAvailableTitle);
 }
 
 }  // namespace

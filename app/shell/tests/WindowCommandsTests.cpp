@@ -9,11 +9,13 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -34,6 +36,7 @@
 
 #include "app/media/VideoAsset.h"
 #include "app/media/testsupport/MovieFixtures.h"
+#include "app/shell/DialogFolders.h"
 #include "app/shell/CommandRules.h"
 #include "app/shell/KeyTable.h"
 #include "app/shell/MainWindow.h"
@@ -1151,6 +1154,54 @@ TEST_F(WindowShareCommandsTest, PrintTurnsThePageToThePicturesShape) {
     printed = m_prints->requests().size();
   }
   EXPECT_TRUE(QFile::exists(QString::fromStdString(WindowShareCommands::exportFilePath(PictureExporter::Format::PNG, false))));
+}
+
+// A print to a file proposes the picture's name in the folder the last export went to (the Pictures folder
+// before any), not "Dabwork.pdf" at home.
+TEST_F(WindowShareCommandsTest, PrintProposesThePicturesNameInTheLastExportFolder) {
+  start();
+  m_commands->handOnTo(*m_controller);
+  showPictureOfSize(30, 20);
+  const auto printed = [&] {
+    const std::size_t before = m_prints->requests().size();
+    EXPECT_TRUE(m_controller->performMenuCommand(MenuCommand::PrintImage));
+    EXPECT_TRUE(tk::MainQueue::spinUntil([&] { return m_prints->requests().size() > before; }, std::chrono::seconds(20)));
+    tk::PrintPresenter::Request request = m_prints->requests().back();
+    m_prints->answer(false);
+    tk::MainQueue::drain();
+    return request;
+  };
+  const tk::PrintPresenter::Request first = printed();
+  EXPECT_EQ(first.jobName, "Lake");
+  EXPECT_EQ(first.fileFolder, DialogFolders::defaultFolder().toStdString());
+  QTemporaryDir exports;
+  ASSERT_TRUE(exports.isValid());
+  DialogFolders(PigmoraAppSettings::sharedInstance().filePath())
+      .remember(DialogFolders::Kind::Export, exports.filePath("Lake.png").toStdString());
+  EXPECT_EQ(printed().fileFolder, QDir(exports.path()).absolutePath().toStdString());
+}
+
+// The share list opens beside the toolbar's share button and keeps clear of the compare button.
+TEST_F(WindowShareCommandsTest, TheShareListOpensBesideItsButtonAndKeepsClearOfCompare) {
+  start();
+  m_commands->handOnTo(*m_controller);
+  showPictureOfSize(30, 20);
+  ASSERT_TRUE(window().compareButton()->isVisible());
+  QWidget* button = m_commands->shareCommands().shareButton();
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(m_controller->performMenuCommand(MenuCommand::Share));
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return !m_shares->requests().empty(); }, std::chrono::seconds(20)));
+  const tk::SharePresenter::Request& request = m_shares->requests().front();
+  ASSERT_NE(request.view, nullptr);
+  EXPECT_EQ(request.anchor, WindowShareCommands::widgetRectIn(button, *request.view));
+  EXPECT_EQ(request.anchor.size, tk::Size(button->width(), button->height()));
+  ASSERT_EQ(request.keepClear.size(), 1u);
+  EXPECT_EQ(request.keepClear.front(), WindowShareCommands::widgetRectIn(window().compareButton(), *request.view));
+  EXPECT_FALSE(request.anchor.isEmpty());
+  // The button lies above the editing column, in the toolbar.
+  EXPECT_LE(request.anchor.maxY(), 0.0);
+  // The File menu's entry opens a list: its title says so.
+  EXPECT_EQ(window().menuAction(kShare)->text(), QString("Share") + QChar(0x2026));
 }
 
 // A picture whose every pixel differs from its neighbours, so that a copy that loses or moves pixels shows.

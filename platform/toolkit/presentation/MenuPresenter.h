@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/toolkit/controllers/Menu.h"
 #include "platform/toolkit/values/Geometry.h"
@@ -28,6 +29,20 @@ public:
   // location is in view's coordinates. A null menu or view is refused (a log line; closed runs with
   // null on the next turn).
   virtual void showMenu(MenuPtr menu, View* view, const Point& location, Closed closed = {}) = 0;
+  // Opens the menu beside a rect of the view (the button it belongs to, which may lie outside the view's
+  // bounds), keeping clear of other rects of the view (controls it must not cover). By default at the
+  // rect's bottom left; the Qt presenter places it by menuOrigin.
+  struct Anchor {
+    Rect rect;
+    std::vector<Rect> keepClear;
+  };
+  virtual void showMenuBeside(MenuPtr menu, View* view, const Anchor& anchor, Closed closed = {});
+
+  // Where a menu of that size opens beside anchor, all in one coordinate space: below it from its left
+  // edge, below it up to its right edge, left of it from its top, right of it from its top: the first
+  // that lies inside screen and covers none of keepClear (nor the anchor). When none does, the first
+  // that covers none of keepClear, moved into the screen; else below from its left edge.
+  static Point menuOrigin(const Size& menu, const Rect& anchor, const Rect& screen, const std::vector<Rect>& keepClear);
   virtual bool isShowingMenu() const = 0;
   // Closes the menu that shows, as if dismissed without a choice.
   virtual void dismissMenu() = 0;

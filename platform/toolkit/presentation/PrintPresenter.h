@@ -25,6 +25,9 @@ public:
   struct Request {
     std::string jobName;  // empty: the presenter's own
     ImagePtr image;
+    // Where a print to a PDF file is proposed: this folder, the file named after the job ("Lake.jpg"
+    // prints to "Lake.pdf"). Empty: the dialog's own proposal.
+    std::string fileFolder;
   };
   using Finished = std::function<void(bool completed, const std::string& error)>;
 
@@ -37,6 +40,9 @@ public:
   // Where an image of this size lies on a page whose printable area is page: the largest rect of the
   // image's aspect inside it, centred. Empty (at the page's origin) for an empty image.
   static Rect imageRectOnPage(const Size& image, const Rect& page);
+  // The PDF file a print to a file proposes: in folder, the job's name without its extension (folder
+  // separators turned into "_"; "Dabwork" when nothing is left) with ".pdf".
+  static std::string pdfFilePath(const std::string& folder, const std::string& jobName);
 
   static PrintPresenter& shared();
   // Null brings back the Qt presenter. Returns the presenter replaced.

@@ -5,8 +5,10 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
+#include <QScreen>
 
 #include <cctype>
+#include <cmath>
 
 #include "foundation/CLog.h"
 #include "platform/toolkit/services/MainQueue.h"
@@ -156,6 +158,10 @@ QKeySequence QtMenuPresenter::shortcutFor(const KeyCommand& command) {
 }
 
 void QtMenuPresenter::showMenu(MenuPtr menu, View* view, const Point& location, Closed closed) {
+  showMenuBeside(std::move(menu), view, {Rect(location, Size()), {}}, std::move(closed));
+}
+
+void QtMenuPresenter::showMenuBeside(MenuPtr menu, View* view, const Anchor& anchor, Closed closed) {
   dismissMenu();
   WindowHost* host = view != nullptr ? WindowHost::hostOf(view->window()) : nullptr;
   if (!menu || host == nullptr) {
@@ -181,8 +187,25 @@ void QtMenuPresenter::showMenu(MenuPtr menu, View* view, const Point& location, 
     MainQueue::async([showing] { complete(showing->chosen, showing->closed); });
   });
   m_shown = qmenu;
-  const Point inWindow = view->convertPoint(location, nullptr);
-  qmenu->popup(host->mapToGlobal(QPointF(inWindow.x, inWindow.y)).toPoint());
+  // All in the screen's coordinates.
+  const auto onScreen = [view, host](const Rect& rect) {
+    const Rect inWindow = view->convertRect(rect, nullptr);
+    return Rect(Point::fromQt(host->mapToGlobal(inWindow.origin.toQt())), inWindow.size);
+  };
+  const Rect place = onScreen(anchor.rect);
+  if (anchor.rect.size.width <= 0 && anchor.rect.size.height <= 0 && anchor.keepClear.empty()) {
+    // A point: the menu's corner there, as the platform places pop-ups.
+    qmenu->popup(place.origin.toQt().toPoint());
+    return;
+  }
+  std::vector<Rect> keepClear;
+  for (const Rect& keep : anchor.keepClear) keepClear.push_back(onScreen(keep));
+  const QScreen* screen = host->screen();
+  const Rect available = screen != nullptr ? Rect::fromQt(QRectF(screen->availableGeometry())) : Rect();
+  qmenu->ensurePolished();
+  const QSize size = qmenu->sizeHint();
+  const Point origin = menuOrigin(Size(size.width(), size.height()), place, available, keepClear);
+  qmenu->popup(QPoint(int(std::lround(origin.x)), int(std::lround(origin.y))));
 }
 
 bool QtMenuPresenter::isShowingMenu() const { return m_shown && m_shown->isVisible(); }

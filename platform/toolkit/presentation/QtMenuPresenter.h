@@ -24,6 +24,7 @@ public:
   ~QtMenuPresenter() override;
 
   void showMenu(MenuPtr menu, View* view, const Point& location, Closed closed = {}) override;
+  void showMenuBeside(MenuPtr menu, View* view, const Anchor& anchor, Closed closed = {}) override;
   bool isShowingMenu() const override;
   void dismissMenu() override;
   // The QMenu that shows, or null.

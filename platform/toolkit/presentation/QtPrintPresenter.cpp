@@ -1,5 +1,6 @@
 #include "platform/toolkit/presentation/QtPrintPresenter.h"
 
+#include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
 #include <QPrintDialog>
@@ -80,6 +81,14 @@ void QtPrintPresenter::printImage(const Request& request, Finished finished) {
                      report(finished, error.empty(), std::move(error));
                    });
   lastPrintDialog() = dialog;
+  // A print to a file proposes the job's name in the folder asked for. The dialog reads its file field
+  // when it is accepted; the printer itself stays on the printer the user had, not on the file.
+  if (!request.fileFolder.empty()) {
+    if (auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename")))
+      file->setText(QString::fromStdString(pdfFilePath(request.fileFolder, printer->docName().toStdString())));
+    else
+      CLog::Line("QtPrintPresenter: the print dialog has no file field to propose a file in");
+  }
   dialog->open();
 }
 

@@ -1,7 +1,6 @@
 #include "platform/toolkit/presentation/QtSharePresenter.h"
 
 #include <QBuffer>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +15,7 @@
 #include "platform/toolkit/controllers/Menu.h"
 #include "platform/toolkit/presentation/FileDialogPresenter.h"
 #include "platform/toolkit/presentation/MenuPresenter.h"
+#include "platform/toolkit/services/Application.h"
 #include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/services/Pasteboard.h"
 
@@ -106,16 +106,22 @@ void saveAs(const SessionPtr& session) {
 void openWith(const SessionPtr& session) {
   const Item& item = session->items.front();
   const std::string folder = session->shared->folderPath();
-  bool opened = false;
-  if (!folder.empty()) {
-    const std::string path = folder + "/" + QtSharePresenter::fileNameFor(item, session->suggestedName);
-    if (QtSharePresenter::writeItem(item, path)) {
-      const QUrl url = QUrl::fromLocalFile(QString::fromStdString(path));
-      opened = session->shared->opener ? session->shared->opener(url) : QDesktopServices::openUrl(url);
-      if (!opened) CLog::Line("QtSharePresenter: no handler opened " + path);
-    }
+  const std::string path = folder.empty() ? std::string() : folder + "/" + QtSharePresenter::fileNameFor(item, session->suggestedName);
+  if (path.empty() || !QtSharePresenter::writeItem(item, path)) {
+    report(session, SharePresenter::kOpenWithActivity, false);
+    return;
   }
-  report(session, SharePresenter::kOpenWithActivity, opened);
+  if (session->shared->opener) {
+    const bool opened = session->shared->opener(QUrl::fromLocalFile(QString::fromStdString(path)));
+    if (!opened) CLog::Line("QtSharePresenter: no handler opened " + path);
+    report(session, SharePresenter::kOpenWithActivity, opened);
+    return;
+  }
+  // The user chooses the application, as a file manager's Open With offers.
+  Application::shared().openFileWithChoice(path, [session, path](bool opened) {
+    if (!opened) CLog::Line("QtSharePresenter: no application opened " + path);
+    report(session, SharePresenter::kOpenWithActivity, opened);
+  });
 }
 
 bool usable(const Item& item) {
@@ -255,9 +261,13 @@ void QtSharePresenter::share(const Request& request, Completed completed) {
   }
   MenuPtr menu = Menu::make({}, {Menu::make({}, std::move(desktop), {}, MenuOptions::DisplayInline),
                                  Menu::make({}, std::move(own), {}, MenuOptions::DisplayInline)});
-  MenuPresenter::shared().showMenu(menu, request.view, request.location, [session](MenuElement* chosen) {
+  const auto closed = [session](MenuElement* chosen) {
     if (chosen == nullptr) report(session, {}, false);
-  });
+  };
+  if (request.anchor.isEmpty())
+    MenuPresenter::shared().showMenu(menu, request.view, request.location, closed);
+  else
+    MenuPresenter::shared().showMenuBeside(menu, request.view, {request.anchor, request.keepClear}, closed);
 }
 
 }  // namespace tk

@@ -6,8 +6,10 @@
 //   first item's kind decides; items of another kind are left out).
 // - Save As… asks the shared file dialog presenter where to save and writes the item there atomically.
 // - Open With… writes the item, the same way, into the presenter's private temporary folder (a file
-//   already on disk is copied there too, so the handler reads a copy nobody removes under it) and hands
-//   that file's URL to the opener: the desktop's handler (QDesktopServices) unless replaced.
+//   already on disk is copied there too, so the handler reads a copy nobody removes under it) and lets
+//   the user choose the application that opens it (Application::openFileWithChoice: the desktop portal's
+//   chooser, or the list of the applications registered for its type); a replaced opener gets the file's
+//   URL instead.
 // Main thread.
 
 #include <QUrl>
@@ -30,7 +32,7 @@ public:
 
   void share(const Request& request, Completed completed) override;
 
-  // An empty opener restores the desktop's handler.
+  // An empty opener restores the user's choice of application.
   void setOpener(Opener opener);
   // Open With…'s folder, made on first use inside the user's private temporary folder and removed with
   // the presenter; empty (a log line) when it cannot be made.

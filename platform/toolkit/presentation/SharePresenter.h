@@ -2,8 +2,9 @@
 
 // What offers the user ways to pass items on (images, files, text): a list of activities that opens at a
 // point of a view. The desktop's own activities are Copy (to the general pasteboard), Save As… (a file
-// the user names) and Open With… (the desktop's handler for the item's type); the application may add
-// its own after them, each with a type, a title, an image and what it does. Save As… and Open With… are
+// the user names) and Open With… (an application the user chooses among those for the item's type); the
+// application may add its own after them, each with a type, a title, an image and what it does. Save As…
+// and Open With… are
 // offered for a single item only; a request may leave out activities by type.
 //
 // It never blocks. Once the user is done, on a later turn of the main queue, completed is told the type
@@ -61,6 +62,10 @@ public:
     std::string suggestedName;
     View* view = nullptr;  // where the list opens, with location in its coordinates
     Point location;
+    // When not empty: the list opens beside this rect of the view (the button it came from) instead of
+    // at location, covering none of keepClear (MenuPresenter::showMenuBeside).
+    Rect anchor;
+    std::vector<Rect> keepClear;
   };
   using Completed = std::function<void(const std::string& activityType, bool completed)>;
 

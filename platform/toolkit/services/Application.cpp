@@ -1,15 +1,27 @@
 #include "platform/toolkit/services/Application.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusUnixFileDescriptor>
 #include <QDesktopServices>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QWidget>
 
 #include <cctype>
 
 #include "foundation/CLog.h"
+#include "platform/toolkit/presentation/QtApplicationChooser.h"
+#include "platform/toolkit/services/DesktopApplications.h"
 #include "platform/toolkit/services/MainQueue.h"
 #include "platform/toolkit/services/NotificationCenter.h"
 #include "platform/toolkit/views/Window.h"
+#include "platform/toolkit/views/WindowHost.h"
 
 namespace tk {
 
@@ -91,6 +103,81 @@ void Application::openFile(const std::string& path, std::function<void(bool succ
   }
   if (completion) MainQueue::async([completion, opened] { completion(opened); });
 }
+
+namespace {
+
+constexpr const char* kPortalService = "org.freedesktop.portal.Desktop";
+constexpr const char* kPortalPath = "/org/freedesktop/portal/desktop";
+constexpr const char* kOpenURIInterface = "org.freedesktop.portal.OpenURI";
+
+// The desktop portal's OpenFile with "ask": the portal shows its own chooser. Not taken when no session
+// bus or no portal is there, or the portal answers with an error.
+void askPortal(const std::string& path, const std::function<void(bool)>& taken) {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  QDBusConnectionInterface* names = bus.isConnected() ? bus.interface() : nullptr;
+  const QString service = QLatin1String(kPortalService);
+  const bool present = names != nullptr && (names->isServiceRegistered(service).value() ||
+                                            names->activatableServiceNames().value().contains(service));
+  QFile file(QString::fromStdString(path));
+  if (!present || !file.open(QIODevice::ReadOnly)) {
+    taken(false);
+    return;
+  }
+  // The portal's dialog stands over the window it names.
+  QString parent;
+  if (WindowHost* host = WindowHost::hostOf(Application::shared().keyWindow());
+      host != nullptr && QGuiApplication::platformName() == QLatin1String("xcb"))
+    parent = QStringLiteral("x11:") + QString::number(quintptr(host->QWidget::window()->winId()), 16);
+  QDBusMessage call = QDBusMessage::createMethodCall(service, QLatin1String(kPortalPath), QLatin1String(kOpenURIInterface),
+                                                     QStringLiteral("OpenFile"));
+  // The descriptor is duplicated into the message; the file may close when this returns.
+  call << parent << QVariant::fromValue(QDBusUnixFileDescriptor(file.handle()))
+       << QVariantMap{{QStringLiteral("ask"), true}};
+  auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), QCoreApplication::instance());
+  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [taken, path](QDBusPendingCallWatcher* done) {
+    done->deleteLater();
+    const QDBusPendingReply<QDBusObjectPath> reply = *done;
+    if (reply.isError())
+      CLog::Line("Application: the desktop portal did not take " + path + ": " + reply.error().message().toStdString());
+    taken(!reply.isError());
+  });
+}
+
+// The small chooser of the applications for the file's type; the one chosen starts on the file.
+void chooseApplication(const std::string& path, const std::function<void(bool)>& completion) {
+  const std::string type = DesktopApplications::mimeTypeOf(path);
+  const std::string name = QFileInfo(QString::fromStdString(path)).fileName().toStdString();
+  QtApplicationChooser::choose(name, type, DesktopApplications::applicationsFor(type),
+                               [path, completion](const std::optional<DesktopApplication>& application) {
+                                 const bool started = application && DesktopApplications::launch(*application, path);
+                                 if (completion) MainQueue::async([completion, started] { completion(started); });
+                               });
+}
+
+}  // namespace
+
+void Application::openFileWithChoice(const std::string& path, std::function<void(bool success)> completion) {
+  const QFileInfo file(QString::fromStdString(path));
+  if (path.empty() || !file.isFile()) {
+    CLog::Line("Application: there is no such file to open");
+    if (completion) MainQueue::async([completion] { completion(false); });
+    return;
+  }
+  const std::string absolute = file.absoluteFilePath().toStdString();
+  const auto taken = [absolute, completion](bool portalTook) {
+    if (!portalTook) {
+      chooseApplication(absolute, completion);
+      return;
+    }
+    if (completion) MainQueue::async([completion] { completion(true); });
+  };
+  if (m_portalOpener)
+    m_portalOpener(absolute, taken);
+  else
+    askPortal(absolute, taken);
+}
+
+void Application::setPortalOpener(PortalOpener opener) { m_portalOpener = std::move(opener); }
 
 void Application::setAllowedURLSchemes(std::set<std::string> schemes) {
   m_allowedSchemes.clear();

@@ -49,6 +49,18 @@ public:
   // Opens a file of this machine with the desktop's handler for its type (through the opener, as a file
   // address); a path that is not an existing file is refused with a log line. The completion as for openURL.
   void openFile(const std::string& path, std::function<void(bool success)> completion = {});
+  // Opens a file of this machine with an application the user chooses, as file managers offer Open With:
+  // the desktop portal's own chooser (OpenURI.OpenFile with "ask") where a portal runs, otherwise the
+  // small chooser (QtApplicationChooser) of the applications registered for the file's type
+  // (DesktopApplications), the desktop's choice first; the one chosen starts on the file without a shell.
+  // A path that is not an existing file is refused with a log line. The completion runs on a later
+  // main-queue turn: true once the portal took the file or the chosen application started, false when
+  // the choice was cancelled or nothing could start.
+  void openFileWithChoice(const std::string& path, std::function<void(bool success)> completion = {});
+  // What asks the portal: hands the path on and tells taken whether the portal took it (false: no portal
+  // runs, or it refused). Replaceable for tests; an empty one restores the desktop's portal.
+  using PortalOpener = std::function<void(const std::string& path, std::function<void(bool taken)> taken)>;
+  void setPortalOpener(PortalOpener opener);
   const std::set<std::string>& allowedURLSchemes() const { return m_allowedSchemes; }
   // Replaces the desktop's handler (QDesktopServices); an empty opener restores it.
   void setURLOpener(URLOpener opener);
@@ -74,6 +86,7 @@ private:
   int m_ignoringCount = 0;
   std::set<std::string> m_allowedSchemes{"http", "https", "mailto"};
   URLOpener m_opener;
+  PortalOpener m_portalOpener;
   State m_state = State::Active;
   bool m_idleTimerDisabled = false;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -89,8 +90,8 @@ TEST_F(PrintPresenterTest, FakeAnswersInOrderOnALaterTurn) {
   const auto note = [&](bool completed, const std::string& error) {
     log.push_back(completed ? "printed" : error.empty() ? "cancelled" : "failed: " + error);
   };
-  PrintPresenter::shared().printImage({"Lake", filled(30, 20, Qt::red)}, note);
-  PrintPresenter::shared().printImage({"Lake", filled(20, 30, Qt::red)}, note);
+  PrintPresenter::shared().printImage({"Lake", filled(30, 20, Qt::red), {}}, note);
+  PrintPresenter::shared().printImage({"Lake", filled(20, 30, Qt::red), {}}, note);
   ASSERT_EQ(presenter->requests().size(), 2u);
   EXPECT_EQ(presenter->requests()[0].jobName, "Lake");
   EXPECT_TRUE(presenter->answer(true));
@@ -106,8 +107,8 @@ TEST_F(PrintPresenterTest, QtPresenterRefusesNoImageAndReportsACancel) {
   QtPrintPresenter qt;
   std::vector<std::pair<bool, std::string>> answers;
   const auto note = [&](bool completed, const std::string& error) { answers.emplace_back(completed, error); };
-  qt.printImage({"Nothing", nullptr}, note);
-  qt.printImage({"Empty", Image::make(QImage())}, note);
+  qt.printImage({"Nothing", nullptr, {}}, note);
+  qt.printImage({"Empty", Image::make(QImage()), {}}, note);
   EXPECT_TRUE(answers.empty());
   MainQueue::drain();
   ASSERT_EQ(answers.size(), 2u);
@@ -117,7 +118,7 @@ TEST_F(PrintPresenterTest, QtPresenterRefusesNoImageAndReportsACancel) {
   }
 
   answers.clear();
-  qt.printImage({"Lake", filled(300, 200, Qt::red)}, note);
+  qt.printImage({"Lake", filled(300, 200, Qt::red), {}}, note);
   QPrintDialog* dialog = qt.lastDialog();
   ASSERT_NE(dialog, nullptr);
   EXPECT_TRUE(dialog->isVisible());
@@ -130,6 +131,32 @@ TEST_F(PrintPresenterTest, QtPresenterRefusesNoImageAndReportsACancel) {
   ASSERT_EQ(answers.size(), 1u);
   EXPECT_FALSE(answers[0].first);
   EXPECT_TRUE(answers[0].second.empty());
+}
+
+// A print to a file proposes the job's name as a PDF file in the folder asked for, not "Dabwork.pdf" at home.
+TEST_F(PrintPresenterTest, APrintToAFileProposesTheJobsNameInTheFolderAskedFor) {
+  const struct {
+    const char* folder;
+    const char* job;
+    const char* proposed;
+  } cases[] = {{"/pictures/exports", "Lake.jpg", "/pictures/exports/Lake.pdf"},
+               {"/pictures/exports", "Lake", "/pictures/exports/Lake.pdf"},
+               {"/pictures", "Lake at dusk.dabwork", "/pictures/Lake at dusk.pdf"},
+               {"/pictures", "a/b.png", "/pictures/a_b.pdf"},
+               {"/pictures", "", "/pictures/Dabwork.pdf"},
+               {"/pictures", ".png", "/pictures/.png.pdf"}};
+  for (const auto& c : cases) EXPECT_EQ(PrintPresenter::pdfFilePath(c.folder, c.job), c.proposed) << c.job;
+
+  QtPrintPresenter qt;
+  qt.printImage({"Lake.jpg", filled(30, 20, Qt::red), "/pictures/exports"}, {});
+  QPrintDialog* dialog = qt.lastDialog();
+  ASSERT_NE(dialog, nullptr);
+  auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->text().toStdString(), "/pictures/exports/Lake.pdf");
+  EXPECT_TRUE(dialog->printer()->outputFileName().isEmpty()) << "the printer is not switched to a file";
+  dialog->reject();
+  MainQueue::drain();
 }
 
 }  // namespace

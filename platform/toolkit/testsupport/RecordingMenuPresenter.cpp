@@ -6,13 +6,18 @@ namespace tk::testing {
 
 void RecordingMenuPresenter::showMenu(MenuPtr menu, View* view, const Point& location, Closed closed) {
   dismissMenu();
-  m_shown.push_back({menu, view, location});
+  m_shown.push_back({menu, view, location, {}});
   if (!menu || view == nullptr) {
     MainQueue::async([closed = std::move(closed)] { complete(nullptr, closed); });
     return;
   }
   m_closed = std::move(closed);
   m_open = true;
+}
+
+void RecordingMenuPresenter::showMenuBeside(MenuPtr menu, View* view, const Anchor& anchor, Closed closed) {
+  showMenu(std::move(menu), view, Point(anchor.rect.minX(), anchor.rect.maxY()), std::move(closed));
+  m_shown.back().anchor = anchor;
 }
 
 void RecordingMenuPresenter::dismissMenu() {

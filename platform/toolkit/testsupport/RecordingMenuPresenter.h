@@ -20,9 +20,12 @@ public:
     MenuPtr menu;
     View* view = nullptr;
     Point location;
+    // For a menu shown beside a rect (showMenuBeside); location is then the rect's bottom left.
+    Anchor anchor;
   };
 
   void showMenu(MenuPtr menu, View* view, const Point& location, Closed closed = {}) override;
+  void showMenuBeside(MenuPtr menu, View* view, const Anchor& anchor, Closed closed = {}) override;
   bool isShowingMenu() const override { return m_open; }
   void dismissMenu() override;
 
