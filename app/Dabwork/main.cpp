@@ -99,11 +99,12 @@ std::optional<int> endBeforeWindow(const LaunchOptions& options, const InstanceH
   }
   if (!options.refused.isEmpty() && !options.hasRequest()) return 2;
   if (!options.handsOverToRunningProgram()) return std::nullopt;
-  switch (InstanceHandOver::handOver(handOver.socketPath(), options)) {
+  QString why;
+  switch (InstanceHandOver::handOver(handOver.socketPath(), options, 3000, &why)) {
     case InstanceHandOver::Result::Taken:
       return 0;
     case InstanceHandOver::Result::Refused:
-      std::fprintf(stderr, "Dabwork: the running Dabwork did not take the request\n");
+      std::fprintf(stderr, "Dabwork: the running Dabwork did not take the request: %s\n", qUtf8Printable(why));
       return 1;
     case InstanceHandOver::Result::NoneRunning:
       break;
@@ -156,6 +157,11 @@ bool takeLinkAndShortcut(PigmoraViewController& home, const LaunchOptions& reque
   if (!request.urlToOpen.isEmpty()) taken = home.openURL(QUrl(request.urlToOpen));
   if (!request.shortcut.isEmpty()) home.performActionForShortcutItem(request.shortcut.toStdString(), {});
   return taken;
+}
+
+// Why a link the home screen did not take is not opened, as the user reads it.
+QString linkRefusal(const QString& link) {
+  return QStringLiteral("cannot open %1: it names no picture Dabwork can read").arg(link);
 }
 
 }  // namespace
@@ -229,13 +235,14 @@ int main(int argc, char** argv) {
   PigmoraViewController& home = *screens->homeScreen();
   connectHomeScreen(home, delegate, controller, fileCommands, photoLibraryImport, cameraImport, application);
   QObject::connect(&application, &QCoreApplication::aboutToQuit, [&controller] { controller.applicationWillTerminate(); });
-  handOver.listen([&delegate, &home](const LaunchOptions& request) {
+  handOver.listen([&delegate, &home](const LaunchOptions& request, QString& why) {
     // A file handed over opens as one named at start (pictures, movies, projects, with their errors),
     // once the window is back to its clean state.
     if (!request.fileToOpen.isEmpty()) {
       home.dismissApplicationControllersAndExecuteBlock([&delegate, file = request.fileToOpen] { delegate.openFile(file); });
     }
     const bool taken = takeLinkAndShortcut(home, request);
+    if (!taken) why = linkRefusal(request.urlToOpen);
     MainWindow& window = *delegate.window();
     if (window.isMinimized()) window.showNormal();
     window.raise();
@@ -256,7 +263,7 @@ int main(int argc, char** argv) {
   controller.setWhatsNewSheetSource(&whatsNew);
   controller.scheduleStartUpScreens();
   if (!takeLinkAndShortcut(home, options))
-    std::fprintf(stderr, "Dabwork: cannot open %s\n", qUtf8Printable(options.urlToOpen));
+    std::fprintf(stderr, "Dabwork: %s\n", qUtf8Printable(linkRefusal(options.urlToOpen)));
   // The desktop has no intro: the entries run from the first turn of the event loop on.
   home.transitionForIntroWillFinish();
   const int status = application.exec();
