@@ -151,17 +151,18 @@ void connectHomeScreen(PigmoraViewController& home, PigmoraAppDelegate& delegate
 }
 
 // A link or a quick action, from the command line or handed over by a later start, goes to the home
-// screen's entries; false when a link is not taken.
-bool takeLinkAndShortcut(PigmoraViewController& home, const LaunchOptions& request) {
+// screen's entries; false, with why, when a link is not taken or would do nothing.
+bool takeLinkAndShortcut(PigmoraViewController& home, const LaunchOptions& request, QString& why) {
   bool taken = true;
-  if (!request.urlToOpen.isEmpty()) taken = home.openURL(QUrl(request.urlToOpen));
+  if (!request.urlToOpen.isEmpty()) {
+    const QUrl url(request.urlToOpen);
+    why = home.idleLinkReason(url);
+    if (why.isEmpty() && !home.openURL(url)) why = QStringLiteral("it names no picture Dabwork can read");
+    taken = why.isEmpty();
+    if (!taken) why = QStringLiteral("cannot open %1: %2").arg(request.urlToOpen, why);
+  }
   if (!request.shortcut.isEmpty()) home.performActionForShortcutItem(request.shortcut.toStdString(), {});
   return taken;
-}
-
-// Why a link the home screen did not take is not opened, as the user reads it.
-QString linkRefusal(const QString& link) {
-  return QStringLiteral("cannot open %1: it names no picture Dabwork can read").arg(link);
 }
 
 }  // namespace
@@ -241,8 +242,7 @@ int main(int argc, char** argv) {
     if (!request.fileToOpen.isEmpty()) {
       home.dismissApplicationControllersAndExecuteBlock([&delegate, file = request.fileToOpen] { delegate.openFile(file); });
     }
-    const bool taken = takeLinkAndShortcut(home, request);
-    if (!taken) why = linkRefusal(request.urlToOpen);
+    const bool taken = takeLinkAndShortcut(home, request, why);
     MainWindow& window = *delegate.window();
     if (window.isMinimized()) window.showNormal();
     window.raise();
@@ -262,8 +262,7 @@ int main(int argc, char** argv) {
   WhatsNewSheet whatsNew;
   controller.setWhatsNewSheetSource(&whatsNew);
   controller.scheduleStartUpScreens();
-  if (!takeLinkAndShortcut(home, options))
-    std::fprintf(stderr, "Dabwork: %s\n", qUtf8Printable(linkRefusal(options.urlToOpen)));
+  if (QString why; !takeLinkAndShortcut(home, options, why)) std::fprintf(stderr, "Dabwork: %s\n", qUtf8Printable(why));
   // The desktop has no intro: the entries run from the first turn of the event loop on.
   home.transitionForIntroWillFinish();
   const int status = application.exec();

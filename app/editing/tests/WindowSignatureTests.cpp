@@ -747,6 +747,66 @@ QColor GroundPixel(MainWindow& window) {
   return column.pixelColor(4 * column.width() / window.editingHost()->width(), 4 * column.height() / window.editingHost()->height());
 }
 
+// The mean brightness (0...255) of the painting as the editing column shows it.
+double PaintingBrightness(MainWindow& window, const tk::View& painting) {
+  const QImage column = window.editingHost()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const double scale = double(column.width()) / window.editingHost()->width();
+  const tk::Rect r = painting.convertRect(painting.bounds(), nullptr);
+  double sum = 0.0;
+  int count = 0;
+  for (int y = std::max(0, int(r.minY() * scale)); y < std::min(column.height(), int(r.maxY() * scale)); y += 2)
+    for (int x = std::max(0, int(r.minX() * scale)); x < std::min(column.width(), int(r.maxX() * scale)); x += 2) {
+      const QRgb p = column.pixel(x, y);
+      sum += (qRed(p) + qGreen(p) + qBlue(p)) / 3.0;
+      ++count;
+    }
+  return count > 0 ? sum / count : 0.0;
+}
+
+// Saving a new signature takes the capture window away with its dimming: the painting shows as bright as
+// before New Signature was pressed, not darkened until Done.
+TEST_F(WindowSignatureTest, SavingANewSignatureLeavesThePaintingUndimmed) {
+  PigmoraMacAppController controller;
+  controller.initializeWithWindow(*m_window);
+  ShowPicture(400, 300);
+  Click(m_window->toolbar()->item(MenuIdentifiers::kSignatureItem));
+  Settle();
+  ASSERT_EQ(Screen().editType(), EditType::Signature);
+  SignatureGraphicsView* pad = SignatureMode().editor().graphicsView();
+  ASSERT_NE(pad, nullptr);
+  if (!pad->isSigningAvailable()) GTEST_SKIP() << "no graphics device for the pad";
+  m_window->grab();
+  const double before = PaintingBrightness(*m_window, Painting());
+  ASSERT_GT(before, 40.0) << "the painting is dark to begin with";
+
+  ASSERT_NE(SideBar().newSignatureButton(), nullptr);
+  ClickView(SideBarHost(), *SideBar().newSignatureButton());
+  Settle();
+  auto* capture = dynamic_cast<MacSignatureViewController*>(Screen().presentedViewController());
+  ASSERT_NE(capture, nullptr) << "no capture window";
+  QWidget* editing = m_window->editingHost();
+  const tk::Size padSize = pad->bounds().size;
+  Mouse(editing, QEvent::MouseButtonPress, InWindow(*pad, {padSize.width * 0.15, padSize.height * 0.7}), Qt::LeftButton);
+  for (int i = 1; i <= 16; ++i) {
+    advance(0.02);
+    Mouse(editing, QEvent::MouseMove,
+          InWindow(*pad, {padSize.width * (0.15 + 0.7 * i / 16.0), padSize.height * (i % 2 == 0 ? 0.7 : 0.3)}),
+          Qt::LeftButton);
+  }
+  Mouse(editing, QEvent::MouseButtonRelease, InWindow(*pad, {padSize.width * 0.85, padSize.height * 0.7}), Qt::NoButton);
+  Settle();
+  ClickView(editing, *capture->saveButton());
+  Settle();
+  advance(1.0);
+  Settle();
+  ASSERT_EQ(Screen().presentedViewController(), nullptr) << "Save closes the capture window";
+  ASSERT_TRUE(SignatureMode().editor().containsSignature());
+  SavePicture(m_window->grab().toImage(), "signature-saved.png");
+  const double after = PaintingBrightness(*m_window, Painting());
+  EXPECT_GT(after, before * 0.9) << "the painting is dimmed after Save (" << after << " of " << before << ")";
+  m_commands.reset();
+}
+
 TEST_F(WindowSignatureTest, SigningPaintsOnBlackWithoutCompareOrZoomAndTheEditorsDoneBringsTheSideBarsBack) {
   QV::Foundation::CLogCapture log;
   PigmoraMacAppController controller;
