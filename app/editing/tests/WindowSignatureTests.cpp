@@ -763,9 +763,9 @@ double PaintingBrightness(MainWindow& window, const tk::View& painting) {
   return count > 0 ? sum / count : 0.0;
 }
 
-// Saving a new signature takes the capture window away with its dimming: the painting shows as bright as
-// before New Signature was pressed, not darkened until Done.
-TEST_F(WindowSignatureTest, SavingANewSignatureLeavesThePaintingUndimmed) {
+// After a new signature is saved the spotlight hint on it darkens the rest of the painting only softly:
+// the painting is not shown at a third of its brightness until Done.
+TEST_F(WindowSignatureTest, AfterSavingANewSignatureThePaintingIsDarkenedOnlySoftly) {
   PigmoraMacAppController controller;
   controller.initializeWithWindow(*m_window);
   ShowPicture(400, 300);
@@ -784,6 +784,8 @@ TEST_F(WindowSignatureTest, SavingANewSignatureLeavesThePaintingUndimmed) {
   Settle();
   auto* capture = dynamic_cast<MacSignatureViewController*>(Screen().presentedViewController());
   ASSERT_NE(capture, nullptr) << "no capture window";
+  // The window paints, and with that lays the capture window out.
+  m_window->grab();
   QWidget* editing = m_window->editingHost();
   const tk::Size padSize = pad->bounds().size;
   Mouse(editing, QEvent::MouseButtonPress, InWindow(*pad, {padSize.width * 0.15, padSize.height * 0.7}), Qt::LeftButton);
@@ -803,7 +805,8 @@ TEST_F(WindowSignatureTest, SavingANewSignatureLeavesThePaintingUndimmed) {
   ASSERT_TRUE(SignatureMode().editor().containsSignature());
   SavePicture(m_window->grab().toImage(), "signature-saved.png");
   const double after = PaintingBrightness(*m_window, Painting());
-  EXPECT_GT(after, before * 0.9) << "the painting is dimmed after Save (" << after << " of " << before << ")";
+  EXPECT_GT(after, before * 0.8) << "the painting is dimmed after Save (" << after << " of " << before << ")";
+  EXPECT_LT(after, before * 0.99) << "no spotlight hint on the new signature";
   m_commands.reset();
 }
 
