@@ -99,11 +99,12 @@ std::optional<int> endBeforeWindow(const LaunchOptions& options, const InstanceH
   }
   if (!options.refused.isEmpty() && !options.hasRequest()) return 2;
   if (!options.handsOverToRunningProgram()) return std::nullopt;
-  switch (InstanceHandOver::handOver(handOver.socketPath(), options)) {
+  QString why;
+  switch (InstanceHandOver::handOver(handOver.socketPath(), options, 3000, &why)) {
     case InstanceHandOver::Result::Taken:
       return 0;
     case InstanceHandOver::Result::Refused:
-      std::fprintf(stderr, "Dabwork: the running Dabwork did not take the request\n");
+      std::fprintf(stderr, "Dabwork: the running Dabwork did not take the request: %s\n", qUtf8Printable(why));
       return 1;
     case InstanceHandOver::Result::NoneRunning:
       break;
@@ -150,10 +151,16 @@ void connectHomeScreen(PigmoraViewController& home, PigmoraAppDelegate& delegate
 }
 
 // A link or a quick action, from the command line or handed over by a later start, goes to the home
-// screen's entries; false when a link is not taken.
-bool takeLinkAndShortcut(PigmoraViewController& home, const LaunchOptions& request) {
+// screen's entries; false, with why, when a link is not taken or would do nothing.
+bool takeLinkAndShortcut(PigmoraViewController& home, const LaunchOptions& request, QString& why) {
   bool taken = true;
-  if (!request.urlToOpen.isEmpty()) taken = home.openURL(QUrl(request.urlToOpen));
+  if (!request.urlToOpen.isEmpty()) {
+    const QUrl url(request.urlToOpen);
+    why = home.idleLinkReason(url);
+    if (why.isEmpty() && !home.openURL(url)) why = QStringLiteral("it names no picture Dabwork can read");
+    taken = why.isEmpty();
+    if (!taken) why = QStringLiteral("cannot open %1: %2").arg(request.urlToOpen, why);
+  }
   if (!request.shortcut.isEmpty()) home.performActionForShortcutItem(request.shortcut.toStdString(), {});
   return taken;
 }
@@ -229,13 +236,13 @@ int main(int argc, char** argv) {
   PigmoraViewController& home = *screens->homeScreen();
   connectHomeScreen(home, delegate, controller, fileCommands, photoLibraryImport, cameraImport, application);
   QObject::connect(&application, &QCoreApplication::aboutToQuit, [&controller] { controller.applicationWillTerminate(); });
-  handOver.listen([&delegate, &home](const LaunchOptions& request) {
+  handOver.listen([&delegate, &home](const LaunchOptions& request, QString& why) {
     // A file handed over opens as one named at start (pictures, movies, projects, with their errors),
     // once the window is back to its clean state.
     if (!request.fileToOpen.isEmpty()) {
       home.dismissApplicationControllersAndExecuteBlock([&delegate, file = request.fileToOpen] { delegate.openFile(file); });
     }
-    const bool taken = takeLinkAndShortcut(home, request);
+    const bool taken = takeLinkAndShortcut(home, request, why);
     MainWindow& window = *delegate.window();
     if (window.isMinimized()) window.showNormal();
     window.raise();
@@ -255,8 +262,7 @@ int main(int argc, char** argv) {
   WhatsNewSheet whatsNew;
   controller.setWhatsNewSheetSource(&whatsNew);
   controller.scheduleStartUpScreens();
-  if (!takeLinkAndShortcut(home, options))
-    std::fprintf(stderr, "Dabwork: cannot open %s\n", qUtf8Printable(options.urlToOpen));
+  if (QString why; !takeLinkAndShortcut(home, options, why)) std::fprintf(stderr, "Dabwork: %s\n", qUtf8Printable(why));
   // The desktop has no intro: the entries run from the first turn of the event loop on.
   home.transitionForIntroWillFinish();
   const int status = application.exec();

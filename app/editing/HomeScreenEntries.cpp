@@ -90,6 +90,14 @@ bool HomeScreenEntries::openURL(const QUrl& url) {
   return openFileURL(url);
 }
 
+QString HomeScreenEntries::idleLinkReason(const QUrl& url) const {
+  if (url.scheme() != QLatin1String(kURLScheme)) return {};
+  if (!url.isValid()) return QStringLiteral("it is not a valid link");
+  if (!canonicalPathInside(url.path(), containerPath()).isEmpty()) return {};
+  if (resourceSpecifier(url).endsWith(kEditSpecifierSuffix)) return {};
+  return QStringLiteral("Dabwork knows no such link (dabwork:edit opens the photo library)");
+}
+
 bool HomeScreenEntries::openFileURL(const QUrl& url) {
   if (!url.isLocalFile()) return false;
   const QString path = url.toLocalFile();

@@ -81,6 +81,10 @@ public:
   void performActionForShortcutItem(const std::string& type, const Completion& completion);
   // Whether the URL is taken: a "dabwork:" link, or a file URL of a readable picture.
   bool openURL(const QUrl& url);
+  // Why a "dabwork:" link would do nothing (empty when it acts, or is no link of the scheme): openURL
+  // takes every link of the scheme, but only one ending in "edit" and one naming a file of the container
+  // do anything; the command line tells its user of the others rather than end as if they had worked.
+  QString idleLinkReason(const QUrl& url) const;
   // Synchronously: the picture (or a movie's poster) of the file, its metadata, and the file's bytes for
   // JPEG, HEIC and HEIF only. No completion for a URL without an extension or one that names no type; a
   // type that is neither picture nor movie completes with nothing.

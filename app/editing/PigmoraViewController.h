@@ -310,6 +310,7 @@ public:
   void dismissApplicationControllersAndExecuteBlock(Block block);
   void performActionForShortcutItem(const std::string& type, const HomeScreenEntries::Completion& completion);
   bool openURL(const QUrl& url);
+  QString idleLinkReason(const QUrl& url) { return entries().idleLinkReason(url); }
   static void loadImageAtUrl(const QUrl& url, const HomeScreenEntries::LoadCompletion& completion);
 
   // --- Previewing the album's items ---

@@ -61,12 +61,13 @@ void VideoAssetController::initAssets() {
     m_videoTrack = int(i);
     QVImageOrientation::fromTransform(tracks[i]->preferredTransform(), m_imageOrientation);
   }
-  m_reader = VideoSampleReader::open(m_asset->path(), m_videoTrack, m_playbackStartTime);
+  m_reader = VideoSampleReader::open(m_asset->path(), m_videoTrack, m_playbackStartTime, &m_failure);
   ++m_readerGeneration;
 }
 
 void VideoAssetController::prepareForPlayback(CMTime time) {
   releaseAssets();
+  m_failure.clear();
   if (!m_asset) return;
   m_playbackStartTime = time.IsValid() && time.value > 0 ? time : CMTime::Zero();
   initAssets();
@@ -87,6 +88,8 @@ void VideoAssetController::start(CMTime time) {
   prepareForPlayback(time);
   if (!m_reader || !m_reader->isReading()) {
     m_active = false;
+    if (m_failure.empty() && m_reader) m_failure = m_reader->error();
+    if (m_failure.empty()) m_failure = "the movie has no frame that can be read";
     return;
   }
   const double now = tk::Clock::shared().now();
@@ -126,6 +129,7 @@ void VideoAssetController::seekToRelativeTime(double fraction) {
 
 void VideoAssetController::nextSampleBuffer() {
   if (!m_reader || !m_reader->isReading()) {
+    if (m_reader && m_reader->status() == VideoSampleReader::Status::Failed) m_failure = m_reader->error();
     if (m_displayLink) {
       m_displayLink->invalidate();
       m_displayLink.reset();

@@ -22,6 +22,9 @@
 //   movie plays silently.
 // - finishedBlock gets false when the movie ran out (once; active stays true until stop) and true when stop
 //   ended playback.
+// - A movie whose frames cannot be read from the place asked (start leaves active false) or stop being
+//   readable while it plays (a damaged frame: finishedBlock(false) comes early) leaves the reader's reason
+//   in failure(); the next start or stop forgets it.
 // Main thread.
 
 #include <functional>
@@ -79,6 +82,8 @@ public:
 
   // --- State ---
   bool isActive() const { return m_active; }
+  // Why the last start could not play or playback ended before the movie's end (empty otherwise).
+  const std::string& failure() const { return m_failure; }
   const FinishedBlock& finishedBlock() const { return m_finishedBlock; }
   void setFinishedBlock(FinishedBlock block) { m_finishedBlock = std::move(block); }
   double playbackFrameRate() const { return m_playbackFrameRate; }
@@ -125,4 +130,5 @@ private:
   double m_playbackFrameRate = 15.0;
   FinishedBlock m_finishedBlock;
   CMTime m_playbackStartTime = CMTime::Zero();
+  std::string m_failure;
 };

@@ -53,13 +53,13 @@ Input OpenInput(const std::string& path, std::string* reason) {
   AVFormatContext* raw = nullptr;
   int result = MovieLibraries().avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
   if (result < 0) {
-    *reason = MovieDemuxer::libraryError(result);
+    *reason = "it is damaged, or it is not a movie (" + MovieDemuxer::libraryError(result) + ")";
     return nullptr;
   }
   Input input(raw);
   result = MovieLibraries().avformat_find_stream_info(input.get(), nullptr);
   if (result < 0) {
-    *reason = MovieDemuxer::libraryError(result);
+    *reason = "its tracks cannot be read (" + MovieDemuxer::libraryError(result) + ")";
     return nullptr;
   }
   return input;
@@ -114,7 +114,7 @@ bool Remux(AVFormatContext* input, const std::string& partial, const VideoAssetM
 
   result = MovieLibraries().avio_open(&output->pb, partial.c_str(), AVIO_FLAG_WRITE);
   if (result < 0) {
-    *reason = "the temporary file cannot be opened: " + MovieDemuxer::libraryError(result);
+    *reason = "the temporary file cannot be opened (" + MovieDemuxer::libraryError(result) + ")";
     return false;
   }
   AVDictionary* options = nullptr;
@@ -122,7 +122,7 @@ bool Remux(AVFormatContext* input, const std::string& partial, const VideoAssetM
   result = MovieLibraries().avformat_write_header(output.get(), &options);
   MovieLibraries().av_dict_free(&options);
   if (result < 0) {
-    *reason = "the movie header cannot be written: " + MovieDemuxer::libraryError(result);
+    *reason = "the movie header cannot be written (" + MovieDemuxer::libraryError(result) + ")";
     return false;
   }
 
@@ -135,7 +135,7 @@ bool Remux(AVFormatContext* input, const std::string& partial, const VideoAssetM
     result = MovieLibraries().av_read_frame(input, packet.get());
     if (result == AVERROR_EOF) break;
     if (result < 0) {
-      *reason = "the movie cannot be read: " + MovieDemuxer::libraryError(result);
+      *reason = "the movie cannot be read (" + MovieDemuxer::libraryError(result) + ")";
       return false;
     }
     const int source = packet->stream_index;
@@ -157,18 +157,18 @@ bool Remux(AVFormatContext* input, const std::string& partial, const VideoAssetM
     packet->pos = -1;
     result = MovieLibraries().av_interleaved_write_frame(output.get(), packet.get());
     if (result < 0) {
-      *reason = "a packet cannot be written: " + MovieDemuxer::libraryError(result);
+      *reason = "a packet cannot be written (" + MovieDemuxer::libraryError(result) + ")";
       return false;
     }
   }
   result = MovieLibraries().av_write_trailer(output.get());
   if (result < 0) {
-    *reason = "the movie cannot be finished: " + MovieDemuxer::libraryError(result);
+    *reason = "the movie cannot be finished (" + MovieDemuxer::libraryError(result) + ")";
     return false;
   }
   result = MovieLibraries().avio_closep(&output->pb);
   if (result < 0) {
-    *reason = "the temporary file cannot be closed: " + MovieDemuxer::libraryError(result);
+    *reason = "the temporary file cannot be closed (" + MovieDemuxer::libraryError(result) + ")";
     return false;
   }
   return true;
@@ -237,7 +237,7 @@ bool VideoAssetMetadata::writeAsset(const std::string& source, const std::string
   if (destination.empty()) return Fail(what, "no target path", error);
   std::string reason;
   const Input input = OpenInput(source, &reason);
-  if (!input) return Fail(what, "not a readable movie: " + reason, error);
+  if (!input) return Fail(what, "the movie cannot be read: " + reason, error);
 
   // The copy is made whole beside the target and takes its place once flushed; a failure leaves the target
   // as it was and nothing beside it.

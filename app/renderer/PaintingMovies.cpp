@@ -16,6 +16,7 @@
 #include "app/utilities/AppConstants.h"
 #include "app/utilities/ApplicationUtility.h"
 #include "app/utilities/DeviceUtility.h"
+#include "app/utilities/ErrorUtility.h"
 #include "app/utilities/PigmoraHorizontalActivityView.h"
 #include "app/utilities/PositioningUtility.h"
 #include "app/utilities/TouchViewUtility.h"
@@ -188,10 +189,33 @@ void PaintingMovies::play() {
     if (recognizer.state() == tk::GestureRecognizerState::Recognized) stop();
   }));
   if (container != nullptr) container->addGestureRecognizer(m_stoppingTap);
-  m_playing->setFinishedBlock(whileAlive([this](bool) { stop(); }));
+  m_playing->setFinishedBlock(whileAlive([this](bool) { playbackFinished(); }));
   m_view.startAnimation();
   m_steadier.reset();
   m_playing->start();
+  // A movie whose frames cannot be read from the start does not play: the button comes back at once.
+  if (!m_playing->isActive()) playbackFinished();
+}
+
+void PaintingMovies::playbackFinished() {
+  const std::string reason = m_playing != nullptr ? m_playing->failure() : std::string();
+  stop();
+  if (!reason.empty()) tellFailure(reason);
+}
+
+AppError PaintingMovies::playbackError(const std::string& path, const std::string& reason) {
+  return ErrorUtility::fileError(kErrorDomain, 1, path, "cannot be played.", reason);
+}
+
+void PaintingMovies::tellFailure(const std::string& reason) {
+  const std::shared_ptr<VideoAsset> asset = attached();
+  const AppError error = playbackError(asset != nullptr ? asset->path() : std::string(), reason);
+  CLog::Line("CameraGraphicsView: the movie stopped: " + reason);
+  if (m_failureBlock) {
+    m_failureBlock(error);
+  } else {
+    ErrorUtility::sharedInstance().showAlertForError(&error, kCannotPlayTitle);
+  }
 }
 
 void PaintingMovies::stop() {

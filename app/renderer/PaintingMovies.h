@@ -8,7 +8,10 @@
 // plays the movie: each frame the playing controller hands over goes into the painting, and the view's
 // animation renders it; a tap on the container or the movie's end stops it and the first frame comes back.
 // Attaching the same movie again keeps playback and only re-places the button; attaching another stops
-// playback and makes a new button.
+// playback and makes a new button. A movie that cannot be played (damaged: its frames cannot be read at
+// the start or stop being readable on the way) stops as a tap stops it, the button back, and the user is
+// told why in one line without the file's path or the libraries' words (the failure block; by default an
+// error alert).
 //
 // The view is reached through PaintingMovieView and the painting controller through its painting queue,
 // waiting each time. The flags other code reads on the view (playing, painting into a file, the export
@@ -19,12 +22,14 @@
 // work in flight without calling anything back; the view calls it first in its destructor.
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "app/media/MovieFrameSteadier.h"
 #include "app/media/VideoAssetController.h"
 #include "app/media/VideoAssetOutputController.h"
+#include "app/utilities/AppError.h"
 #include "foundation/CImage.h"
 #include "foundation/QVVideoRecorder.h"
 #include "platform/toolkit/values/Geometry.h"
@@ -126,6 +131,13 @@ public:
   void endStarting();
 
   // --- Playback ---
+  // What a movie that cannot be played is reported to (null: an error alert titled kCannotPlayTitle).
+  using FailureBlock = std::function<void(const AppError& error)>;
+  static constexpr const char* kCannotPlayTitle = "Cannot Play";
+  static constexpr const char* kErrorDomain = "Dabwork.Movie";
+  void setFailureBlock(FailureBlock block) { m_failureBlock = std::move(block); }
+  // The error told for a movie at path that cannot be played, for the reader's reason.
+  static AppError playbackError(const std::string& path, const std::string& reason);
   // Nothing while playing or without a movie (logged).
   void play();
   // Nothing while not playing.
@@ -174,6 +186,9 @@ private:
   // A block of this object's that runs only while it has not been abandoned.
   template <typename Block>
   auto whileAlive(Block block) const;
+  // Playback ended by itself: stopped, and a reason the controller gives is told.
+  void playbackFinished();
+  void tellFailure(const std::string& reason);
 
   PaintingMovieView& m_view;
   PaintingMovieFlags m_flags;
@@ -190,4 +205,5 @@ private:
   QV::Foundation::CImage m_steadied;
   // Set until abandon(); the blocks handed out check it.
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+  FailureBlock m_failureBlock;
 };

@@ -82,27 +82,36 @@ void InstanceHandOver::read(QLocalSocket* socket) {
   if (!LaunchMessage::complete(received)) return;
   socket->disconnect(this);
   const std::optional<LaunchOptions> options = LaunchMessage::decode(received);
-  const bool taken = options && m_handler && m_handler(*options);
+  QString why;
+  const bool taken = options && m_handler && m_handler(*options, why);
+  // A message that is not one gets the bare refusal: its sender is no start of this program.
   if (!options) CLog::Format("InstanceHandOver: refused a message of %lld bytes", static_cast<long long>(received.size()));
-  socket->write(taken ? LaunchMessage::kTakenReply : LaunchMessage::kRefusedReply);
+  socket->write(taken ? QByteArray(LaunchMessage::kTakenReply) : LaunchMessage::refusedReply(why));
   socket->flush();
   socket->disconnectFromServer();
 }
 
 InstanceHandOver::Result InstanceHandOver::handOver(const QString& socketPath, const LaunchOptions& options,
-                                                    int timeoutMs) {
+                                                    int timeoutMs, QString* why) {
+  const auto refused = [why](const QString& reason) {
+    if (why != nullptr) *why = reason;
+    return Result::Refused;
+  };
   if (socketPath.isEmpty()) return Result::NoneRunning;
   QLocalSocket socket;
   socket.connectToServer(socketPath);
   if (!socket.waitForConnected(timeoutMs)) return Result::NoneRunning;
   const std::optional<QByteArray> message = LaunchMessage::encode(options);
-  if (!message) return Result::Refused;
+  if (!message) return refused(QStringLiteral("the request cannot be handed over: an argument is empty, too long or holds a control character"));
   socket.write(*message);
-  if (!socket.waitForBytesWritten(timeoutMs)) return Result::Refused;
+  if (!socket.waitForBytesWritten(timeoutMs)) return refused(QStringLiteral("the running Dabwork does not read the request"));
   QByteArray reply;
-  while (!reply.contains('\n') && reply.size() < 64) {
+  while (!reply.contains('\n') && reply.size() < LaunchMessage::kMaximumReplySize) {
     if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(timeoutMs)) break;
-    reply += socket.read(64);
+    reply += socket.read(LaunchMessage::kMaximumReplySize - reply.size());
   }
-  return reply == LaunchMessage::kTakenReply ? Result::Taken : Result::Refused;
+  if (reply == LaunchMessage::kTakenReply) return Result::Taken;
+  if (reply.isEmpty()) return refused(QStringLiteral("the running Dabwork did not answer"));
+  const QString reason = LaunchMessage::refusalReason(reply);
+  return refused(reason.isEmpty() ? QStringLiteral("the running Dabwork did not take the request") : reason);
 }

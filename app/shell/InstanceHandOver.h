@@ -23,8 +23,9 @@ class QLocalSocket;
 
 class InstanceHandOver : public QObject {
 public:
-  // Takes the requests of a message; whether they were taken.
-  using Handler = std::function<bool(const LaunchOptions& options)>;
+  // Takes the requests of a message; whether they were taken, and when not, why (one line for the later
+  // start to tell its user).
+  using Handler = std::function<bool(const LaunchOptions& options, QString& why)>;
 
   static constexpr const char* kSocketName = "dabwork-launch.socket";
   static constexpr int kReadTimeoutMs = 2000;
@@ -47,8 +48,9 @@ public:
   const QString& socketPath() const { return m_socketPath; }
 
   // Second start: hands the options' requests to the program listening at socketPath, waiting at most
-  // timeoutMs for each step.
-  static Result handOver(const QString& socketPath, const LaunchOptions& options, int timeoutMs = 3000);
+  // timeoutMs for each step. A refusal says why in why (when given).
+  static Result handOver(const QString& socketPath, const LaunchOptions& options, int timeoutMs = 3000,
+                         QString* why = nullptr);
 
 private:
   void accept();

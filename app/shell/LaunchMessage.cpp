@@ -75,4 +75,31 @@ std::optional<LaunchOptions> decode(const QByteArray& message) {
   return options;
 }
 
+QByteArray refusedReply(const QString& why) {
+  QString line = why.simplified();
+  for (QChar& c : line) {
+    if (c.unicode() < 0x20 || c.unicode() == 0x7f) c = QLatin1Char(' ');
+  }
+  if (line.isEmpty()) return kRefusedReply;
+  const QByteArray word = QByteArray(kRefusedReply).chopped(1) + ' ';
+  QByteArray text = line.toUtf8();
+  const qsizetype room = kMaximumReplySize - word.size() - 1;
+  if (text.size() > room) {
+    // Cut at a character's start, never inside one.
+    qsizetype end = room;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    text.truncate(end);
+  }
+  return word + text + '\n';
+}
+
+QString refusalReason(const QByteArray& reply) {
+  const QByteArray word = QByteArray(kRefusedReply).chopped(1) + ' ';
+  if (!reply.startsWith(word) || !reply.endsWith('\n')) return {};
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QString why = utf8.decode(reply.mid(word.size(), reply.size() - word.size() - 1));
+  if (utf8.hasError()) return {};
+  return why.trimmed();
+}
+
 }  // namespace LaunchMessage

@@ -22,9 +22,11 @@ namespace LaunchMessage {
 constexpr const char* kHeader = "DABWORK-LAUNCH/1";
 constexpr qsizetype kMaximumSize = 64 * 1024;
 constexpr int kMaximumArguments = 8;
-// The running program's answers.
+// The running program's answers. A refusal may say why after the word, on the same line
+// ("REFUSED why\n"); a reply is at most kMaximumReplySize bytes.
 constexpr const char* kTakenReply = "TAKEN\n";
 constexpr const char* kRefusedReply = "REFUSED\n";
+constexpr qsizetype kMaximumReplySize = 512;
 
 // The message for the requests of options (a file is made absolute against the current folder, and clean);
 // nullopt when there is no request or an argument cannot be written on a line.
@@ -34,5 +36,11 @@ std::optional<LaunchOptions> decode(const QByteArray& message);
 // Whether the bytes received so far end a message (the empty line after the header) or cannot become one
 // (too long): reading stops there.
 bool complete(const QByteArray& received);
+// The refusal saying why (control characters become spaces; cut to fit kMaximumReplySize); the bare
+// refusal for an empty why.
+QByteArray refusedReply(const QString& why);
+// Why a refusal reply says it refused; empty for a bare refusal, another reply or a reply that is not
+// valid UTF-8.
+QString refusalReason(const QByteArray& reply);
 
 }  // namespace LaunchMessage

@@ -23,6 +23,7 @@
 #include "app/utilities/GlobalQueue.h"
 #include "foundation/CLog.h"
 #include "foundation/QVFileUtility.h"
+#include "app/utilities/ErrorUtility.h"
 #include "platform/toolkit/presentation/AlertPresenter.h"
 #include "platform/toolkit/presentation/FileDialogPresenter.h"
 #include "platform/toolkit/services/MainQueue.h"
@@ -442,7 +443,8 @@ void PictureExporter::cancel() {
 void PictureExporter::presentFailure(const std::string& target, const std::string& why) {
   tk::AlertControllerPtr alert = tk::AlertController::make(
       kFailedTitle,
-      "\u201C" + QFileInfo(QString::fromStdString(target)).fileName().toStdString() + "\u201D could not be exported.\n" + why);
+      "\u201C" + QFileInfo(QString::fromStdString(target)).fileName().toStdString() + "\u201D could not be exported.\n" +
+          ErrorUtility::plainReason(target, why));
   alert->addAction(tk::AlertAction::make("OK", tk::AlertActionStyle::Cancel));
   tk::AlertPresenter::shared().presentAlert(alert, [](tk::AlertAction* chosen) {
     if (chosen) chosen->perform();

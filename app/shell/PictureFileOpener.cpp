@@ -13,6 +13,7 @@
 #include "app/media/LivePhotoReader.h"
 #include "app/media/VideoAsset.h"
 #include "app/media/VideoAssetMetadata.h"
+#include "app/utilities/ErrorUtility.h"
 #include "app/utilities/GlobalQueue.h"
 #include "foundation/CLog.h"
 #include "platform/toolkit/services/MainQueue.h"
@@ -52,38 +53,11 @@ bool PictureFileOpener::isMovieFileName(const QString& path) {
 }
 
 std::string PictureFileOpener::plainReason(const QString& path, const std::string& reason) {
-  // One line, without the libraries' own words (in parentheses), and without the file, which the
-  // description already names.
-  std::string text;
-  int depth = 0;
-  for (char c : reason) {
-    if (c == '(') ++depth;
-    if (depth == 0) text += (c == '\n' || c == '\r' || c == '\t') ? ' ' : c;
-    if (c == ')' && depth > 0) --depth;
-  }
-  const std::string quoted = "\"" + path.toStdString() + "\": ";
-  if (const std::size_t at = text.find(quoted); at != std::string::npos) text.erase(0, at + quoted.size());
-  std::string collapsed;
-  for (char c : text) {
-    if (c == ' ' && (collapsed.empty() || collapsed.back() == ' ')) continue;
-    collapsed += c;
-  }
-  while (!collapsed.empty() && (collapsed.back() == ' ' || collapsed.back() == ':')) collapsed.pop_back();
-  if (collapsed.rfind("not a movie file", 0) == 0) return "It is damaged, or it is not a movie.";
-  return collapsed;
+  return ErrorUtility::plainReason(path.toStdString(), reason);
 }
 
 AppError PictureFileOpener::openError(const QString& path, ErrorCode code, const std::string& reason) {
-  AppError error;
-  error.domain = kErrorDomain;
-  error.code = code;
-  error.localizedDescription = "\u201C" + QFileInfo(path).fileName().toStdString() + "\u201D could not be opened.";
-  // The readers' reasons start in lower case, as log lines do; shown to the user they are sentences.
-  std::string sentence = plainReason(path, reason);
-  if (!sentence.empty() && sentence.front() >= 'a' && sentence.front() <= 'z') sentence.front() -= 'a' - 'A';
-  if (!sentence.empty() && sentence.back() != '.') sentence += '.';
-  error.localizedFailureReason = sentence;
-  return error;
+  return ErrorUtility::fileError(kErrorDomain, code, path.toStdString(), "could not be opened.", reason);
 }
 
 OpenedPicture PictureFileOpener::readPicture(const QString& path) {

@@ -144,6 +144,9 @@ void PigmoraMacAppController::initializeWithWindow(AppWindow& window) {
   m_window->editingScreen().setGraphicsBackgroundColor(graphicsBackgroundColor());
   // Editing screens that do not announce their appearance still get the close handlers.
   installCloseHandlers();
+  // The default state is the editing screen's at start-up, taken before any picture comes: Reset to
+  // Default goes back to it, the first time too (taken later, it would be the state being reset).
+  if (m_states != nullptr && m_states->host() != nullptr) m_states->defaultState();
 }
 
 void PigmoraMacAppController::installWindowCommands() {

@@ -112,6 +112,8 @@ public:
   // With favourite styles: marks the first favourite as the default style and applies its values.
   void updateDefaultStateForFirstFavorite();
   const std::optional<State>& storedDefaultState() const { return m_defaultState; }
+  // Forgets the default state, so that the next defaultState takes it again (tests).
+  void forgetDefaultStateForTesting() { m_defaultState.reset(); }
 
 private:
   // What an operation waits for before it runs: recordings (an undo, a return to the first state, a

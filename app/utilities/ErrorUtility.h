@@ -30,6 +30,15 @@ public:
 
   static std::string messageForError(const AppError& error);
 
+  // A reader's reason as the user reads it: one line, without the libraries' own words (in parentheses)
+  // and without the file's path (which the description names), as a sentence (capital first letter,
+  // closing full stop). The full reason is for the log.
+  static std::string plainReason(const std::string& path, const std::string& reason);
+  // The error for the file at path: the description names the file by its name and says what could not
+  // be done with it ("could not be opened."), the failure reason is plainReason's.
+  static AppError fileError(const std::string& domain, int code, const std::string& path, const std::string& what,
+                            const std::string& reason);
+
   // The delimiter between description and failure reason (the localised "ErrorDelimiterKey").
   static const std::string& errorDelimiter();
   static void setErrorDelimiter(std::string delimiter);

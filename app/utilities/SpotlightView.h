@@ -11,6 +11,8 @@
 // centred on the point in host coordinates. It takes no touches and resizes with its host.
 //
 // Fades: shown spotlights reach alpha kShownAlpha (the image carries the darkness); hidden ones alpha 0.
+// A hint darkens softly: at kShownAlpha the far parts of the host keep about four fifths of their
+// brightness, so that a painting under the hint can still be judged (at full alpha they kept 30 %).
 // While throttling is on (at start), a fade does not start at once: it waits kThrottleInterval seconds,
 // and of the fades asked for meanwhile only the latest runs. Spotlights debounce under an identifier of
 // their own, so they never cut short other debounced work, and hiding all the spotlights of a view is one
@@ -35,7 +37,7 @@ public:
 
   static constexpr double kDefaultDuration = 0.2;
   static constexpr double kThrottleInterval = 0.2;
-  static constexpr double kShownAlpha = 1.0;
+  static constexpr double kShownAlpha = 0.3;
   static constexpr const char* kThrottleIdentifier = "SpotlightView";
 
   SpotlightView(const tk::Rect& frame, const tk::Point& spotlightLocation);

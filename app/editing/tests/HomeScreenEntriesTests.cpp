@@ -174,6 +174,40 @@ TEST_F(HomeScreenEntriesTest, AnotherLinkOfTheSchemeIsTakenAndDoesNothing) {
   for (const std::string& event : events) EXPECT_EQ(event, "clean-up");
 }
 
+// The command line asks which links would do nothing, to tell its user instead of ending as if they worked.
+TEST_F(HomeScreenEntriesTest, ALinkThatWouldDoNothingSaysWhy) {
+  const QString photo = container + "/shared photo.jpg";
+  WriteJpeg(photo);
+  QTemporaryDir elsewhere;
+  ASSERT_TRUE(elsewhere.isValid());
+  const QString outside = elsewhere.filePath("outside.jpg");
+  WriteJpeg(outside);
+  struct Case {
+    QUrl link;
+    bool idle;
+  };
+  const Case cases[] = {
+      {QUrl("dabwork:edit"), false},
+      {QUrl("dabwork://photos/edit"), false},
+      {Link(photo), false},
+      {QUrl("dabwork:share"), true},
+      {QUrl("dabwork:edited-later"), true},
+      {QUrl("dabwork:"), true},
+      {Link(outside), true},
+      {QUrl("dabwork://x y%zz"), true},
+      {QUrl::fromLocalFile(outside), false},  // not a link of the scheme: openURL answers for it
+      {QUrl("https://example.org/photo.jpg"), false},
+  };
+  for (const Case& c : cases) {
+    const QString why = entries->idleLinkReason(c.link);
+    EXPECT_EQ(why.isEmpty(), !c.idle) << c.link.toString().toStdString() << ": " << why.toStdString();
+    if (c.idle) {
+      EXPECT_FALSE(why.contains(QLatin1Char('\n'))) << why.toStdString();
+    }
+  }
+  EXPECT_TRUE(events.empty()) << "asking acted";
+}
+
 TEST_F(HomeScreenEntriesTest, AFileOfTheContainerNamedByTheSchemeOpensAsThatFile) {
   entries->transitionForIntroWillFinish();
   const QString photo = container + "/shared photo.jpg";

@@ -56,7 +56,11 @@ class WindowKeptPaintingTest : public WindowCommandsTest {
 protected:
   WindowKeptPaintingTest() : WindowCommandsTest(1000, 800) {}
 
-  void BeforeWindow() override { tk::Pasteboard::general().clear(); }
+  void BeforeWindow() override {
+    tk::Pasteboard::general().clear();
+    // The window takes the default state as it starts, whatever an earlier test's window took.
+    StateController::sharedInstance().forgetDefaultStateForTesting();
+  }
   void AfterWindow() override { tk::Pasteboard::general().clear(); }
 
   void SetUp() override {
@@ -346,6 +350,68 @@ TEST_F(WindowKeptPaintingTest, ClosingTheProjectLetsTheKeptPaintingGo) {
   Settle();
   ASSERT_FALSE(m_adapter->hasImage());
   EXPECT_FALSE(Exporter().hasProcessedFullSizedImage());
+}
+
+// Reset to Default goes back to the painting the window started with, the first time it is used too.
+TEST_F(WindowKeptPaintingTest, TheFirstResetToDefaultGoesBackToTheStartingPainting) {
+  m_window->setPicture(QuadrantImage(kWidth, kHeight), "Quadrants");
+  ASSERT_TRUE(RunUntil([&] { return m_adapter->hasImage(); }));
+  Settle();
+  const QImage start = ExportPng("start.png");
+  ASSERT_FALSE(start.isNull());
+  ChooseAnother(EditType::Brush);
+  ASSERT_FALSE(HasFatalFailure());
+  const QImage changed = ExportPng("changed.png");
+  ASSERT_GT(MeanDifference(changed, start), 1.0) << "another style paints the same";
+
+  Choose(m_window->menuAction(MenuIdentifiers::kResetToDefault));
+  ASSERT_NE(m_alerts->current(), nullptr) << "no question before the reset";
+  StateController& states = StateController::sharedInstance();
+  const std::size_t before = states.states().size();
+  ASSERT_TRUE(m_alerts->tap(PigmoraMacAppController::kResetTitle));
+  ASSERT_TRUE(RunUntil([&] { return states.states().size() > before; })) << "the reset was never recorded";
+  ASSERT_TRUE(RunUntil([] { return !tk::Application::shared().isIgnoringInteractionEvents(); }));
+  Settle();
+  const QImage reset = ExportPng("reset.png");
+  ASSERT_FALSE(reset.isNull());
+  EXPECT_GT(MeanDifference(reset, changed), 1.0) << "the first Reset to Default changed nothing";
+  EXPECT_LT(MeanDifference(reset, start), 0.5) << "the reset is not the painting the window started with";
+  m_window->revalidateMenus();
+  EXPECT_FALSE(m_window->menuAction(MenuIdentifiers::kResetToDefault)->isEnabled()) << "at the default already";
+}
+
+// An export asked for while another detail level is still being painted waits for it and writes the
+// painting at the new level.
+TEST_F(WindowKeptPaintingTest, AnExportDuringADetailChangeWritesTheNewPainting) {
+  ShowProjectPicture(kWidth, kHeight);
+  auto* detail = qobject_cast<QToolButton*>(m_window->toolbar()->item(MenuIdentifiers::kDetailItem));
+  ASSERT_NE(detail, nullptr);
+  ASSERT_NE(detail->menu(), nullptr);
+  QAction* medium = nullptr;
+  for (QAction* action : detail->menu()->actions())
+    if (action->objectName() == QLatin1String(MenuIdentifiers::kMediumDetail)) medium = action;
+  ASSERT_NE(medium, nullptr);
+  medium->trigger();
+  // No waiting: the export starts while the picture is brought to the new level.
+  const QString path = m_folder.filePath("during.png");
+  bool finished = false, ok = false;
+  std::string error;
+  Exporter().exportToPath(PictureExporter::Format::PNG, path.toStdString(), [&](bool written, const std::string& why) {
+    finished = true;
+    ok = written;
+    error = why;
+  });
+  ASSERT_TRUE(RunUntil([&] { return finished; })) << "the export never ended";
+  EXPECT_TRUE(ok) << "the export failed: " << error;
+  ASSERT_TRUE(RunUntil([] { return !tk::Application::shared().isIgnoringInteractionEvents(); }));
+  Settle();
+  const QImage during(path);
+  ASSERT_FALSE(during.isNull());
+  EXPECT_EQ(during.size(), QSize(kWidth, kHeight));
+  const QImage now = FullSizePainting();
+  EXPECT_LT(MeanDifference(during, now), 0.5) << "the export is not the painting at the new level";
+  for (const tk::AlertControllerPtr& alert : m_alerts->presented())
+    EXPECT_NE(alert->title(), PictureExporter::kFailedTitle) << alert->message();
 }
 
 }  // namespace WindowKeptPaintingTests

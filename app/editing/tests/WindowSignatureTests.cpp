@@ -35,6 +35,8 @@
 #include "app/editing/tests/EditingTest.h"
 #include "app/editing/tests/WindowCommandsTest.h"
 #include "app/renderer/CameraGraphicsView.h"
+#include "app/shell/PictureExporter.h"
+#include "app/media/ImageDecoder.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/PictureFileOpener.h"
 #include "app/media/testsupport/OrientationFixtures.h"
@@ -234,6 +236,8 @@ protected:
   }
   // A point of a view in its window's coordinates (the host's).
   static tk::Point InWindow(const tk::View& view, const tk::Point& point) { return view.convertPoint(point, nullptr); }
+
+  void CheckTheDefaultColourShowsInEveryExport(const tk::ImagePtr& picture);
 
   std::vector<tk::NotificationCenter::Token> m_observers;
   int m_didSign = 0;
@@ -585,6 +589,104 @@ TEST_F(WindowSignatureTest, ASignatureMadeAfterAnExportIsInTheNextExport) {
   m_commands.reset();
 }
 
+// A signature signed in the colour the editor starts with shows in each export format over picture: the
+// export differs from the unsigned one inside the signature's box and hardly anywhere else.
+void WindowSignatureTest::CheckTheDefaultColourShowsInEveryExport(const tk::ImagePtr& picture) {
+  PigmoraMacAppController controller;
+  controller.initializeWithWindow(*m_window);
+  m_commands->handOnTo(controller);
+  bool shown = false;
+  m_commands->showProjectPicture(picture, "Pale", QByteArray(), {}, [&] { shown = true; });
+  ASSERT_TRUE(RunUntil([&] { return shown; }));
+  Settle();
+  PictureExporter& exporter = m_commands->exporter();
+  struct Format {
+    PictureExporter::Format format;
+    const char* extension;
+  };
+  const Format formats[] = {{PictureExporter::Format::JPEG, "jpg"},
+                            {PictureExporter::Format::PNG, "png"},
+                            {PictureExporter::Format::TIFF, "tiff"}};
+  const auto exportAs = [&](const Format& format, const std::string& name) {
+    const QString path = m_folder.filePath(QString::fromStdString(name) + "." + format.extension);
+    bool finished = false, ok = false;
+    exporter.exportToPath(format.format, path.toStdString(), [&](bool written, const std::string&) {
+      finished = true;
+      ok = written;
+    });
+    EXPECT_TRUE(RunUntil([&] { return finished; }));
+    EXPECT_TRUE(ok) << name;
+    Settle();
+    // Read back as the program reads pictures (TIFF too).
+    const DecodedImage decoded = ImageDecoder::decodeFile(path.toStdString());
+    EXPECT_TRUE(decoded.ok()) << name << ": " << decoded.error;
+    const tk::ImagePtr image = decoded.ok() ? tk::Image::fromCImage(decoded.image) : nullptr;
+    return image ? image->pixels().convertToFormat(QImage::Format_RGB32) : QImage();
+  };
+  std::vector<QImage> plain;
+  for (const Format& format : formats) plain.push_back(exportAs(format, std::string("plain-") + format.extension));
+
+  Click(m_window->toolbar()->item(MenuIdentifiers::kSignatureItem));
+  Settle();
+  ASSERT_EQ(Screen().editType(), EditType::Signature);
+  if (!SignatureMode().editor().graphicsView()->isSigningAvailable()) GTEST_SKIP() << "no graphics device for the pad";
+  Sign();
+  const tk::Color colour = SignatureMode().editor().signatureColor();
+  double red = 0, green = 0, blue = 0, alpha = 0;
+  colour.getRed(&red, &green, &blue, &alpha);
+  const std::string named = "signature colour " + std::to_string(red) + ", " + std::to_string(green) + ", " +
+                            std::to_string(blue);
+  const tk::Rect box = Placement().placementFrame();
+  const tk::Size paintingSize = Painting().bounds().size;
+  ASSERT_GT(box.size.width, 0.0);
+  Click(m_window->toolbar()->item(MenuIdentifiers::kDoneItem));
+  Settle();
+  ASSERT_NE(Screen().editType(), EditType::Signature);
+  ASSERT_TRUE(Painting().signatureStrokeEnabled());
+
+  for (std::size_t i = 0; i < std::size(formats); ++i) {
+    const QImage& before = plain[i];
+    const QImage after = exportAs(formats[i], std::string("signed-") + formats[i].extension);
+    ASSERT_FALSE(before.isNull());
+    ASSERT_EQ(after.size(), before.size()) << formats[i].extension;
+    const double sx = after.width() / paintingSize.width, sy = after.height() / paintingSize.height;
+    // The pixels of a rectangle (in the painting view's points) where the two exports differ clearly.
+    const auto changed = [&](const tk::Rect& r) {
+      int count = 0;
+      for (int y = std::max(0, int(r.minY() * sy)); y < std::min(after.height(), int(r.maxY() * sy)); ++y)
+        for (int x = std::max(0, int(r.minX() * sx)); x < std::min(after.width(), int(r.maxX() * sx)); ++x) {
+          const QRgb a = after.pixel(x, y), b = before.pixel(x, y);
+          if (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 60)
+            ++count;
+        }
+      return count;
+    };
+    const int inside = changed(box);
+    const int area = int(box.size.width * sx * box.size.height * sy);
+    SavePicture(after, (std::string("default-colour-") + formats[i].extension + ".png").c_str());
+    EXPECT_GT(inside, std::max(20, area / 50)) << formats[i].extension << ": the signature does not show (" << named
+                                               << ", " << inside << " of " << area << " pixels changed)";
+    const tk::Rect far(paintingSize.width * 0.75, paintingSize.height * 0.75, paintingSize.width * 0.25,
+                       paintingSize.height * 0.25);
+    if (!far.intersects(box)) {
+      EXPECT_LT(changed(far), 5) << formats[i].extension << ": the export changed away from the signature";
+    }
+  }
+  m_commands.reset();
+}
+
+TEST_F(WindowSignatureTest, ASignatureInTheDefaultColourShowsInEveryExportOfAColourfulPicture) {
+  CheckTheDefaultColourShowsInEveryExport(QuadrantImage(400, 300));
+}
+
+// A pale picture, as a snowy or overexposed photo: the signature must not vanish into it.
+TEST_F(WindowSignatureTest, ASignatureInTheDefaultColourShowsInEveryExportOfAPalePicture) {
+  QImage pale(400, 300, QImage::Format_RGBA8888);
+  for (int y = 0; y < pale.height(); ++y)
+    for (int x = 0; x < pale.width(); ++x) pale.setPixelColor(x, y, QColor(236 + (x % 7), 234 + (y % 5), 228));
+  CheckTheDefaultColourShowsInEveryExport(tk::Image::make(pale));
+}
+
 TEST_F(WindowSignatureTest, TheSignatureItemOpensThePanelAndAChosenSavedSignatureShowsOnThePainting) {
   PigmoraMacAppController controller;
   controller.initializeWithWindow(*m_window);
@@ -643,6 +745,69 @@ TEST_F(WindowSignatureTest, TheSignatureItemOpensThePanelAndAChosenSavedSignatur
 QColor GroundPixel(MainWindow& window) {
   const QImage column = window.editingHost()->grab().toImage();
   return column.pixelColor(4 * column.width() / window.editingHost()->width(), 4 * column.height() / window.editingHost()->height());
+}
+
+// The mean brightness (0...255) of the painting as the editing column shows it.
+double PaintingBrightness(MainWindow& window, const tk::View& painting) {
+  const QImage column = window.editingHost()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const double scale = double(column.width()) / window.editingHost()->width();
+  const tk::Rect r = painting.convertRect(painting.bounds(), nullptr);
+  double sum = 0.0;
+  int count = 0;
+  for (int y = std::max(0, int(r.minY() * scale)); y < std::min(column.height(), int(r.maxY() * scale)); y += 2)
+    for (int x = std::max(0, int(r.minX() * scale)); x < std::min(column.width(), int(r.maxX() * scale)); x += 2) {
+      const QRgb p = column.pixel(x, y);
+      sum += (qRed(p) + qGreen(p) + qBlue(p)) / 3.0;
+      ++count;
+    }
+  return count > 0 ? sum / count : 0.0;
+}
+
+// After a new signature is saved the spotlight hint on it darkens the rest of the painting only softly:
+// the painting is not shown at a third of its brightness until Done.
+TEST_F(WindowSignatureTest, AfterSavingANewSignatureThePaintingIsDarkenedOnlySoftly) {
+  PigmoraMacAppController controller;
+  controller.initializeWithWindow(*m_window);
+  ShowPicture(400, 300);
+  Click(m_window->toolbar()->item(MenuIdentifiers::kSignatureItem));
+  Settle();
+  ASSERT_EQ(Screen().editType(), EditType::Signature);
+  SignatureGraphicsView* pad = SignatureMode().editor().graphicsView();
+  ASSERT_NE(pad, nullptr);
+  if (!pad->isSigningAvailable()) GTEST_SKIP() << "no graphics device for the pad";
+  m_window->grab();
+  const double before = PaintingBrightness(*m_window, Painting());
+  ASSERT_GT(before, 40.0) << "the painting is dark to begin with";
+
+  ASSERT_NE(SideBar().newSignatureButton(), nullptr);
+  ClickView(SideBarHost(), *SideBar().newSignatureButton());
+  Settle();
+  auto* capture = dynamic_cast<MacSignatureViewController*>(Screen().presentedViewController());
+  ASSERT_NE(capture, nullptr) << "no capture window";
+  // The window paints, and with that lays the capture window out.
+  m_window->grab();
+  QWidget* editing = m_window->editingHost();
+  const tk::Size padSize = pad->bounds().size;
+  Mouse(editing, QEvent::MouseButtonPress, InWindow(*pad, {padSize.width * 0.15, padSize.height * 0.7}), Qt::LeftButton);
+  for (int i = 1; i <= 16; ++i) {
+    advance(0.02);
+    Mouse(editing, QEvent::MouseMove,
+          InWindow(*pad, {padSize.width * (0.15 + 0.7 * i / 16.0), padSize.height * (i % 2 == 0 ? 0.7 : 0.3)}),
+          Qt::LeftButton);
+  }
+  Mouse(editing, QEvent::MouseButtonRelease, InWindow(*pad, {padSize.width * 0.85, padSize.height * 0.7}), Qt::NoButton);
+  Settle();
+  ClickView(editing, *capture->saveButton());
+  Settle();
+  advance(1.0);
+  Settle();
+  ASSERT_EQ(Screen().presentedViewController(), nullptr) << "Save closes the capture window";
+  ASSERT_TRUE(SignatureMode().editor().containsSignature());
+  SavePicture(m_window->grab().toImage(), "signature-saved.png");
+  const double after = PaintingBrightness(*m_window, Painting());
+  EXPECT_GT(after, before * 0.8) << "the painting is dimmed after Save (" << after << " of " << before << ")";
+  EXPECT_LT(after, before * 0.99) << "no spotlight hint on the new signature";
+  m_commands.reset();
 }
 
 TEST_F(WindowSignatureTest, SigningPaintsOnBlackWithoutCompareOrZoomAndTheEditorsDoneBringsTheSideBarsBack) {

@@ -23,6 +23,7 @@
 #include "app/renderer/PaintingQueue.h"
 #include "app/renderer/PigmoraGraphicsController.h"
 #include "app/renderer/tests/RendererTest.h"
+#include "app/utilities/AppError.h"
 #include "app/utilities/AppConstants.h"
 #include "platform/toolkit/input/GestureRecognizer.h"
 #include "platform/toolkit/services/MainQueue.h"
@@ -426,6 +427,55 @@ TEST_F(PaintingMoviesTest, DestroyingTheMoviesWhilePlayingTakesEverythingAway) {
   }
   EXPECT_EQ(m_view->calls, calls);
   EXPECT_EQ(m_queue->held.size(), painted);
+}
+
+// A movie damaged since it was opened cannot be played: the press does not leave the painting stuck on its
+// first frame without the button; playback stops as a tap stops it, the button is back and usable, and the
+// user is told once, in one line without the file's path or the libraries' words.
+TEST_F(PaintingMoviesTest, AMovieThatCannotBePlayedSaysWhyAndKeepsItsButton) {
+  const std::string damaged = Path("damaged.mov");
+  std::filesystem::copy_file(m_moviePath, damaged);
+  std::shared_ptr<VideoAsset> movie = VideoAsset::open(damaged);
+  ASSERT_NE(movie, nullptr);
+  std::vector<AppError> told;
+  m_movies->setFailureBlock([&](const AppError& error) { told.push_back(error); });
+  m_movies->attach(movie);
+  std::filesystem::resize_file(damaged, std::filesystem::file_size(damaged) / 2);
+
+  VideoButtonView* button = m_movies->button();
+  ASSERT_NE(button, nullptr);
+  button->block()();
+  Play(0.3);
+  EXPECT_FALSE(m_playing);
+  EXPECT_FALSE(m_view->animating);
+  EXPECT_FALSE(m_movies->playingController()->isActive());
+  EXPECT_EQ(m_movies->startingView(), nullptr) << "the starting discs stay up";
+  EXPECT_TRUE(m_view->container->gestureRecognizers().empty());
+  ASSERT_EQ(m_movies->button(), button);
+  EXPECT_DOUBLE_EQ(button->alpha(), 1.0) << "the play button is gone";
+  EXPECT_TRUE(button->isUserInteractionEnabled());
+  EXPECT_FALSE(button->isHidden());
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].localizedDescription, "\u201Cdamaged.mov\u201D cannot be played.");
+  const std::string& reason = told[0].localizedFailureReason;
+  EXPECT_FALSE(reason.empty());
+  EXPECT_EQ(reason.find('\n'), std::string::npos) << reason;
+  EXPECT_EQ(reason.find('/'), std::string::npos) << "names a path: " << reason;
+  EXPECT_EQ(reason.find('('), std::string::npos) << "carries a library's words: " << reason;
+  EXPECT_EQ(reason.find("damaged.mov"), std::string::npos) << "names the file twice: " << reason;
+
+  // The button answers again, and says so again.
+  button->block()();
+  EXPECT_FALSE(m_playing);
+  EXPECT_DOUBLE_EQ(button->alpha(), 1.0);
+  EXPECT_EQ(told.size(), 2u);
+
+  // A whole movie plays on to its end without a word.
+  m_movies->attach(m_movie);
+  m_movies->play();
+  Play(1.5);
+  EXPECT_FALSE(m_playing);
+  EXPECT_EQ(told.size(), 2u);
 }
 
 }  // namespace PaintingMoviesTests

@@ -71,7 +71,7 @@ protected:
 TEST_F(InstanceHandOverTest, TheRunningProgramTakesALaterStartsRequests) {
   InstanceHandOver running(socketPath);
   std::vector<LaunchOptions> received;
-  ASSERT_TRUE(running.listen([&](const LaunchOptions& options) {
+  ASSERT_TRUE(running.listen([&](const LaunchOptions& options, QString&) {
     received.push_back(options);
     return true;
   }));
@@ -96,23 +96,56 @@ TEST_F(InstanceHandOverTest, TheRunningProgramTakesALaterStartsRequests) {
   EXPECT_EQ(received[1].shortcut, "Take Photo");
 }
 
-TEST_F(InstanceHandOverTest, ARequestTheRunningProgramDoesNotTakeIsAnsweredRefused) {
+TEST_F(InstanceHandOverTest, ARequestTheRunningProgramDoesNotTakeIsAnsweredRefusedWithWhy) {
   InstanceHandOver running(socketPath);
   int calls = 0;
-  ASSERT_TRUE(running.listen([&](const LaunchOptions&) {
+  QString reason = "cannot open dabwork:///elsewhere/notes.txt: it names no picture";
+  ASSERT_TRUE(running.listen([&](const LaunchOptions&, QString& why) {
     ++calls;
+    why = reason;
     return false;
   }));
   std::optional<InstanceHandOver::Result> result;
-  RunAside([&] { result = InstanceHandOver::handOver(socketPath, LaunchOptions::parse({"dabwork:edit"})); });
+  QString told;
+  RunAside([&] {
+    result = InstanceHandOver::handOver(socketPath, LaunchOptions::parse({"dabwork:///elsewhere/notes.txt"}), 3000, &told);
+  });
   EXPECT_EQ(*result, InstanceHandOver::Result::Refused);
   EXPECT_EQ(calls, 1);
+  EXPECT_EQ(told, reason) << "the later start cannot say why";
+
+  // A refusal without a reason still says something; a reason of several lines comes as one.
+  reason.clear();
+  RunAside([&] { result = InstanceHandOver::handOver(socketPath, LaunchOptions::parse({"dabwork:edit"}), 3000, &told); });
+  EXPECT_EQ(*result, InstanceHandOver::Result::Refused);
+  EXPECT_FALSE(told.isEmpty());
+  reason = "first\nsecond\tthird";
+  RunAside([&] { result = InstanceHandOver::handOver(socketPath, LaunchOptions::parse({"dabwork:edit"}), 3000, &told); });
+  EXPECT_EQ(told, "first second third");
+  // A reason too long for a reply is cut, never inside a character.
+  reason = QString(2000, QChar(0x00E9));
+  RunAside([&] { result = InstanceHandOver::handOver(socketPath, LaunchOptions::parse({"dabwork:edit"}), 3000, &told); });
+  EXPECT_EQ(*result, InstanceHandOver::Result::Refused);
+  EXPECT_FALSE(told.isEmpty());
+  EXPECT_TRUE(told.size() < 300 && told.count(QChar(0x00E9)) == told.size()) << told.toStdString();
+}
+
+TEST(LaunchMessageReplies, RefusalsCarryTheirReasonOnOneLine) {
+  EXPECT_EQ(LaunchMessage::refusedReply(QString()), QByteArray(LaunchMessage::kRefusedReply));
+  EXPECT_EQ(LaunchMessage::refusalReason(LaunchMessage::kRefusedReply), QString());
+  EXPECT_EQ(LaunchMessage::refusalReason(LaunchMessage::kTakenReply), QString());
+  EXPECT_EQ(LaunchMessage::refusedReply("no such picture"), QByteArray("REFUSED no such picture\n"));
+  EXPECT_EQ(LaunchMessage::refusalReason("REFUSED no such picture\n"), "no such picture");
+  EXPECT_EQ(LaunchMessage::refusalReason("REFUSED \xff\xfe\n"), QString()) << "not UTF-8";
+  const QByteArray longest = LaunchMessage::refusedReply(QString(5000, QLatin1Char('x')));
+  EXPECT_LE(longest.size(), LaunchMessage::kMaximumReplySize);
+  EXPECT_TRUE(longest.endsWith('\n'));
 }
 
 TEST_F(InstanceHandOverTest, MalformedAndOversizedMessagesAreRefusedWithoutReachingTheProgram) {
   InstanceHandOver running(socketPath);
   int calls = 0;
-  ASSERT_TRUE(running.listen([&](const LaunchOptions&) {
+  ASSERT_TRUE(running.listen([&](const LaunchOptions&, QString&) {
     ++calls;
     return true;
   }));
@@ -127,7 +160,7 @@ TEST_F(InstanceHandOverTest, MalformedAndOversizedMessagesAreRefusedWithoutReach
 
 TEST_F(InstanceHandOverTest, ASenderThatSaysNothingIsCutOff) {
   InstanceHandOver running(socketPath);
-  ASSERT_TRUE(running.listen([](const LaunchOptions&) { return true; }));
+  ASSERT_TRUE(running.listen([](const LaunchOptions&, QString&) { return true; }));
   bool cutOff = false;
   RunAside([&] {
     QLocalSocket socket;
@@ -142,10 +175,10 @@ TEST_F(InstanceHandOverTest, ASenderThatSaysNothingIsCutOff) {
 
 TEST_F(InstanceHandOverTest, OnlyOneProgramListensAndALeftOverSocketIsReplaced) {
   InstanceHandOver first(socketPath);
-  ASSERT_TRUE(first.listen([](const LaunchOptions&) { return true; }));
+  ASSERT_TRUE(first.listen([](const LaunchOptions&, QString&) { return true; }));
   // The second's probe connects at once: the socket's queue takes it before the first accepts it.
   InstanceHandOver second(socketPath);
-  EXPECT_FALSE(second.listen([](const LaunchOptions&) { return true; }));
+  EXPECT_FALSE(second.listen([](const LaunchOptions&, QString&) { return true; }));
   EXPECT_FALSE(second.listening());
   EXPECT_TRUE(first.listening());
 }
@@ -156,7 +189,7 @@ TEST_F(InstanceHandOverTest, ASocketNobodyAnswersOnIsReplaced) {
   ASSERT_TRUE(leftOver.open(QIODevice::WriteOnly));
   leftOver.close();
   InstanceHandOver running(socketPath);
-  ASSERT_TRUE(running.listen([](const LaunchOptions&) { return true; }));
+  ASSERT_TRUE(running.listen([](const LaunchOptions&, QString&) { return true; }));
   std::optional<InstanceHandOver::Result> result;
   RunAside([&] { result = InstanceHandOver::handOver(socketPath, LaunchOptions::parse({"dabwork:edit"})); });
   EXPECT_EQ(*result, InstanceHandOver::Result::Taken);
@@ -168,7 +201,7 @@ TEST_F(InstanceHandOverTest, WithNobodyListeningTheStartRunsOnItsOwn) {
   EXPECT_EQ(InstanceHandOver::handOver(QString(), LaunchOptions::parse({"dabwork:edit"}), 500),
             InstanceHandOver::Result::NoneRunning);
   InstanceHandOver nowhere{QString()};
-  EXPECT_FALSE(nowhere.listen([](const LaunchOptions&) { return true; }));
+  EXPECT_FALSE(nowhere.listen([](const LaunchOptions&, QString&) { return true; }));
 }
 
 TEST_F(InstanceHandOverTest, TheSocketLivesOnlyInAPrivateRuntimeFolderOfTheUser) {

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonDocument>
 
@@ -299,11 +300,14 @@ class PaintedMovieScreen : public StandInEditingScreen {
 public:
   std::string paintedPath;
   int paintings = 0;
+  // The painted movie is cut to half once it was read, as a full disk or a crash would leave it.
+  bool cutsPaintedMovie = false;
   void processedFullSizedImage(std::function<void(tk::ImagePtr)> completion) override {
     ++paintings;
     StandInEditingScreen::processedFullSizedImage([this, completion](tk::ImagePtr image) {
       tk::ImagePtr painted = image ? tk::Image::make(image->pixels()) : nullptr;
       if (painted && !paintedPath.empty()) painted->setAssociatedValue(VideoAsset::open(paintedPath));
+      if (cutsPaintedMovie) QFile(QString::fromStdString(paintedPath)).resize(QFileInfo(QString::fromStdString(paintedPath)).size() / 2);
       completion(painted);
     });
   }
@@ -619,6 +623,43 @@ TEST_F(PictureExporterTest, AFailureSaysSoAndASecondExportWaitsForTheFirst) {
   ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return first.finished; }, std::chrono::seconds(20)));
   EXPECT_TRUE(first.ok);
   EXPECT_EQ(folderEntries(), QStringList{"A.png"});
+}
+
+// A movie export that fails says why as the user reads it: the file named once, then one line without the
+// files' paths or the libraries' words.
+TEST_F(PictureExporterTest, AMovieExportThatFailsSaysWhyInPlainWords) {
+  const std::string source = m_folder.filePath("clip.mov").toStdString();
+  ASSERT_TRUE(dabwork::testing::RunFfmpeg({"-f", "lavfi", "-i", "testsrc=size=32x24:rate=30", "-frames:v", "4",
+                                           "-c:v", "libx264", "-pix_fmt", "yuv420p", source}));
+  const std::shared_ptr<VideoAsset> movie = VideoAsset::open(source);
+  ASSERT_NE(movie, nullptr);
+  PaintedMovieScreen screen;
+  screen.paintedPath = m_folder.filePath("painted.mov").toStdString();
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(source), QString::fromStdString(screen.paintedPath)));
+  screen.cutsPaintedMovie = true;
+  screen.clearAndSetFullSizeImage(movie->imageForVideoAsset(), "clip", {}, {});
+  tk::MainQueue::drain();
+  PictureExporter exporter(screen);
+  Result result;
+  exporter.exportToPath(PictureExporter::Format::JPEG, m_folder.filePath("Painted clip.mov").toStdString(),
+                        [&](bool ok, const std::string& error) { result = {true, ok, error}; });
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return result.finished; }, std::chrono::seconds(30)));
+  EXPECT_FALSE(result.ok);
+  tk::MainQueue::drain();
+  ASSERT_NE(m_alerts->current(), nullptr);
+  EXPECT_EQ(m_alerts->current()->title(), PictureExporter::kFailedTitle);
+  const std::string message = m_alerts->current()->message();
+  const std::string said = "\u201CPainted clip.mov\u201D could not be exported.\n";
+  ASSERT_EQ(message.rfind(said, 0), 0u) << message;
+  const std::string reason = message.substr(said.size());
+  EXPECT_FALSE(reason.empty());
+  EXPECT_EQ(reason.find('\n'), std::string::npos) << reason;
+  EXPECT_EQ(reason.find('/'), std::string::npos) << "names a path: " << reason;
+  EXPECT_EQ(reason.find('('), std::string::npos) << "carries a library's words: " << reason;
+  EXPECT_EQ(reason.find("Invalid data"), std::string::npos) << "carries a library's words: " << reason;
+  EXPECT_EQ(reason.find("VideoAssetMetadata"), std::string::npos) << reason;
+  EXPECT_EQ(reason.back(), '.') << reason;
+  EXPECT_FALSE(QFile::exists(m_folder.filePath("Painted clip.mov")));
 }
 
 TEST_F(PictureExporterTest, TheSaveDialogSuggestsOneSafeNameWithTheFormatsExtension) {

@@ -60,8 +60,8 @@ TEST_F(SpotlightViewTest, ShownOverItsHostTheCentreIsClearAndTheDarkGrowsOutward
   const QImage picture = tk::LayerRenderer::renderToImage(host->layer(), tk::Size(400, 300), 1.0, tk::TraitCollection());
   picture.save("/tmp/ua/spotlight.png");
   EXPECT_TRUE(colorNear(pixelAt(picture, 100, 100), QColor(255, 255, 255), 4));
-  // 300 points from the centre: 300 / 800 of the way to 70 % black.
-  const int expected = int(255 * (1.0 - 0.7 * 300.0 / 800.0));
+  // 300 points from the centre: 300 / 800 of the way to 70 % black, at the shown alpha.
+  const int expected = int(255 * (1.0 - 0.7 * SpotlightView::kShownAlpha * 300.0 / 800.0));
   EXPECT_TRUE(colorNear(pixelAt(picture, 400 - 1, 100), QColor(expected, expected, expected), 6));
   EXPECT_LT(qRed(pixelAt(picture, 399, 299).rgb()), qRed(pixelAt(picture, 300, 100).rgb()));
 }
