@@ -5,6 +5,8 @@
 #include "app/utilities/AppearanceUtility.h"
 #include "foundation/CLog.h"
 
+#include <optional>
+
 using QV::Foundation::CLog;
 
 // --- Geometry ---
@@ -102,6 +104,29 @@ void StyleDetailViewController::setDetailViewAngle(double radians) {
 
 void StyleDetailViewController::setDetailViewLevel(long level, bool) {
   if (m_styleDetailView) m_styleDetailView->setSelected(level, false, false);
+}
+
+tk::Rect StyleDetailViewController::openArcBounds() {
+  loadViewIfNeeded();
+  tk::View& root = *view();
+  root.layoutIfNeeded();
+  // An arc laid out as the real one is, open (without the folded pose), in the turned container.
+  const tk::Rect frame = StyleDetailGeometry::arcFrame(m_containerView->bounds().size, m_styleButton->center().y,
+                                                       root.bounds().size.height);
+  const StyleDetailViewPtr arc = StyleDetailView::make(frame);
+  arc->setHidden(true);
+  m_containerView->insertSubviewBelow(arc, m_styleButton.get());
+  arc->layoutIfNeeded();
+  std::optional<tk::Rect> reach;
+  const auto take = [&](const tk::Rect& rect) { reach = reach ? reach->unionWith(rect) : rect; };
+  for (const tk::ButtonPtr& button : arc->buttonViews()) take(button->convertRect(button->bounds(), &root));
+  if (const tk::ShapeLayer* band = arc->arcLayer(); band != nullptr && !band->path().isEmpty()) {
+    const QRectF box = band->path().boundingRect().adjusted(-band->lineWidth() / 2.0, -band->lineWidth() / 2.0,
+                                                            band->lineWidth() / 2.0, band->lineWidth() / 2.0);
+    take(band->convertRectTo(tk::Rect(box.x(), box.y(), box.width(), box.height()), &root.layer()));
+  }
+  arc->removeFromSuperview();
+  return reach.value_or(tk::Rect());
 }
 
 void StyleDetailViewController::makeStyleDetailView() {

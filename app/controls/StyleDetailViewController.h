@@ -80,6 +80,11 @@ public:
   bool foldArc();
   void animateStyleDetailView(bool show, tk::View::Completion completion = {});
 
+  // Where the arc reaches when it is open, in the root view's coordinates (the level buttons and the band
+  // under them, turned with the container); it may reach past the root's bounds. Answered also before the
+  // arc is first made.
+  tk::Rect openArcBounds();
+
   // Null until the first switch-on.
   const StyleDetailViewPtr& styleDetailView() const { return m_styleDetailView; }
   // Null until the view loads.

@@ -125,6 +125,13 @@ void PigmoraEditViewController::buildDetailViewController() {
                          kDetailViewHeight));
   dial.setAutoresizingMask(tk::AutoresizingMask::FlexibleLeftMargin | tk::AutoresizingMask::FlexibleBottomMargin);
   m_detailViewController->setDetailViewAngle(kDetailViewAngle);
+  // The open arc stays inside the screen, which would cut off what reaches past its edges: the dial moves
+  // in by as much (its margins to the right and top edges are kept from then on).
+  const tk::Rect reach = m_detailViewController->openArcBounds();
+  const tk::Rect dialFrame = dial.frame();
+  const double overRight = dialFrame.minX() + reach.maxX() + kDetailViewEdgeMargin - bounds.size.width;
+  const double overTop = kDetailViewEdgeMargin - (dialFrame.minY() + reach.minY());
+  dial.setFrame(dialFrame.offsetBy(-std::max(0.0, overRight), std::max(0.0, overTop)));
   view()->addSubview(m_detailViewController->view());
   m_detailViewController->didMoveToParentViewController(this);
   // A level chosen on the dial is one undo step.
@@ -420,6 +427,13 @@ void PigmoraEditViewController::setEditType(EditType editType) {
   m_editTypeChangePending = true;
   m_lastEditType = m_editType;
   m_editType = editType;
+  // The detail dial belongs to the painting: while signing, the signature is in front and the dial goes
+  // (its arc folded), to come back with the painting.
+  if (m_detailViewController && m_detailViewController->isViewLoaded()) {
+    const bool signing = editType == EditType::Signature;
+    if (signing) m_detailViewController->foldArc();
+    m_detailViewController->view()->setHidden(signing);
+  }
   setToolbarButtonSelected(buttonForEditType(editType));
   if (m_toolbar != nullptr) m_toolbar->layoutItemsForEditType(editType);
   setAdjustmentForEditType(editType, false, true);

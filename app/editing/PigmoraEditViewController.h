@@ -152,6 +152,8 @@ public:
   static constexpr double kDetailViewWidth = 200.0;
   static constexpr double kDetailViewHeight = 140.0;
   static constexpr double kDetailViewAngle = 5.0 * std::numbers::pi / 4.0;
+  // The least room the open detail arc keeps from the screen's right and top edges.
+  static constexpr double kDetailViewEdgeMargin = 4.0;
 
   // --- Image intake ---
   void clearAndSetFullSizeImage(const tk::ImagePtr& image, const std::string& imageName, const QByteArray& imageData,

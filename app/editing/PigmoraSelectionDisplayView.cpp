@@ -1,7 +1,9 @@
 #include "app/editing/PigmoraSelectionDisplayView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "app/editing/PigmoraSelectionArtwork.h"
 #include "app/media/ImageUtility.h"
@@ -23,11 +25,46 @@ constexpr double kIndicatorBackgroundAlpha = 0.6;
 }  // namespace
 
 PigmoraSelectionDisplayView::Layout PigmoraSelectionDisplayView::regularLayout() {
-  return {tk::Size(76, 110), tk::Rect(6, 14, 64, 64), tk::Rect(0, 82, 76, 20)};
+  return {tk::Size(76, 110), tk::Rect(6, 14, 64, 64), tk::Rect(-kCaptionOverhang, 79, 76 + 2 * kCaptionOverhang, 31)};
 }
 
 PigmoraSelectionDisplayView::Layout PigmoraSelectionDisplayView::smallLayout() {
-  return {tk::Size(60, 88), tk::Rect(5, 10, 50, 50), tk::Rect(0, 64, 60, 18)};
+  return {tk::Size(60, 88), tk::Rect(5, 10, 50, 50),
+          tk::Rect(-kSmallCaptionOverhang, 61, 60 + 2 * kSmallCaptionOverhang, 27)};
+}
+
+double PigmoraSelectionDisplayView::captionFontSize(const std::string& text, const tk::Font& font, const tk::Size& room) {
+  // Each word (the parts of a hyphenated one too) must fit a line of its own: a word broken inside reads badly.
+  std::vector<std::string> words;
+  std::string word;
+  for (const char c : text) {
+    if (c == ' ' || c == '\n') {
+      if (!word.empty()) words.push_back(word);
+      word.clear();
+      continue;
+    }
+    word += c;
+    if (c == '-') {
+      words.push_back(word);
+      word.clear();
+    }
+  }
+  if (!word.empty()) words.push_back(word);
+  tk::Label probe;
+  double size = font.pointSize();
+  for (; size > kCaptionFloorSize; size -= kCaptionSizeStep) {
+    probe.setFont(font.withSize(size));
+    probe.setNumberOfLines(1);
+    const bool wordsFit = std::all_of(words.begin(), words.end(), [&](const std::string& part) {
+      probe.setText(part);
+      return probe.sizeThatFits(tk::Size()).width <= room.width;
+    });
+    if (!wordsFit) continue;
+    probe.setNumberOfLines(0);
+    probe.setText(text);
+    if (probe.sizeThatFits(tk::Size(room.width, 0)).height <= room.height) return size;
+  }
+  return kCaptionFloorSize;
 }
 
 PigmoraSelectionDisplayViewPtr PigmoraSelectionDisplayView::selectionDisplayView() {
@@ -71,6 +108,10 @@ void PigmoraSelectionDisplayView::viewDidLoad() {
   createMaskForContentView();
   setOverlaySelectionViewImageForTintColor();
   m_label->setFont(AppAppearance::defaultSmallFont());
+  // As many lines as the caption's height shows; a name too long even at the smallest size ends in an
+  // ellipsis (the tool tip has it whole).
+  m_label->setNumberOfLines(0);
+  m_label->setLineBreakMode(tk::LineBreakMode::TruncatingTail);
   m_label->setAllowsDefaultTighteningForTruncation(true);
   view()->setAssociatedValue(&kDisplayViewKey, std::any(this));
 }
@@ -108,7 +149,10 @@ void PigmoraSelectionDisplayView::setSelection(PigmoraSelectionViewPtr selection
   setSeparator(m_selection->separator());
   setImage(m_selection->image());
   setText(m_selection->caption());
-  setToolTip(m_selection->toolTip());
+  // The name in full, then what the item tells of itself.
+  const std::string& caption = m_selection->caption();
+  const std::string& tip = m_selection->toolTip();
+  setToolTip(tip.empty() ? caption : caption.empty() ? tip : caption + "\n" + tip);
   setSelected(m_selection->selected());
   setIndicatorViewType(m_selection->indicatorViewType());
 }
@@ -144,7 +188,7 @@ void PigmoraSelectionDisplayView::setSeparator(bool separator) {
 
   m_separatorLabel = tk::Label::make(m_label->frame());
   m_separatorLabel->setCenter(center);
-  m_separatorLabel->setFont(m_label->font());
+  m_separatorLabel->setFont(AppAppearance::defaultSmallFont());
   m_separatorLabel->setTextAlignment(m_label->textAlignment());
   m_separatorLabel->setTextColor(m_label->textColor());
   m_separatorLabel->setText(m_selection ? m_selection->text() : std::string());
@@ -213,6 +257,8 @@ void PigmoraSelectionDisplayView::setImage(const PigmoraSelectionView::ImageBloc
 
 void PigmoraSelectionDisplayView::setText(const std::string& text) {
   loadViewIfNeeded();
+  const tk::Font font = AppAppearance::defaultSmallFont();
+  m_label->setFont(font.withSize(captionFontSize(text, font, m_label->bounds().size)));
   m_label->setText(text);
   if (m_separatorLabel) m_separatorLabel->setText(text);
 }

@@ -14,13 +14,17 @@
 //   controllers (a pool).
 // - The setters (separator, selected, badge, image, text, tool tip, colours) change the view only; the
 //   state is the item's. The caption shows the item's caption (a style's readable name), the root view
-//   carries the item's tool tip, and a selected item is marked by its ring alone: its thumbnail is not
-//   dimmed.
+//   carries the caption in full as its tool tip, with the item's own tip under it, and a selected item is
+//   marked by its ring alone: its thumbnail is not dimmed.
+// - The caption fits: it wraps at words over as many lines as its height shows, and a name that does not
+//   fit so at the small font takes a smaller size, down to kCaptionFloorSize; only a name too long even
+//   then ends in an ellipsis.
 // - A thumbnail once shown stays until clearContentViewImage: setImage does nothing while one shows.
 //   With asyncLoad the closure runs on the global queue and its result is applied on the main queue only
 //   while the bound item's text is still the same object (the view was not rebound meanwhile).
 // - The layout of the parts is ours: a 76 x 110 point root (60 x 88 on the smallest screens) with the
-//   thumbnail square near the top and the caption below it.
+//   thumbnail square near the top and the caption below it, reaching kCaptionOverhang (kSmallCaptionOverhang)
+//   past either side of the root (the lists leave that room between their items).
 
 #include <cstdint>
 #include <memory>
@@ -45,6 +49,11 @@ public:
   // The "New" strip.
   static constexpr double kIndicatorHeight = 20.0;
   static constexpr const char* kNewIndicatorText = "New";
+  // The caption: how far it reaches past the root's sides, its smallest font size and the steps down to it.
+  static constexpr double kCaptionOverhang = 10.0;
+  static constexpr double kSmallCaptionOverhang = 14.0;
+  static constexpr double kCaptionFloorSize = 10.0;
+  static constexpr double kCaptionSizeStep = 0.5;
 
   // The layouts of the root view.
   struct Layout {
@@ -54,6 +63,9 @@ public:
   };
   static Layout regularLayout();
   static Layout smallLayout();
+  // The font size at which the text fits a caption of the room: the font's own, or smaller in steps down to
+  // kCaptionFloorSize, the largest at which every word fits the width and the wrapped lines the height.
+  static double captionFontSize(const std::string& text, const tk::Font& font, const tk::Size& room);
 
   // --- Creation ---
   // A new unbound display view in the small layout on the smallest screens, else the regular one.

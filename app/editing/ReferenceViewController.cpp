@@ -68,33 +68,33 @@ const char* ReferenceViewController::captionKey(Caption caption, bool tablet) {
       "Dabwork turns your photos",
       "Image",
       "Load from Album",
-      "Tap to Crop",
+      "Click to Crop",
       "Load from Camera",
       "Painting",
       "Painting Style",
-      "Swipe to adjust detail",
+      "Drag to adjust detail",
       "Color Palette",
-      "Swipe to adjust strength",
+      "Drag to adjust strength",
       "3D Canvas",
-      "Swipe to adjust strength",
+      "Drag to adjust strength",
       "Adjustments",
-      "Swipe to adjust",
+      "Drag to adjust",
       "Signature",
-      "Drag and pinch to move",
+      "Drag and scroll to move",
       "Shake to Undo",
       "Shake to undo, redo, reset",
-      "One finger swipe to",
+      "Drag to",
       "Sharing",
       "Save Your Painting",
       "Load later to ship/share",
       "Share Your Painting",
       "Ship Your Painting",
-      "Tap for details",
+      "Click for details",
   };
   if (tablet) {
     if (caption == ShakeToUndo) return "Undo, Redo, Reset";
-    if (caption == ShakeToUndoRedoReset) return "Tap and hold undo";
-    if (caption == OneFingerSwipeTo) return "While painting, one finger";
+    if (caption == ShakeToUndoRedoReset) return "Click and hold undo";
+    if (caption == OneFingerSwipeTo) return "While painting, drag";
   }
   return caption < CaptionCount ? kKeys[caption] : "";
 }

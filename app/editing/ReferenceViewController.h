@@ -1,7 +1,7 @@
 #pragma once
 
 // The gesture reference: a full-window sheet opened from the home screen's reference button that explains
-// in short captions how pictures come in, how the painting controls react to swipes and pinches, how undo
+// in short captions how pictures come in, how the painting controls react to drags and scrolls, how undo
 // works and how a painting is saved, shared and shipped. The drawing scrolls; its captions are set from
 // translated texts when the view loads, three of them by the interface idiom. Touching the close button,
 // or any part of the sheet that no other view takes, calls the dismiss closure (the home screen installs it

@@ -12,10 +12,12 @@
 // - HelpIntroView (the painting screen): a painting turns and flies away.
 // - HelpShipView (ordering prints): a ship with a canvas sails across; without a print store the card
 //   says how to name one.
-// - HelpNewView (welcome): texts only, with "Tap to Continue" in the highlight colour of the photo shown, on
+// - HelpNewView (welcome): texts only, with "Click to Continue" in the highlight colour of the photo shown, on
 //   the cards' dark background like every card (the desktop's light window would not carry light texts
 //   standing on the dimming alone).
 // Keyframe cards use one repeating view keyframe animation; the swipe card builds its loop from layers.
+// The texts speak of the desktop's gestures: a click where a touch screen taps, a drag where it swipes,
+// the scroll wheel or touchpad where it pinches.
 // Main thread.
 
 #include <QPainterPath>
@@ -32,8 +34,8 @@
 
 class HelpSwipeView : public HelpView {
 public:
-  static constexpr const char* kTitle = "Swipe Painting to Adjust";
-  static constexpr const char* kDescription = "Swipe left or right at any time to adjust the current selection";
+  static constexpr const char* kTitle = "Drag Painting to Adjust";
+  static constexpr const char* kDescription = "Drag left or right at any time to adjust the current selection";
   static constexpr double kWaveInset = 26.0;
   static constexpr double kWaveY = 80.0;
   static constexpr double kWaveRise = 25.0;
@@ -75,7 +77,7 @@ private:
 class HelpSignView : public HelpView {
 public:
   static constexpr const char* kTitle = "Move & Scale Signature";
-  static constexpr const char* kDescription = "Pinch and drag after signing to move it within the painting";
+  static constexpr const char* kDescription = "Scroll and drag after signing to move it within the painting";
   static constexpr const char* kSignaturePicture = "helpSignature.png";
 
   HelpSignView() : HelpView(kTitle, kDescription) {}
@@ -91,8 +93,8 @@ private:
 
 class HelpPanView : public HelpView {
 public:
-  static constexpr const char* kTitle = "Two Finger Zoom and Pan";
-  static constexpr const char* kDescription = "Two finger pinch and drag on the painting to zoom and pan";
+  static constexpr const char* kTitle = "Scroll to Zoom and Pan";
+  static constexpr const char* kDescription = "Scroll and drag on the painting to zoom and pan";
 
   HelpPanView() : HelpView(kTitle, kDescription) {}
   ~HelpPanView() override;
@@ -109,7 +111,7 @@ private:
 class HelpUndoView : public HelpView {
 public:
   static constexpr const char* kResetTitle = "Hold Undo to Reset";
-  static constexpr const char* kResetDescription = "Tap and hold on the undo button to reset the painting";
+  static constexpr const char* kResetDescription = "Click and hold on the undo button to reset the painting";
   static constexpr const char* kShakeTitle = "Shake to Undo and Reset";
   static constexpr const char* kShakeDescription = "Shake to undo, redo, or reset to the original adjustments";
 
@@ -204,7 +206,7 @@ public:
   static constexpr const char* kDescription =
       "Drop a photo or a movie on the window, or open one from the File menu, and Dabwork paints it. Choose "
       "styles, colors and canvases on the left and fine-tune them on the right.";
-  static constexpr const char* kContinueText = "Tap to Continue";
+  static constexpr const char* kContinueText = "Click to Continue";
   static constexpr double kNewCardWidth = 320.0;
   static constexpr double kNewCardHeight = 250.0;
   // A small screen has the smaller card (its own layout).

@@ -56,7 +56,6 @@ bool LivePhotoReader::isPairedMovieFile(const std::string& path) {
 }
 
 std::string LivePhotoReader::pairedMovie(const std::string& stillPath, const std::string& identifier) {
-  if (identifier.empty()) return {};
   const std::filesystem::path still(stillPath);
   std::error_code code;
   std::vector<std::filesystem::path> movies;
@@ -68,8 +67,11 @@ std::string LivePhotoReader::pairedMovie(const std::string& stillPath, const std
     const bool aSame = a.stem() == still.stem(), bSame = b.stem() == still.stem();
     return aSame != bSame ? aSame : a < b;
   });
-  for (const std::filesystem::path& movie : movies)
-    if (movieIdentifier(movie.string()) == identifier) return movie.string();
+  for (const std::filesystem::path& movie : movies) {
+    // A still without an identifier pairs only with a movie of its name that carries none either.
+    if (identifier.empty() && movie.stem() != still.stem()) break;
+    if (movieIdentifier(movie.string()).value_or(std::string()) == identifier) return movie.string();
+  }
   return {};
 }
 

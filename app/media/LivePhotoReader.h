@@ -3,8 +3,9 @@
 // Finds and opens the Live Photos among a folder's files:
 // - a pair: a still (JPEG or HEIC) and a QuickTime or MP4 movie in the same folder whose metadata carry the
 //   same content identifier (the still's ImageMetadata::livePhotoIdentifier, the movie's
-//   VideoAssetMetadata::kContentIdentifierKey item); a still and a movie of one name without matching
-//   identifiers are two files, not a Live Photo;
+//   VideoAssetMetadata::kContentIdentifierKey item), or of which neither carries one and whose names
+//   without the extension are the same (IMG_1.JPG and IMG_1.MOV); a still and a movie of one name of
+//   which either carries an identifier the other does not are two files, not a Live Photo;
 // - a motion photo: one JPEG with its movie appended (MotionPhoto); the movie is streamed in pieces to a new
 //   file of a unique name in the private temporary folder ("DabworkMotionPhoto-XXXXXX.mp4") and the Live
 //   Photo names the JPEG and that file.
@@ -31,7 +32,7 @@ public:
   // Whether the file's extension is a movie's that a Live Photo pairs (mov, qt, mp4, m4v).
   static bool isPairedMovieFile(const std::string& path);
   // The movie in the still's folder whose identifier is identifier (a movie of the still's name first);
-  // empty when there is none.
+  // for an empty identifier, a movie of the still's name that carries none. Empty when there is none.
   static std::string pairedMovie(const std::string& stillPath, const std::string& identifier);
 
   // Whether the file is a motion photo (a JPEG describing a movie appended to it that lies inside it).

@@ -561,6 +561,7 @@ void MainWindow::setRightColumnVisible(bool visible) {
   m_rightVisible = visible;
   m_rightColumn->setVisible(visible);
   m_splitter->refresh();
+  updateCompareButton();
 }
 
 SelectionListStepping* MainWindow::currentSelectionList() const {
@@ -576,6 +577,7 @@ void MainWindow::showRightSideBar(ShellScreens::RightSideBar sideBar) {
   if (sideBar == m_currentRightSideBar) return;
   m_currentRightSideBar = sideBar;
   m_rightColumn->setCurrentIndex(index);
+  updateCompareButton();
 }
 
 void MainWindow::setDocumentName(const std::string& name) {
@@ -788,8 +790,10 @@ void MainWindow::setEditingCovered(bool covered) {
 
 void MainWindow::updateCompareButton() {
   if (!m_compareButton) return;
+  // The button belongs to the painting: the crop screen in front of it (with its side bar) hides it too.
+  const bool cropInFront = rightColumnVisible() && m_currentRightSideBar == ShellScreens::RightSideBar::Crop;
   const bool visible = m_compareShowing && m_editingScreen->hasImage() && !m_editingColumn->loadPhotoViewCovers() &&
-                       m_screensOverEditing == 0;
+                       m_screensOverEditing == 0 && !cropInFront;
   if (visible == m_compareButton->isVisibleTo(this)) return;
   m_compareButton->setVisible(visible);
   if (visible) {

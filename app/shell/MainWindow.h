@@ -189,7 +189,7 @@ public:
   void setTitleChangedHandler(std::function<void()> handler) override { m_titleChanged = std::move(handler); }
   QToolButton* compareButton() const { return m_compareButton; }
   // Whether the compare button is asked for; it is on screen only while there is a picture to compare
-  // with, never over the load-photo view.
+  // with, never over the load-photo view nor while the crop screen (with its side bar) is in front.
   bool compareButtonShowing() const override;
   // A screen shown over the editing column (the photo library, the camera) covers the painting: the
   // compare button, which floats above the column, hides meanwhile. One call with true and one with

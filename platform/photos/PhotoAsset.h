@@ -1,7 +1,8 @@
 #pragma once
 
 // One asset of the photo library: a picture, a movie, or a Live Photo (a still and a movie of one folder
-// that share a content identifier, or a motion photo: a JPEG with its movie appended; shown as one asset).
+// that share a content identifier, or that carry none and share their name without the extension, or a
+// motion photo: a JPEG with its movie appended; shown as one asset).
 // Plain values, copied freely.
 
 #include <cstdint>
@@ -50,7 +51,7 @@ struct PhotoAsset {
   std::int64_t addedDate = 0;
   bool favorite = false;
   // The Live Photo content identifier the file's metadata carries (empty when none): a still and a movie of
-  // one folder that carry the same one are a Live Photo.
+  // one folder that carry the same one are a Live Photo (without one on either, the same name makes one).
   std::string contentIdentifier;
   // The still's file (the movie's, for a movie) and a Live Photo's movie, as last read.
   PhotoFileStamp file;

@@ -154,27 +154,37 @@ struct PairingFacts {
 };
 
 // Groups each folder's files into assets: a still and a movie that carry the same identifier are a Live
-// Photo (the first of each, in name order; others of the same identifier stand alone), a motion photo is a
-// Live Photo of its own, any other file stands alone.
+// Photo (the first of each, in name order; others of the same identifier stand alone); a still and a movie
+// of which neither carries an identifier are one when their names without the extension are the same
+// (IMG_1.JPG and IMG_1.MOV; again the first of each in name order). A motion photo is a Live Photo of its
+// own, any other file stands alone.
 std::vector<Found> Pair(const FolderFiles& files, const std::function<PairingFacts(const std::string&, bool)>& factsOf,
                         const std::atomic<bool>* cancelled) {
   std::vector<Found> found;
   for (const auto& [folder, group] : files) {
     const auto& [stills, movies] = group;
     std::map<std::string, std::string> movieByIdentifier;
+    // The movies without an identifier, by their names without the extension.
+    std::map<std::string, std::string> movieByStem;
     std::vector<PairingFacts> movieFacts;
     for (const std::string& movie : movies) {
       if (cancelled != nullptr && cancelled->load()) return {};
       movieFacts.push_back(factsOf(movie, false));
-      if (!movieFacts.back().contentIdentifier.empty()) movieByIdentifier.emplace(movieFacts.back().contentIdentifier, movie);
+      if (!movieFacts.back().contentIdentifier.empty())
+        movieByIdentifier.emplace(movieFacts.back().contentIdentifier, movie);
+      else
+        movieByStem.emplace(std::filesystem::path(movie).stem().string(), movie);
     }
     std::unordered_set<std::string> paired;
     for (const std::string& still : stills) {
       if (cancelled != nullptr && cancelled->load()) return {};
       const PairingFacts facts = factsOf(still, true);
       Found item{still, {}, folder, facts.contentIdentifier, facts.motionPhoto};
-      const auto movie = facts.contentIdentifier.empty() ? movieByIdentifier.end() : movieByIdentifier.find(facts.contentIdentifier);
-      if (!facts.motionPhoto && movie != movieByIdentifier.end() && !paired.contains(movie->second)) {
+      const std::map<std::string, std::string>& candidates =
+          facts.contentIdentifier.empty() ? movieByStem : movieByIdentifier;
+      const auto movie = candidates.find(facts.contentIdentifier.empty() ? std::filesystem::path(still).stem().string()
+                                                                          : facts.contentIdentifier);
+      if (!facts.motionPhoto && movie != candidates.end() && !paired.contains(movie->second)) {
         item.movie = movie->second;
         paired.insert(movie->second);
       }

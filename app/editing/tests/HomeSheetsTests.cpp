@@ -73,11 +73,11 @@ TEST_F(HomeSheetsTest, ReferenceCaptionsCarryTheirTextsInOrder) {
   auto sheet = ReferenceViewController::make();
   sheet->loadViewIfNeeded();
   const std::vector<std::string> expected = {
-      "Dabwork turns your photos", "Image", "Load from Album", "Tap to Crop", "Load from Camera", "Painting",
-      "Painting Style", "Swipe to adjust detail", "Color Palette", "Swipe to adjust strength", "3D Canvas",
-      "Swipe to adjust strength", "Adjustments", "Swipe to adjust", "Signature", "Drag and pinch to move",
-      "Shake to Undo", "Shake to undo, redo, reset", "One finger swipe to", "Sharing", "Save Your Painting",
-      "Load later to ship/share", "Share Your Painting", "Ship Your Painting", "Tap for details"};
+      "Dabwork turns your photos", "Image", "Load from Album", "Click to Crop", "Load from Camera", "Painting",
+      "Painting Style", "Drag to adjust detail", "Color Palette", "Drag to adjust strength", "3D Canvas",
+      "Drag to adjust strength", "Adjustments", "Drag to adjust", "Signature", "Drag and scroll to move",
+      "Shake to Undo", "Shake to undo, redo, reset", "Drag to", "Sharing", "Save Your Painting",
+      "Load later to ship/share", "Share Your Painting", "Ship Your Painting", "Click for details"};
   ASSERT_EQ(expected.size(), static_cast<std::size_t>(ReferenceViewController::CaptionCount));
   for (std::size_t index = 0; index < expected.size(); ++index) {
     const auto& label = sheet->caption(static_cast<ReferenceViewController::Caption>(index));
@@ -95,10 +95,24 @@ TEST_F(HomeSheetsTest, ReferenceOnTheTabletIdiomChangesThreeCaptions) {
   auto sheet = ReferenceViewController::make();
   sheet->loadViewIfNeeded();
   EXPECT_EQ(sheet->shakeToUndoLabel()->text(), "Undo, Redo, Reset");
-  EXPECT_EQ(sheet->shakeToUndoRedoResetLabel()->text(), "Tap and hold undo");
-  EXPECT_EQ(sheet->oneFingerSwipeToLabel()->text(), "While painting, one finger");
+  EXPECT_EQ(sheet->shakeToUndoRedoResetLabel()->text(), "Click and hold undo");
+  EXPECT_EQ(sheet->oneFingerSwipeToLabel()->text(), "While painting, drag");
   EXPECT_EQ(sheet->signatureLabel()->text(), "Signature");
   EXPECT_EQ(sheet->sharingLabel()->text(), "Sharing");
+}
+
+TEST_F(HomeSheetsTest, ReferenceSpeaksOfClicksDragsAndScrolls) {
+  // The desktop's tablet idiom and the other one: no caption names a touch gesture.
+  for (const bool tablet : {true, false}) {
+    DeviceUtility::setUserInterfaceIdiomForTesting(tablet ? DeviceUtility::kUserInterfaceIdiomTablet
+                                                          : DeviceUtility::kUserInterfaceIdiomPhone);
+    auto sheet = ReferenceViewController::make();
+    sheet->loadViewIfNeeded();
+    for (std::size_t index = 0; index < ReferenceViewController::CaptionCount; ++index) {
+      const std::string text = sheet->caption(static_cast<ReferenceViewController::Caption>(index))->text();
+      EXPECT_FALSE(tk::testing::speaksOfTouch(text)) << tablet << " " << text;
+    }
+  }
 }
 
 TEST_F(HomeSheetsTest, SheetsCoverTheKeyWindow) {

@@ -10,6 +10,7 @@
 #include "app/editing/PigmoraSelectionArtwork.h"
 #include "app/editing/PigmoraSelectionDisplayView.h"
 #include "app/editing/PigmoraSelectionView.h"
+#include "app/editing/SelectionToolbarItems.h"
 #include "app/utilities/AppAppearance.h"
 #include "foundation/CLog.h"
 #include "platform/toolkit/input/ToolTipInteraction.h"
@@ -182,16 +183,54 @@ TEST_F(PigmoraSelectionViewTest, TheCaptionAndToolTipAreTheItemsReadableOnes) {
   auto display = PigmoraSelectionDisplayView::selectionDisplayView();
   display->setSelection(item);
   EXPECT_EQ(display->label()->text(), "Washed 4");
-  EXPECT_EQ(display->toolTip(), "Thin, watery washes.");
+  // The name in full, then the item's own tip.
+  EXPECT_EQ(display->toolTip(), "Washed 4\nThin, watery washes.");
   EXPECT_EQ(tk::ToolTipInteraction::toolTipAt(*display->view(), display->contentView()->center()),
-            "Thin, watery washes.");
-  // Another item without a tip takes the old one away; so does unbinding.
-  display->setSelection(PigmoraSelectionView::selectionViewWithImage({}, "Normal", false));
-  EXPECT_EQ(display->label()->text(), "Normal");
-  EXPECT_EQ(display->toolTip(), "");
+            "Washed 4\nThin, watery washes.");
+  // Another item without a tip of its own shows its name alone; unbinding takes the tip away.
+  display->setSelection(PigmoraSelectionView::selectionViewWithImage({}, "Cold-Pressed Paper", false));
+  EXPECT_EQ(display->label()->text(), "Cold-Pressed Paper");
+  EXPECT_EQ(display->toolTip(), "Cold-Pressed Paper");
   display->setSelection(item);
   display->setSelection(nullptr);
   EXPECT_EQ(display->toolTip(), "");
+}
+
+TEST_F(PigmoraSelectionViewTest, EveryCaptionOfTheListsShowsWhole) {
+  // Every style, colour, canvas and adjustment name of the lists, in both layouts: wrapped at words,
+  // smaller where it must be, never below the floor, never cut.
+  const SelectionToolbarItems source;
+  for (const bool small : {false, true}) {
+    auto display = std::make_shared<PigmoraSelectionDisplayView>(small);
+    for (const EditType type : {EditType::Brush, EditType::Color, EditType::Canvas, EditType::Adjust}) {
+      for (const std::string& name : source.itemNames(type)) {
+        auto item = PigmoraSelectionView::selectionViewWithImage({}, name, false);
+        if (item->separator()) continue;
+        item->setCaption(source.caption(type, name));
+        display->setSelection(item);
+        const tk::Label& caption = *display->label();
+        EXPECT_TRUE(tk::testing::showsWholeText(caption)) << small;
+        EXPECT_GE(caption.font().pointSize(), PigmoraSelectionDisplayView::kCaptionFloorSize) << caption.text();
+        EXPECT_EQ(display->toolTip().substr(0, caption.text().size()), caption.text());
+      }
+    }
+  }
+}
+
+TEST_F(PigmoraSelectionViewTest, ALongCaptionWrapsThenShrinksAndAShortOneKeepsItsSize) {
+  const tk::Font font = AppAppearance::defaultSmallFont();
+  const tk::Size room = PigmoraSelectionDisplayView::regularLayout().caption.size;
+  // One short word: the small font as it is.
+  EXPECT_EQ(PigmoraSelectionDisplayView::captionFontSize("Oil 1", font, room), font.pointSize());
+  // Two words that do not share a line: wrapped, still at the small font.
+  EXPECT_EQ(PigmoraSelectionDisplayView::captionFontSize("Coarse Linen", font, room), font.pointSize());
+  // A word wider than the caption: smaller, but not below the floor.
+  const double smaller = PigmoraSelectionDisplayView::captionFontSize("Complementary", font, room);
+  EXPECT_LT(smaller, font.pointSize());
+  EXPECT_GE(smaller, PigmoraSelectionDisplayView::kCaptionFloorSize);
+  // Nothing fits: the floor, and the label ends the text in an ellipsis.
+  EXPECT_EQ(PigmoraSelectionDisplayView::captionFontSize("Supercalifragilisticexpialidocious", font, room),
+            PigmoraSelectionDisplayView::kCaptionFloorSize);
 }
 
 TEST_F(PigmoraSelectionViewTest, SelectingWithoutUpdateRunsTheClosureButLeavesTheView) {

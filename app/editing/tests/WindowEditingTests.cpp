@@ -33,6 +33,7 @@
 #include <string>
 
 #include "app/controls/StyleDetailViewController.h"
+#include "platform/toolkit/layers/ShapeLayer.h"
 #include "app/editing/CropPresentationTransition.h"
 #include "app/editing/CropRectView.h"
 #include "app/editing/CropView.h"
@@ -467,6 +468,66 @@ TEST_F(WindowEditingTest, FineDetailAsksTheScreenForLevelTwoAsOneUndoStep) {
 }
 
 // Escape folds the unfolded detail arc, as a click on its switch does, and a second Escape does nothing.
+// The painting's overlays are the painting's: the open detail arc lies inside the middle column, the
+// compare button goes while the crop screen is in front and the detail dial while signing, and both come
+// back with the painting.
+TEST_F(WindowEditingTest, ThePaintingsOverlaysStayInsideItsColumnAndGoWhenAnotherScreenIsInFront) {
+  PigmoraMacAppController controller;
+  controller.initializeWithWindow(*m_window);
+  SetPicture(QuadrantImage(160, 120), "overlays");
+  const std::shared_ptr<StyleDetailViewController>& dial = Screen().detailViewController();
+  ASSERT_NE(dial, nullptr);
+  QWidget* host = m_window->editingHost();
+  const tk::Rect column(0, 0, host->width(), host->height());
+  const tk::Point knob = CentreInWindow(*dial->styleButton());
+  MouseDrag(host, knob, knob);
+  advance(StyleDetailButtonView::kPressDelay + 0.3);
+  Settle();
+  ASSERT_NE(dial->styleDetailView(), nullptr);
+  ASSERT_TRUE(dial->styleButton()->isShowing());
+  // Every level and the band under them, where they are drawn in the column.
+  for (const tk::ButtonPtr& level : dial->styleDetailView()->buttonViews()) {
+    const tk::Rect shown = level->convertRect(level->bounds(), nullptr);
+    EXPECT_TRUE(column.contains(shown)) << shown.minX() << " " << shown.minY() << " " << shown.maxX() << " "
+                                        << shown.maxY() << " in " << column.size.width;
+  }
+  const tk::ShapeLayer* band = dial->styleDetailView()->arcLayer();
+  ASSERT_NE(band, nullptr);
+  const QRectF path = band->path().boundingRect();
+  const tk::Rect bandShown = band->convertRectTo(tk::Rect(path.x(), path.y(), path.width(), path.height()), nullptr);
+  EXPECT_LE(bandShown.maxX() + band->lineWidth() / 2.0, column.maxX());
+  EXPECT_GE(bandShown.minY() - band->lineWidth() / 2.0, column.minY());
+  dial->foldArc();
+  Settle();
+
+  QToolButton* compare = m_window->compareButton();
+  ASSERT_TRUE(compare->isVisible());
+  controller.cropSelected();
+  Settle();
+  ASSERT_TRUE(controller.cropViewShowing());
+  EXPECT_FALSE(compare->isVisible()) << "the crop screen is in front of the painting";
+  advance(1.0);
+  controller.cropSelected();
+  Settle();
+  advance(1.0);
+  Settle();
+  ASSERT_FALSE(controller.cropViewShowing());
+  EXPECT_TRUE(compare->isVisible()) << "back with the painting";
+
+  EXPECT_FALSE(dial->view()->isHidden());
+  controller.signatureSelected();
+  Settle();
+  ASSERT_TRUE(controller.signatureViewShowing());
+  EXPECT_TRUE(dial->view()->isHidden()) << "the signature is in front of the painting";
+  advance(1.0);
+  controller.signatureSelected();
+  Settle();
+  advance(1.0);
+  Settle();
+  ASSERT_FALSE(controller.signatureViewShowing());
+  EXPECT_FALSE(dial->view()->isHidden()) << "back with the painting";
+}
+
 TEST_F(WindowEditingTest, EscapeFoldsTheDetailArc) {
   PigmoraMacAppController controller;
   controller.initializeWithWindow(*m_window);
@@ -568,10 +629,11 @@ TEST_F(WindowEditingTest, ALevelTappedOnTheDetailArcRepaintsAtThatDetailAndUndoB
   ASSERT_NE(dial, nullptr);
   EXPECT_EQ(dial->view()->superview(), Screen().view().get());
   EXPECT_DOUBLE_EQ(dial->detailViewAngle(), 5.0 * kPi / 4.0);
-  // The switch sits 36 points in from the column's right edge and 84 points down.
+  // The switch sits 56 points in from the column's right edge (so that the open arc keeps 4 points from
+  // it) and 84 points down.
   QWidget* host = m_window->editingHost();
   const tk::Point knob = CentreInWindow(*dial->styleButton());
-  EXPECT_NEAR(knob.x, host->width() - 36.0, 0.5);
+  EXPECT_NEAR(knob.x, host->width() - 56.1, 0.5);
   EXPECT_NEAR(knob.y, 84.0, 0.5);
   EXPECT_EQ(dial->styleDetailView(), nullptr);
 

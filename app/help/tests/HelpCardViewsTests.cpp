@@ -92,6 +92,36 @@ TEST_F(HelpCardViewsTest, ThreeColoursComeRoundInTurnAndNoColoursGiveNone) {
   EXPECT_FALSE(plain->firstDot()->backgroundColor().has_value());
 }
 
+TEST_F(HelpCardViewsTest, TheCardsSpeakOfClicksDragsAndScrolls) {
+  DeviceUtility::setUserInterfaceIdiomForTesting(DeviceUtility::kUserInterfaceIdiomTablet);
+  struct Texts {
+    std::shared_ptr<HelpView> card;
+    const char* title;
+    const char* description;
+  };
+  const Texts cards[] = {
+      {HelpView::make<HelpSwipeView>(), "Drag Painting to Adjust",
+       "Drag left or right at any time to adjust the current selection"},
+      {HelpView::make<HelpSignView>(), "Move & Scale Signature",
+       "Scroll and drag after signing to move it within the painting"},
+      {HelpView::make<HelpPanView>(), "Scroll to Zoom and Pan", "Scroll and drag on the painting to zoom and pan"},
+      {HelpView::make<HelpUndoView>(), "Hold Undo to Reset", "Click and hold on the undo button to reset the painting"},
+      {HelpView::make<HelpVideoView>(), "Video Previews", "Previews may not play at the full speed of saved videos"},
+  };
+  for (const Texts& texts : cards) {
+    ASSERT_NE(texts.card->titleLabel(), nullptr) << texts.title;
+    EXPECT_EQ(texts.card->titleLabel()->text(), texts.title);
+    EXPECT_EQ(texts.card->descriptionLabel()->text(), texts.description);
+    for (const tk::LabelPtr& label : {texts.card->titleLabel(), texts.card->descriptionLabel()}) {
+      EXPECT_FALSE(tk::testing::speaksOfTouch(label->text())) << label->text();
+      EXPECT_TRUE(tk::testing::showsWholeText(*label));
+    }
+  }
+  const auto welcome = HelpView::make<HelpNewView>();
+  EXPECT_EQ(welcome->continueView()->text(), "Click to Continue");
+  EXPECT_TRUE(tk::testing::showsWholeText(*welcome->continueView()));
+}
+
 TEST_F(HelpCardViewsTest, ACardIsStyledWhenMade) {
   auto card = HelpView::make<HelpSignView>();
   EXPECT_DOUBLE_EQ(card->view()->layer().cornerRadius(), HelpView::kCornerRadius);

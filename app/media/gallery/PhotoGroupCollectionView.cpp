@@ -124,8 +124,10 @@ void PhotoGroupCollectionView::updateCollectionFetchResultCache() {
   std::map<tk::IndexPath, PhotoGroupPtr> rows;
   int row = 0;
   for (const photos::PhotoAlbum& album : m_collectionsFetchResults) {
+    // Only albums that hold something: the library counts every album it lists, the smart ones too, so
+    // an empty smart album (no favourites yet, no panoramas) has no row either.
+    if (album.count == 0) continue;
     PhotoGroupPtr group = PhotoGroup::make(album);
-    if (group->estimatedCount() == 0) continue;
     rows.emplace(tk::IndexPath::forItem(row, 0), std::move(group));
     ++row;
   }

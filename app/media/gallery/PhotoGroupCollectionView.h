@@ -6,8 +6,8 @@
 // gallery. Pans over the list go to the owner too (panBlock), alongside the list's own scrolling.
 //
 // Rows follow the library's album order (PhotoLibrary::albums: the smart albums in their fixed order,
-// then the application's album and the folders). Every smart album gets a row, also when it is empty;
-// an album of a folder only while it holds assets. The album list is read each time the view enters a
+// then the application's album and the folders). An album gets a row only while it holds assets, a smart
+// album too (the library counts them all as it lists them). The album list is read each time the view enters a
 // window and again after every change notice of the library; a row's counts and cover are found when
 // the row is first shown after that. Reading the albums and counting an album's assets run on a
 // worker queue of the view's own (an album may hold a hundred thousand assets; the index may be busy

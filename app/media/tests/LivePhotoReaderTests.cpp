@@ -110,11 +110,28 @@ TEST_F(LivePhotoReaderTest, OneNameWithoutMatchingIdentifiersIsNoLivePhoto) {
   ASSERT_TRUE(WriteLivePhotoStill(file("IMG_2.JPG"), 64, 48, Qt::blue, ""));
   ASSERT_TRUE(WriteLivePhotoMovie(file("IMG_2.MOV"), 64, 48, 5, "SOME"));
   ASSERT_TRUE(WriteLivePhotoStill(file("IMG_3.JPG"), 64, 48, Qt::blue, "LONELY"));
+  ASSERT_TRUE(WriteLivePhotoMovie(file("IMG_3.MOV"), 64, 48, 5, ""));
+  // Neither with an identifier, but other names.
+  ASSERT_TRUE(WriteLivePhotoStill(file("IMG_5.JPG"), 64, 48, Qt::blue, ""));
+  ASSERT_TRUE(WriteLivePhotoMovie(file("IMG_5b.MOV"), 64, 48, 5, ""));
   std::string error = "untouched";
-  EXPECT_FALSE(LivePhotoReader::open(file("IMG_2.JPG"), &error));
-  EXPECT_TRUE(error.empty());
-  EXPECT_FALSE(LivePhotoReader::open(file("IMG_3.JPG"), &error));
-  EXPECT_TRUE(error.empty());
+  for (const char* still : {"IMG_2.JPG", "IMG_3.JPG", "IMG_5.JPG"}) {
+    EXPECT_FALSE(LivePhotoReader::open(file(still), &error)) << still;
+    EXPECT_TRUE(error.empty()) << still;
+  }
+}
+
+TEST_F(LivePhotoReaderTest, OneNameWithoutIdentifiersIsOneLivePhoto) {
+  ASSERT_TRUE(WriteLivePhotoStill(file("IMG_4.JPG"), 64, 48, Qt::blue, ""));
+  ASSERT_TRUE(WriteLivePhotoMovie(file("IMG_4.MOV"), 64, 48, 5, ""));
+  // A movie of another name without an identifier is not taken.
+  ASSERT_TRUE(WriteLivePhotoMovie(file("IMG_0.MOV"), 64, 48, 5, ""));
+  std::string error;
+  const LivePhotoPtr livePhoto = LivePhotoReader::open(file("IMG_4.JPG"), &error);
+  ASSERT_TRUE(livePhoto) << error;
+  EXPECT_EQ(livePhoto->photoPath(), file("IMG_4.JPG"));
+  EXPECT_EQ(livePhoto->videoPath(), file("IMG_4.MOV"));
+  EXPECT_TRUE(livePhoto->identifier().empty());
 }
 
 TEST_F(LivePhotoReaderTest, AMotionPhotosMovieIsStreamedToAFileOfItsOwn) {

@@ -245,6 +245,62 @@ TEST_F(PhotoLibraryTest, PairsGoByIdentifierNotByName) {
   EXPECT_EQ(library.fetchAssets(PhotoAlbum::smart(PhotoSmartAlbum::LivePhotos)).count(), 3u);
 }
 
+TEST_F(PhotoLibraryTest, AStillAndAMovieWithoutIdentifiersPairByName) {
+  // Neither carries an identifier: one name in one folder is one Live Photo.
+  struct Case {
+    const char* still;
+    const char* movie;
+    bool oneAsset;
+  };
+  const Case cases[] = {
+      {"IMG_1.JPG", "IMG_1.MOV", true},       // as a phone copies them
+      {"IMG_2.png", "IMG_2.mp4", true},       // other kinds of still and movie
+      {"IMG_3.JPG", "IMG_3b.MOV", false},     // other names
+      {"IMG_4.JPG", "Sub/IMG_4.MOV", false},  // other folders
+      {"IMG_5.JPG", "IMG_5.MOV", false},      // the movie carries an identifier
+      {"IMG_6.JPG", "IMG_6.MOV", false},      // the still carries one
+      {"PXL_7.MP.jpg", "PXL_7.MP.mov", false},  // a motion photo has its movie inside
+  };
+  identifiers = {{"IMG_5.MOV", "FIVE"}, {"IMG_6.JPG", "SIX"}};
+  motionPhotos = {"PXL_7.MP.jpg"};
+  std::filesystem::create_directories(pictures + "/Sub");
+  for (const Case& c : cases) {
+    ASSERT_TRUE(writePicture(pictures + "/" + c.still, 8, 8)) << c.still;
+    WriteJunk(pictures + "/" + c.movie, 64);
+  }
+  // A second still of one name stays alone: the first in name order takes the movie.
+  ASSERT_TRUE(writePicture(pictures + "/IMG_1.png", 8, 8));
+  PhotoLibrary library(configuration());
+  ASSERT_TRUE(open(library).ok);
+  const PhotoLibraryIndex& index = library.index();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.still);
+    const std::optional<PhotoAsset> still = index.assetAtPath(pictures + "/" + c.still);
+    ASSERT_TRUE(still.has_value());
+    const std::optional<PhotoAsset> movie = index.assetAtPath(pictures + "/" + c.movie);
+    if (c.oneAsset) {
+      EXPECT_EQ(still->kind, PhotoAssetKind::LivePhoto);
+      EXPECT_EQ(still->moviePath, pictures + "/" + c.movie);
+      EXPECT_FALSE(movie.has_value());
+    } else {
+      EXPECT_TRUE(still->moviePath.empty());
+      ASSERT_TRUE(movie.has_value());
+      EXPECT_EQ(movie->kind, PhotoAssetKind::Movie);
+    }
+  }
+  EXPECT_EQ(index.assetAtPath(pictures + "/IMG_1.png")->kind, PhotoAssetKind::Photo);
+  // The two pairs and the motion photo.
+  EXPECT_EQ(library.fetchAssets(PhotoAlbum::smart(PhotoSmartAlbum::LivePhotos)).count(), 3u);
+
+  // Scanned again, the pairs stay; a pair's movie going leaves its still a photo.
+  ASSERT_TRUE(rescan(library, {pictures}).ok);
+  EXPECT_EQ(index.assetAtPath(pictures + "/IMG_2.png")->moviePath, pictures + "/IMG_2.mp4");
+  std::filesystem::remove(pictures + "/IMG_1.MOV");
+  ASSERT_TRUE(rescan(library, {pictures}).ok);
+  EXPECT_EQ(index.assetAtPath(pictures + "/IMG_1.JPG")->kind, PhotoAssetKind::Photo);
+  EXPECT_EQ(library.fetchAssets(PhotoAlbum::smart(PhotoSmartAlbum::LivePhotos)).count(), 2u);
+}
+
 TEST_F(PhotoLibraryTest, SmartAlbumsComeInOrderWithTheirCounts) {
   identifiers = {{"IMG_5.png", "5"}, {"IMG_5.mov", "5"}};
   ASSERT_TRUE(writePicture(pictures + "/wide.png", 300, 100));

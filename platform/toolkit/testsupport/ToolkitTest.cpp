@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QDir>
+#include <QRegularExpression>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -11,6 +13,7 @@
 
 #include "platform/toolkit/services/Application.h"
 #include "platform/toolkit/services/UserDefaults.h"
+#include "platform/toolkit/views/Label.h"
 #include "platform/toolkit/views/View.h"
 
 namespace tk::testing {
@@ -93,6 +96,32 @@ QColor pixelAt(const QImage& image, double x, double y) {
                                        << ", " << actual.alpha() << ") is not within " << tolerance << " of rgba("
                                        << expected.red() << ", " << expected.green() << ", " << expected.blue()
                                        << ", " << expected.alpha() << ")";
+}
+
+::testing::AssertionResult showsWholeText(const Label& label) {
+  const QString text = QString::fromStdString(label.text()).simplified();
+  QString shown;
+  for (const std::string& line : label.visibleLines()) {
+    const QString part = QString::fromStdString(line).simplified();
+    if (!shown.isEmpty() && !shown.endsWith('-') && !part.isEmpty()) shown += ' ';
+    shown += part;
+  }
+  if (shown != text)
+    return ::testing::AssertionFailure() << "\"" << text.toStdString() << "\" shows as \"" << shown.toStdString()
+                                         << "\"";
+  const double height = label.textRectForBounds(label.bounds(), 0).height();
+  if (height > label.bounds().height() + 0.5)
+    return ::testing::AssertionFailure() << "\"" << text.toStdString() << "\" is " << height << " high in "
+                                         << label.bounds().height();
+  return ::testing::AssertionSuccess();
+}
+
+bool speaksOfTouch(const std::string& text) {
+  static const QStringList kTouchWords = {"tap",   "taps",    "tapping", "swipe",   "swipes",
+                                          "swiping", "pinch", "pinches", "pinching", "finger", "fingers"};
+  for (const QString& word : QString::fromStdString(text).toLower().split(QRegularExpression("[^a-z]+"), Qt::SkipEmptyParts))
+    if (kTouchWords.contains(word)) return true;
+  return false;
 }
 
 }  // namespace tk::testing

@@ -10,8 +10,14 @@
 #include <QColor>
 #include <QImage>
 
+#include <string>
+
 #include "platform/toolkit/services/Clock.h"
 #include "platform/toolkit/services/MainQueue.h"
+
+namespace tk {
+class Label;
+}
 
 namespace tk::testing {
 
@@ -29,5 +35,11 @@ protected:
 QColor pixelAt(const QImage& image, double x, double y);
 // Whether two colours differ by at most tolerance in every channel (0...255).
 ::testing::AssertionResult colorNear(const QColor& actual, const QColor& expected, int tolerance = 3);
+
+// Whether the label shows all of its text in its bounds: no line cut off or left out, no ellipsis, no word
+// broken inside (a break after a hyphen is fine), and the lines no higher than the bounds.
+::testing::AssertionResult showsWholeText(const Label& label);
+// Whether a text names a gesture of a touch screen (tap, swipe, pinch, a finger) as a word of its own.
+bool speaksOfTouch(const std::string& text);
 
 }  // namespace tk::testing

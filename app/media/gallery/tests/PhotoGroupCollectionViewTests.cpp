@@ -256,12 +256,11 @@ TEST(PhotoGroupTest, SmartAlbumsHaveNoEstimateAndTheirCoverIsTheNewestAsset) {
 
 TEST_F(PhotoGroupCollectionViewTest, RowsComeInTheLibrarysAlbumOrder) {
   showList();
-  // Every smart album, empty or not; the application's album and the empty folder have no row.
-  EXPECT_EQ(rowNames(),
-            (std::vector<std::string>{"Library", "Favourites", "Videos", "Selfies", "Live Photos", "Panoramas",
-                                      "Time-lapse", "Slo-mo", "Portrait", "Clips", "Mixed", "Single", "Trip"}));
+  // Only albums that hold something: the empty smart albums (no favourites, Live Photos or panoramas
+  // here), the empty application's album and the empty folder have no row.
+  EXPECT_EQ(rowNames(), (std::vector<std::string>{"Library", "Videos", "Clips", "Mixed", "Single", "Trip"}));
   EXPECT_EQ(list->collectionsFetchResults().size(), library->albums().size());
-  EXPECT_EQ(list->collectionView()->numberOfItemsInSection(0), 13);
+  EXPECT_EQ(list->collectionView()->numberOfItemsInSection(0), 6);
   EXPECT_EQ(list->groupAtIndexPath(IndexPath::forItem(0, 0))->estimatedCount(), PhotoGroup::kNotFound);
   EXPECT_EQ(list->groupAtIndexPath(*rowNamed("Trip"))->estimatedCount(), 2u);
   EXPECT_TRUE(PhotoGroupCollectionView::assetsGroupIsSmartAlbum(
@@ -277,7 +276,6 @@ TEST_F(PhotoGroupCollectionViewTest, CountsReadAsTheirWordsSay) {
   showList();
   EXPECT_EQ(countedText("Library"), "7 photos");
   EXPECT_EQ(countedText("Videos"), "2 videos");
-  EXPECT_EQ(countedText("Favourites"), "0 videos");
   EXPECT_EQ(countedText("Clips"), "1 video");
   EXPECT_EQ(countedText("Single"), "1 photo");
   EXPECT_EQ(countedText("Mixed"), "3 photos");
@@ -323,13 +321,13 @@ TEST_F(PhotoGroupCollectionViewTest, CoversArriveBlurredAtAnEighthOfTheRow) {
   EXPECT_TRUE(
       std::filesystem::exists(thumbnails->thumbnailPath(pictures + "/Trip/a.png", photos::ThumbnailSize::Normal)));
 
-  // An album without assets shows no cover.
-  PhotoGroupCollectionViewCell* favourites = showRow(*rowNamed("Favourites"));
-  ASSERT_NE(favourites, nullptr);
-  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return list->groupAtIndexPath(*rowNamed("Favourites"))->isCounted(); },
-                                       kPatience));
-  EXPECT_EQ(favourites->imageView()->image(), nullptr);
-  EXPECT_EQ(favourites->textDisplayView()->detailLabel()->text(), "0 videos");
+  // An album of movies only (which have no thumbnail here) shows no cover.
+  PhotoGroupCollectionViewCell* clips = showRow(*rowNamed("Clips"));
+  ASSERT_NE(clips, nullptr);
+  ASSERT_TRUE(
+      tk::MainQueue::spinUntil([&] { return list->groupAtIndexPath(*rowNamed("Clips"))->isCounted(); }, kPatience));
+  EXPECT_EQ(clips->imageView()->image(), nullptr);
+  EXPECT_EQ(clips->textDisplayView()->detailLabel()->text(), "1 video");
 }
 
 TEST_F(PhotoGroupCollectionViewTest, ALateCoverForAReusedCellIsDropped) {
@@ -424,7 +422,7 @@ TEST_F(PhotoGroupCollectionViewTest, ChoosingARowReportsItsAlbum) {
   showList();
   std::vector<photos::PhotoAlbum> chosen;
   list->setSelectedBlock([&](const photos::PhotoAlbum& album) { chosen.push_back(album); });
-  tap(list->rectForAssetGroup(list->groupAtIndexPath(IndexPath::forItem(2, 0))->collection()));
+  tap(list->rectForAssetGroup(list->groupAtIndexPath(IndexPath::forItem(1, 0))->collection()));
   ASSERT_EQ(chosen.size(), 1u);
   EXPECT_EQ(chosen[0].smartAlbum, photos::PhotoSmartAlbum::Movies);
 
@@ -441,15 +439,16 @@ TEST_F(PhotoGroupCollectionViewTest, ChoosingARowReportsItsAlbum) {
 }
 
 TEST_F(PhotoGroupCollectionViewTest, PansOverTheListGoToTheOwner) {
-  showList();
+  // A window lower than the list's rows, so that the list scrolls.
+  showList(400, 250);
   std::vector<tk::GestureRecognizer::State> states;
   list->setPanBlock([&](tk::PanGestureRecognizer& pan) { states.push_back(pan.state()); });
-  window->sendTouch(TouchPhase::Began, tk::Point(200, 300));
+  window->sendTouch(TouchPhase::Began, tk::Point(200, 200));
   for (int step = 1; step <= 5; ++step) {
     advance(0.016);
-    window->sendTouch(TouchPhase::Moved, tk::Point(200, 300 - step * 20.0));
+    window->sendTouch(TouchPhase::Moved, tk::Point(200, 200 - step * 20.0));
   }
-  window->sendTouch(TouchPhase::Ended, tk::Point(200, 200));
+  window->sendTouch(TouchPhase::Ended, tk::Point(200, 100));
   ASSERT_GE(states.size(), 3u);
   EXPECT_EQ(states.front(), tk::GestureRecognizer::State::Began);
   EXPECT_EQ(states.back(), tk::GestureRecognizer::State::Ended);
@@ -465,7 +464,7 @@ TEST_F(PhotoGroupCollectionViewTest, ANewFolderGetsARowAndAnEmptiedOneLosesIt) {
   ASSERT_TRUE(WritePicture(pictures + "/New/n.png", 80, 60));
   reportChanged({pictures + "/New", pictures});
   ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return rowNamed("New").has_value(); }, kPatience));
-  EXPECT_EQ(list->collectionView()->numberOfItemsInSection(0), 14);
+  EXPECT_EQ(list->collectionView()->numberOfItemsInSection(0), 7);
   // The rows were built anew: the library's count is found again.
   EXPECT_EQ(countedText("Library"), "8 photos");
   EXPECT_EQ(countedText("New"), "1 photo");
@@ -474,7 +473,7 @@ TEST_F(PhotoGroupCollectionViewTest, ANewFolderGetsARowAndAnEmptiedOneLosesIt) {
   std::filesystem::remove_all(pictures + "/Trip");
   reportChanged({pictures + "/Trip", pictures});
   ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return !rowNamed("Trip").has_value(); }, kPatience));
-  EXPECT_EQ(list->collectionView()->numberOfItemsInSection(0), 13);
+  EXPECT_EQ(list->collectionView()->numberOfItemsInSection(0), 6);
   EXPECT_EQ(countedText("Library"), "6 photos");
 
   // The last picture of a folder deleted: the album is empty and has no row.
@@ -482,6 +481,14 @@ TEST_F(PhotoGroupCollectionViewTest, ANewFolderGetsARowAndAnEmptiedOneLosesIt) {
   reportChanged({pictures + "/Single"});
   ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return !rowNamed("Single").has_value(); }, kPatience));
   EXPECT_EQ(rowNames().back(), "New");
+
+  // A smart album gets its row once it holds something: a wide picture makes a panorama.
+  EXPECT_FALSE(rowNamed("Panoramas").has_value());
+  ASSERT_TRUE(WritePicture(pictures + "/New/wide.png", 300, 100));
+  reportChanged({pictures + "/New"});
+  ASSERT_TRUE(tk::MainQueue::spinUntil([&] { return rowNamed("Panoramas").has_value(); }, kPatience));
+  EXPECT_EQ(rowNames(), (std::vector<std::string>{"Library", "Videos", "Panoramas", "Clips", "Mixed", "New"}));
+  EXPECT_EQ(countedText("Panoramas"), "1 photo");
 }
 
 TEST_F(PhotoGroupCollectionViewTest, TheListGoesWhileItsWorkIsQueued) {
