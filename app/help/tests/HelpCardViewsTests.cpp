@@ -6,6 +6,7 @@
 
 #include "app/help/HelpCardPictures.h"
 #include "app/help/HelpCardViews.h"
+#include "app/sharing/PrintStoreSettings.h"
 #include "app/utilities/AppAppearance.h"
 #include "app/utilities/DeviceUtility.h"
 #include "platform/toolkit/animation/MediaTiming.h"
@@ -256,7 +257,10 @@ TEST_F(HelpCardViewsTest, TheUndoCardFollowsTheIdiom) {
 }
 
 TEST_F(HelpCardViewsTest, TheShipSailsInFromTheLeftAndOut) {
+  // The card of ordering is the one of a program with a print store.
+  PrintStoreSettings::install(std::make_shared<FixedPrintStoreSettings>("https://store.example", "key"));
   auto card = HelpView::make<HelpShipView>();
+  PrintStoreSettings::install(nullptr);
   ASSERT_NE(card->label(), nullptr);
   EXPECT_EQ(card->label()->text(), HelpShipView::kText);
   EXPECT_EQ(card->label()->font().qFont().family(), AppAppearance::defaultFont().qFont().family());

@@ -15,7 +15,6 @@
 #include <QMimeData>
 #include <QFile>
 #include <QImage>
-#include <QTemporaryDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -23,6 +22,7 @@
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -36,8 +36,8 @@
 
 #include "app/media/VideoAsset.h"
 #include "app/media/testsupport/MovieFixtures.h"
-#include "app/shell/DialogFolders.h"
 #include "app/shell/CommandRules.h"
+#include "app/shell/DialogFolders.h"
 #include "app/shell/KeyTable.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/MenuIdentifiers.h"
