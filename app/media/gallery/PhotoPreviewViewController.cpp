@@ -27,6 +27,7 @@ PhotoPreviewViewController::~PhotoPreviewViewController() {
     m_photoCollectionNavigationController->setSelectedBlock(nullptr);
     m_photoCollectionNavigationController->setPanBlock(nullptr);
     m_photoCollectionNavigationController->setErrorBlock(nullptr);
+    m_photoCollectionNavigationController->setAlbumsShownBlock(nullptr);
   }
 }
 
@@ -83,6 +84,11 @@ void PhotoPreviewViewController::viewDidLoad() {
       });
   m_photoCollectionNavigationController->setErrorBlock([this, alive](const std::string& error) {
     if (alive.lock()) m_assetsError = error;
+  });
+  // The albums are a list to read through, not a strip: going back to them opens the panel over the picture.
+  m_photoCollectionNavigationController->setAlbumsShownBlock([this, alive] {
+    if (alive.lock() && m_panningViewController && !m_panningViewController->bottomViewExpanded())
+      m_panningViewController->expandBottomView();
   });
   // The gallery selects on its own when its album arrives (the first asset) and when a library change
   // moves the selected asset: the viewer follows.

@@ -4,7 +4,8 @@
 // cell used as a viewer, filled through the gallery's single layout) and the album browser
 // (PhotoCollectionNavigationController) below it in a panel that slides up over the picture
 // (PanningViewController: dragged by the browser's navigation bar, toggled by a tap on it). Choosing a
-// thumbnail shows it above and collapses the panel; the title button opens the crop screen on it; Done
+// thumbnail shows it above and collapses the panel, going back to the albums opens it (the albums are a
+// list to read, not a strip); the title button opens the crop screen on it; Done
 // loads the full-resolution picture through the gallery, applies the crop and hands the picture, its name
 // (the file name without extension) and its metadata to the delegate. The screen is meant to be the root
 // of a navigation controller of its own, whose bar carries the title button and Done.
