@@ -134,6 +134,27 @@ void PhotoPreviewViewController::setUpPanel() {
   m_panningViewController->enablePanning(m_photoCollectionNavigationController->navigationBar().sharedAs<tk::View>());
 }
 
+double PhotoPreviewViewController::panelRestY(const tk::Size& size, double viewerHeight) {
+  const PhotoCollectionGridMetrics grid = PhotoCollectionView::gridMetrics(size.width);
+  const double strip = tk::NavigationBar::kHeight + grid.side + 2.0 * grid.sectionInset;
+  return std::max(kPanelExpandedY, std::min(viewerHeight, size.height - strip));
+}
+
+void PhotoPreviewViewController::viewDidLayoutSubviews() {
+  tk::ViewController::viewDidLayoutSubviews();
+  PanningViewController* panel = m_panningViewController.get();
+  const tk::Size size = view()->bounds().size;
+  if (panel == nullptr || panel->isExpandingCollapsing() || panel->bottomViewExpanded() || size.width <= 0.0 ||
+      size.width == m_panelRestWidth)
+    return;
+  m_panelRestWidth = size.width;
+  const tk::Rect viewer = AppConstants::defaultContentViewFrame();
+  const double rest = panelRestY(size, std::min(viewer.size.height, size.height * 0.6));
+  if (std::abs(m_assetsView->frame().origin.y - rest) < 0.5) return;
+  // The rest keeps its distance from the bottom edge while the screen grows or shrinks in height.
+  panel->setBottomView(m_assetsView, m_photoView, kPanelExpandedY, 0, rest, 1, rest, 1);
+}
+
 tk::Color PhotoPreviewViewController::barTextColor() { return tk::Color::label(); }
 
 void PhotoPreviewViewController::panningViewControllerViewFrameChanged(PanningViewController& panel, bool animated) {

@@ -146,6 +146,11 @@ public:
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
+  // A new width gives the thumbnails another size: the resting panel takes the height of a whole row.
+  void viewDidLayoutSubviews() override;
+  // Where the panel rests in a screen of the size: low enough to leave the viewer its room, high enough
+  // to hold the browser's bar and one whole row of thumbnails under it.
+  static double panelRestY(const tk::Size& size, double viewerHeight);
   // No transition of its own for the browser's pushes.
   tk::AnimatedTransitioningPtr animationControllerForOperation(tk::NavigationController&, tk::NavigationControllerOperation,
                                                                tk::ViewController&, tk::ViewController&) override {
@@ -176,6 +181,8 @@ private:
   tk::ViewPtr m_assetsView;
   PhotoCollectionNavigationControllerPtr m_photoCollectionNavigationController;
   PanningViewControllerPtr m_panningViewController;
+  // The width the resting panel was last placed for.
+  double m_panelRestWidth = -1.0;
   PhotoCollectionView* m_selectedCollectionView = nullptr;
   std::optional<tk::IndexPath> m_selectedIndexPath;
   std::optional<photos::PhotoAsset> m_selectedAsset;

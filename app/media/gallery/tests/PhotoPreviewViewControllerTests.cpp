@@ -342,6 +342,27 @@ TEST_F(PhotoPreviewViewControllerTest, GoingBackToTheAlbumsOpensThePanelAndTheRo
   }
 }
 
+TEST_F(PhotoPreviewViewControllerTest, TheRestingPanelHoldsAWholeRowOfThumbnailsAlsoAfterTheScreenChanged) {
+  Show();
+  const auto expectWholeRow = [this](const char* when) {
+    window->layoutIfNeeded();
+    tk::CollectionView& grid = *Gallery().collectionView();
+    grid.layoutIfNeeded();
+    ASSERT_FALSE(preview->panningViewController()->bottomViewExpanded()) << when;
+    const tk::Rect room = grid.convertRect(grid.bounds(), nullptr).intersection(window->bounds());
+    const auto first = grid.layoutAttributesForItem(IndexPath(0, 0));
+    ASSERT_TRUE(first.has_value()) << when;
+    const tk::Rect shown = grid.convertRect(first->frame(), nullptr);
+    EXPECT_TRUE(room.contains(shown)) << when << ": " << shown.minY() << "..." << shown.maxY() << " in "
+                                      << room.minY() << "..." << room.maxY();
+  };
+  expectWholeRow("as shown");
+  window->setFrame(tk::Rect(0, 0, 1400, 800));
+  expectWholeRow("wide");
+  window->setFrame(tk::Rect(0, 0, 900, 740));
+  expectWholeRow("as a desktop window");
+}
+
 TEST_F(PhotoPreviewViewControllerTest, ChoosingAThumbnailShowsItAbove) {
   Show();
   Choose("tall");
