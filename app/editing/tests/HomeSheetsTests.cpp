@@ -109,8 +109,10 @@ TEST_F(HomeSheetsTest, ReferenceSpeaksOfClicksDragsAndScrolls) {
     auto sheet = ReferenceViewController::make();
     sheet->loadViewIfNeeded();
     for (std::size_t index = 0; index < ReferenceViewController::CaptionCount; ++index) {
-      const std::string text = sheet->caption(static_cast<ReferenceViewController::Caption>(index))->text();
-      EXPECT_FALSE(tk::testing::speaksOfTouch(text)) << tablet << " " << text;
+      const tk::Label& label = *sheet->caption(static_cast<ReferenceViewController::Caption>(index));
+      EXPECT_FALSE(tk::testing::speaksOfTouch(label.text())) << tablet << " " << label.text();
+      // The heading and every caption whole in their places.
+      EXPECT_TRUE(tk::testing::showsWholeText(label)) << tablet;
     }
   }
 }

@@ -112,6 +112,7 @@ void PhotoCollectionNavigationController::viewDidLoad() {
   setViewControllers({m_photoGroupCollectionViewController, m_photoCollectionViewController}, false);
 
   for (const tk::ViewControllerPtr& level : {m_photoGroupCollectionViewController, m_photoCollectionViewController}) {
+    AppAppearance::setDefaultViewControllerBehavior(level.get());
     level->navigationItem().setBackBarButtonItem(AppAppearance::defaultBackBarButtonItem());
     level->navigationItem().setRightBarButtonItem(tk::BarButtonItem::withCustomView(makePanHandle()));
   }
@@ -131,8 +132,9 @@ void PhotoCollectionNavigationController::viewWillAppear(bool animated) {
 
 void PhotoCollectionNavigationController::navigationControllerWillShow(tk::NavigationController&,
                                                                        tk::ViewController& shown, bool) {
-  if (&shown == m_photoGroupCollectionViewController.get())
+  if (&shown == m_photoGroupCollectionViewController.get()) {
     shown.navigationItem().setTitle(kAlbumBrowserAlbumsTitle);
-  else
+    if (m_albumsShownBlock) m_albumsShownBlock();
+  } else
     shown.navigationItem().setTitle(m_photoCollectionView->assetGroupName());
 }

@@ -13,6 +13,8 @@
 // Decided here once: there is no button for choosing more photos. The library is the user's own
 // picture folders, read without any permission, so access is never limited
 // (AccessViewController::hasLimitedPhotoAccess answers no) and the gallery keeps a zero bottom inset.
+// Both levels begin under the navigation bar, not behind it, so that no row or thumbnail scrolls under
+// the bar's title.
 //
 // Everything is built when the view loads. Main thread; the library and the thumbnail cache are shared
 // with the rest of the application and outlive nothing here.
@@ -50,6 +52,8 @@ public:
   // (the recognizer's view, kPanBegan / kPanChanged / kPanEnded, the recognizer).
   using PanBlock = std::function<void(tk::View* view, int state, tk::GestureRecognizer& recognizer)>;
   using ErrorBlock = std::function<void(const std::string& error)>;
+  // Told each time the albums level is about to show (going back from the gallery).
+  using AlbumsShownBlock = std::function<void()>;
 
   // Null thumbnails: the user's thumbnail cache.
   PhotoCollectionNavigationController(std::shared_ptr<photos::PhotoLibrary> library,
@@ -73,6 +77,7 @@ public:
   // Kept for the owner; nothing here calls it.
   const ErrorBlock& errorBlock() const { return m_errorBlock; }
   void setErrorBlock(ErrorBlock block) { m_errorBlock = std::move(block); }
+  void setAlbumsShownBlock(AlbumsShownBlock block) { m_albumsShownBlock = std::move(block); }
 
   // --- The pan stream ---
   // One step of the stream for a pan at y in the bar's coordinates: the state to report, or 0 for none;
@@ -105,5 +110,6 @@ private:
   SelectedBlock m_selectedBlock;
   PanBlock m_panBlock;
   ErrorBlock m_errorBlock;
+  AlbumsShownBlock m_albumsShownBlock;
   tk::NotificationCenter::Token m_colorObserver = 0;
 };

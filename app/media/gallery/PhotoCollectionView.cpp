@@ -483,10 +483,13 @@ tk::CollectionViewFlowLayoutPtr PhotoCollectionView::photoCollectionSingleLayout
   return layout;
 }
 
+PhotoCollectionGridMetrics PhotoCollectionView::gridMetrics(double width) {
+  return gridMetrics(width, DeviceUtility::userInterfaceIdiom(), DeviceUtility::statusBarOrientation(),
+                     DeviceUtility::has12Point9InchDisplay(), DeviceUtility::has11InchDisplay());
+}
+
 void PhotoCollectionView::applyPhotoCollectionGridLayout(tk::CollectionViewFlowLayout& layout) {
-  const PhotoCollectionGridMetrics metrics =
-      gridMetrics(bounds().width(), DeviceUtility::userInterfaceIdiom(), DeviceUtility::statusBarOrientation(),
-                  DeviceUtility::has12Point9InchDisplay(), DeviceUtility::has11InchDisplay());
+  const PhotoCollectionGridMetrics metrics = gridMetrics(bounds().width());
   const double scale = AppConstants::screenScale();
   m_gridLayoutItemSize = tk::Size(metrics.side * scale, metrics.side * scale);
   layout.setScrollDirection(tk::CollectionViewScrollDirection::Vertical);

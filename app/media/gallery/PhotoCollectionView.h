@@ -231,6 +231,8 @@ public:
   // Grid metrics for a width, idiom (DeviceUtility's), status-bar orientation and the two large displays.
   static PhotoCollectionGridMetrics gridMetrics(double width, int idiom, int orientation, bool has12Point9InchDisplay,
                                                 bool has11InchDisplay);
+  // The same for a width on this device (its idiom, orientation and display).
+  static PhotoCollectionGridMetrics gridMetrics(double width);
   tk::CollectionViewFlowLayoutPtr photoCollectionGridLayout();
   tk::CollectionViewFlowLayoutPtr photoCollectionSingleLayout();
   void applyPhotoCollectionGridLayout(tk::CollectionViewFlowLayout& layout);

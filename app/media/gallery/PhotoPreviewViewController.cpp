@@ -27,6 +27,7 @@ PhotoPreviewViewController::~PhotoPreviewViewController() {
     m_photoCollectionNavigationController->setSelectedBlock(nullptr);
     m_photoCollectionNavigationController->setPanBlock(nullptr);
     m_photoCollectionNavigationController->setErrorBlock(nullptr);
+    m_photoCollectionNavigationController->setAlbumsShownBlock(nullptr);
   }
 }
 
@@ -84,6 +85,11 @@ void PhotoPreviewViewController::viewDidLoad() {
   m_photoCollectionNavigationController->setErrorBlock([this, alive](const std::string& error) {
     if (alive.lock()) m_assetsError = error;
   });
+  // The albums are a list to read through, not a strip: going back to them opens the panel over the picture.
+  m_photoCollectionNavigationController->setAlbumsShownBlock([this, alive] {
+    if (alive.lock() && m_panningViewController && !m_panningViewController->bottomViewExpanded())
+      m_panningViewController->expandBottomView();
+  });
   // The gallery selects on its own when its album arrives (the first asset) and when a library change
   // moves the selected asset: the viewer follows.
   m_photoCollectionNavigationController->photoCollectionView()->setSelectedChangedBlock(
@@ -126,6 +132,27 @@ void PhotoPreviewViewController::setUpPanel() {
   m_panningViewController->setDelegate(this);
   m_panningViewController->setBottomView(m_assetsView, m_photoView, kPanelExpandedY, restY, restY);
   m_panningViewController->enablePanning(m_photoCollectionNavigationController->navigationBar().sharedAs<tk::View>());
+}
+
+double PhotoPreviewViewController::panelRestY(const tk::Size& size, double viewerHeight) {
+  const PhotoCollectionGridMetrics grid = PhotoCollectionView::gridMetrics(size.width);
+  const double strip = tk::NavigationBar::kHeight + grid.side + 2.0 * grid.sectionInset;
+  return std::max(kPanelExpandedY, std::min(viewerHeight, size.height - strip));
+}
+
+void PhotoPreviewViewController::viewDidLayoutSubviews() {
+  tk::ViewController::viewDidLayoutSubviews();
+  PanningViewController* panel = m_panningViewController.get();
+  const tk::Size size = view()->bounds().size;
+  if (panel == nullptr || panel->isExpandingCollapsing() || panel->bottomViewExpanded() || size.width <= 0.0 ||
+      size.width == m_panelRestWidth)
+    return;
+  m_panelRestWidth = size.width;
+  const tk::Rect viewer = AppConstants::defaultContentViewFrame();
+  const double rest = panelRestY(size, std::min(viewer.size.height, size.height * 0.6));
+  if (std::abs(m_assetsView->frame().origin.y - rest) < 0.5) return;
+  // The rest keeps its distance from the bottom edge while the screen grows or shrinks in height.
+  panel->setBottomView(m_assetsView, m_photoView, kPanelExpandedY, 0, rest, 1, rest, 1);
 }
 
 tk::Color PhotoPreviewViewController::barTextColor() { return tk::Color::label(); }

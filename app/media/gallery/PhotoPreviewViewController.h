@@ -4,7 +4,8 @@
 // cell used as a viewer, filled through the gallery's single layout) and the album browser
 // (PhotoCollectionNavigationController) below it in a panel that slides up over the picture
 // (PanningViewController: dragged by the browser's navigation bar, toggled by a tap on it). Choosing a
-// thumbnail shows it above and collapses the panel; the title button opens the crop screen on it; Done
+// thumbnail shows it above and collapses the panel, going back to the albums opens it (the albums are a
+// list to read, not a strip); the title button opens the crop screen on it; Done
 // loads the full-resolution picture through the gallery, applies the crop and hands the picture, its name
 // (the file name without extension) and its metadata to the delegate. The screen is meant to be the root
 // of a navigation controller of its own, whose bar carries the title button and Done.
@@ -145,6 +146,11 @@ public:
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
+  // A new width gives the thumbnails another size: the resting panel takes the height of a whole row.
+  void viewDidLayoutSubviews() override;
+  // Where the panel rests in a screen of the size: low enough to leave the viewer its room, high enough
+  // to hold the browser's bar and one whole row of thumbnails under it.
+  static double panelRestY(const tk::Size& size, double viewerHeight);
   // No transition of its own for the browser's pushes.
   tk::AnimatedTransitioningPtr animationControllerForOperation(tk::NavigationController&, tk::NavigationControllerOperation,
                                                                tk::ViewController&, tk::ViewController&) override {
@@ -175,6 +181,8 @@ private:
   tk::ViewPtr m_assetsView;
   PhotoCollectionNavigationControllerPtr m_photoCollectionNavigationController;
   PanningViewControllerPtr m_panningViewController;
+  // The width the resting panel was last placed for.
+  double m_panelRestWidth = -1.0;
   PhotoCollectionView* m_selectedCollectionView = nullptr;
   std::optional<tk::IndexPath> m_selectedIndexPath;
   std::optional<photos::PhotoAsset> m_selectedAsset;

@@ -309,6 +309,60 @@ TEST_F(PhotoPreviewViewControllerTest, AListPulledOntoTheBarTakesThePanelWithThe
   EXPECT_EQ(preview->photoView()->alpha(), 1.0);
 }
 
+TEST_F(PhotoPreviewViewControllerTest, GoingBackToTheAlbumsOpensThePanelAndTheRowsShowWholeUnderTheBar) {
+  Show();
+  PhotoCollectionNavigationController& browser = *preview->photoCollectionNavigationController();
+  const tk::View& bar = browser.navigationBar();
+  const auto barBottom = [&] { return bar.convertRect(bar.bounds(), nullptr).maxY(); };
+  // The gallery's thumbnails begin under the bar, not behind it.
+  const tk::View& gallery = *Gallery().collectionView();
+  EXPECT_GE(gallery.convertRect(gallery.bounds(), nullptr).minY(), barBottom() - 0.5);
+
+  ASSERT_FALSE(preview->panningViewController()->bottomViewExpanded());
+  browser.popViewController(true);
+  ASSERT_TRUE(WaitAdvancing([&] {
+    return preview->panningViewController()->bottomViewExpanded() &&
+           !browser.photoGroupCollectionView()->collectionFetchResultCache().empty();
+  }));
+  advance(1.0);
+  window->layoutIfNeeded();
+  tk::CollectionView& list = *browser.photoGroupCollectionView()->collectionView();
+  list.layoutIfNeeded();
+  const tk::Rect room = list.convertRect(list.bounds(), nullptr);
+  EXPECT_GE(room.minY(), barBottom() - 0.5) << "the list begins under the bar";
+  // Every album of the library (the whole library, and the folder) shows whole in the open panel.
+  const int rows = list.numberOfItemsInSection(0);
+  ASSERT_GE(rows, 2);
+  for (int row = 0; row < rows; ++row) {
+    const auto attributes = list.layoutAttributesForItem(IndexPath::forItem(row, 0));
+    ASSERT_TRUE(attributes.has_value());
+    const tk::Rect shown = list.convertRect(attributes->frame(), nullptr);
+    EXPECT_TRUE(room.contains(shown)) << row << ": " << shown.minY() << "..." << shown.maxY() << " in "
+                                      << room.minY() << "..." << room.maxY();
+  }
+}
+
+TEST_F(PhotoPreviewViewControllerTest, TheRestingPanelHoldsAWholeRowOfThumbnailsAlsoAfterTheScreenChanged) {
+  Show();
+  const auto expectWholeRow = [this](const char* when) {
+    window->layoutIfNeeded();
+    tk::CollectionView& grid = *Gallery().collectionView();
+    grid.layoutIfNeeded();
+    ASSERT_FALSE(preview->panningViewController()->bottomViewExpanded()) << when;
+    const tk::Rect room = grid.convertRect(grid.bounds(), nullptr).intersection(window->bounds());
+    const auto first = grid.layoutAttributesForItem(IndexPath(0, 0));
+    ASSERT_TRUE(first.has_value()) << when;
+    const tk::Rect shown = grid.convertRect(first->frame(), nullptr);
+    EXPECT_TRUE(room.contains(shown)) << when << ": " << shown.minY() << "..." << shown.maxY() << " in "
+                                      << room.minY() << "..." << room.maxY();
+  };
+  expectWholeRow("as shown");
+  window->setFrame(tk::Rect(0, 0, 1400, 800));
+  expectWholeRow("wide");
+  window->setFrame(tk::Rect(0, 0, 900, 740));
+  expectWholeRow("as a desktop window");
+}
+
 TEST_F(PhotoPreviewViewControllerTest, ChoosingAThumbnailShowsItAbove) {
   Show();
   Choose("tall");
