@@ -172,6 +172,7 @@ std::optional<tk::Color> EditingScreenAdapter::signatureColor() const {
 void EditingScreenAdapter::setSignatureColor(const tk::Color& color) {
   PigmoraSignatureView& editor = m_signatureMode->editor();
   editor.setUseAutoColor(false);
+  editor.setColorPicked(true);
   editor.setCustomColor(color);
 }
 

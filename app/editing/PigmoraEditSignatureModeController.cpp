@@ -1,5 +1,9 @@
 #include "app/editing/PigmoraEditSignatureModeController.h"
 
+#include <QImage>
+
+#include <algorithm>
+
 #include "app/editing/GraphicsContentViewController.h"
 #include "app/editing/PigmoraEditViewController.h"
 #include "app/renderer/CameraGraphicsView.h"
@@ -7,6 +11,7 @@
 #include "app/signature/PlacementUnits.h"
 #include "app/signature/SignatureStrokes.h"
 #include "app/utilities/AppConstants.h"
+#include "app/utilities/AppearanceUtility.h"
 #include "app/utilities/ContentView.h"
 #include "app/utilities/DebounceUtility.h"
 #include "app/utilities/SpotlightView.h"
@@ -24,6 +29,9 @@ const PigmoraEditSignatureModeController* g_placementOwner = nullptr;
 
 using PlacementUnits::K;
 using PlacementUnits::P0;
+
+// A painting lighter than this (mean luminance, 0...255) under the signature takes it in black.
+constexpr double kLightPaintingLuminance = 150.0;
 
 }  // namespace
 
@@ -232,6 +240,10 @@ void PigmoraEditSignatureModeController::signatureViewDidSign(bool signing) {
     if (g_placement != nullptr) {
       g_placement->setPlacementView(overlay, settings.signatureOrigin(), tk::Point(offsetX, offsetY), scale,
                                     settings.signatureRotation(), pointInsets);
+      // Placed, the signature may need the other default colour to show on the painting under it.
+      if (signing && chooseContrastingDefaultColor()) {
+        if (const tk::ImagePtr recoloured = m_editor->drawToImage()) overlay->setImage(recoloured);
+      }
     }
     if (view != nullptr) {
       if (!m_colorChanging) {
@@ -252,6 +264,32 @@ void PigmoraEditSignatureModeController::signatureViewDidSign(bool signing) {
   scheduleSave();
   if (signing && g_placement != nullptr && g_placement->placementView() != nullptr) showPlacementViewAndRender(false);
   tk::NotificationCenter::defaultCenter().post(kSignatureDidSignNotification);
+}
+
+bool PigmoraEditSignatureModeController::chooseContrastingDefaultColor() {
+  if (m_editor->colorPicked() || m_editor->useAutoColor()) return false;
+  if (g_placement == nullptr || g_placement->placementView() == nullptr) return false;
+  GraphicsContentViewController* content = m_screen.graphicsContentViewController();
+  CameraGraphicsView* view = painting();
+  if (content == nullptr || view == nullptr || view->bounds().size.width <= 0.0) return false;
+  const tk::ImagePtr picture = content->cachedProcessedPreviewSizedImageWithoutSignature();
+  if (picture == nullptr || picture->isEmpty()) return false;
+  const QImage pixels = picture->pixels().convertToFormat(QImage::Format_RGB32);
+  const double sx = pixels.width() / view->bounds().size.width, sy = pixels.height() / view->bounds().size.height;
+  const tk::Rect box = g_placement->placementFrame();
+  double sum = 0.0;
+  int count = 0;
+  for (int y = std::max(0, int(box.minY() * sy)); y < std::min(pixels.height(), int(box.maxY() * sy)); ++y)
+    for (int x = std::max(0, int(box.minX() * sx)); x < std::min(pixels.width(), int(box.maxX() * sx)); ++x) {
+      const QRgb p = pixels.pixel(x, y);
+      sum += 0.2126 * qRed(p) + 0.7152 * qGreen(p) + 0.0722 * qBlue(p);
+      ++count;
+    }
+  if (count == 0) return false;
+  const tk::Color wanted = sum / count > kLightPaintingLuminance ? tk::Color::black() : tk::Color::whiteColor();
+  if (AppearanceUtility::isEqualToColor(wanted, m_editor->signatureColor())) return false;
+  m_editor->setDefaultColor(wanted);
+  return true;
 }
 
 void PigmoraEditSignatureModeController::signatureViewColorDidChange() {

@@ -105,6 +105,10 @@ private:
   // The content view's double-tap zoom and its dragging of the painting: off while signing.
   void setContentDraggingEnabled(bool enabled);
   void scheduleSave();
+  // While the user has picked no colour: the signature white over a dark painting, black over a light one,
+  // judged by the painting (without its signature) under the placed signature. Whether the colour changed
+  // (the pad and the editor take it without signing again).
+  bool chooseContrastingDefaultColor();
 
   PigmoraEditViewController& m_screen;
   std::shared_ptr<PigmoraSignatureView> m_editor;

@@ -227,7 +227,13 @@ void PigmoraSignatureView::createColorViewController() {
   m_colorViewController = ColorViewController::make();
   std::weak_ptr<tk::Object> weak = weak_from_this();
   m_colorViewController->setColorBlock([weak](const tk::Color& color) {
-    if (auto self = weak.lock()) static_cast<PigmoraSignatureView*>(self.get())->setCustomColor(color);
+    auto self = weak.lock();
+    if (!self) return;
+    auto& editor = static_cast<PigmoraSignatureView&>(*self);
+    // setDefaultColor shows its swatch and sets the colour itself, telling nobody.
+    if (editor.m_settingDefaultColor) return;
+    if (!editor.m_resettingColor) editor.m_colorPicked = true;
+    editor.setCustomColor(color);
   });
   m_colorViewController->loadViewIfNeeded();
 }
@@ -298,12 +304,30 @@ void PigmoraSignatureView::setShouldResetSignature(bool reset) { g_shouldResetSi
 
 bool PigmoraSignatureView::shouldResetSignature() { return g_shouldResetSignature; }
 
+void PigmoraSignatureView::setDefaultColor(const tk::Color& color) {
+  if (m_colorPicked || m_useAutoColor) return;
+  if (m_colorViewController != nullptr) {
+    ColorViewController& chooser = *m_colorViewController;
+    tk::Button* swatch = AppearanceUtility::isEqualToColor(color, tk::Color::black()) ? chooser.secondColorButton()
+                                                                                      : chooser.firstColorButton();
+    m_settingDefaultColor = true;
+    if (swatch != nullptr) chooser.setButtonSelected(swatch, false);
+    m_settingDefaultColor = false;
+  }
+  m_customColor = color;
+  if (m_graphicsView != nullptr) m_graphicsView->setSignatureColor(color);
+  updateColorButtonColor();
+}
+
 void PigmoraSignatureView::resetSignatureColor(bool select) {
   if (!g_shouldResetSignature || m_colorViewController == nullptr) return;
   ColorViewController& chooser = *m_colorViewController;
   if (chooser.lastSelectedButton() != nullptr && !chooser.selectedButtonIsColorAnalysisColor()) return;
   if (select) {
+    m_resettingColor = true;
     chooser.setButtonSelected(chooser.firstColorButton());
+    m_resettingColor = false;
+    m_colorPicked = false;
   } else if (chooser.lastSelectedButton() != nullptr) {
     chooser.clearSelectedButton();
   }

@@ -124,6 +124,14 @@ public:
   void setAutoColor(const tk::Color& color);
   const tk::Color& customColor() const { return m_customColor; }
   void setCustomColor(const tk::Color& color);
+  // Whether the user picked the colour (a swatch touched, a colour from the colour panel). Until then the
+  // default colour may follow the painting (setDefaultColor); a reset of the colour forgets the pick.
+  bool colorPicked() const { return m_colorPicked; }
+  void setColorPicked(bool picked) { m_colorPicked = picked; }
+  // The default colour, white or black, to contrast with the painting under the signature: only while the
+  // user has picked none and the automatic colour is off; its swatch shows selected and the pad takes it.
+  // The delegate is not told: the caller is signing with it.
+  void setDefaultColor(const tk::Color& color);
   const tk::Color& signatureButtonColor() const { return m_signatureButtonColor; }
   void setSignatureButtonColor(const tk::Color& color);
   // The "Color" title takes the signature colour, lifted so that it reads on the dark toolbar.
@@ -156,6 +164,10 @@ private:
 
   bool m_containsSignature = false;
   bool m_useAutoColor = false;
+  bool m_colorPicked = false;
+  // Set while resetSignatureColor selects the first swatch: that is no pick of the user's.
+  bool m_resettingColor = false;
+  bool m_settingDefaultColor = false;
   tk::Color m_autoColor = tk::Color::whiteColor();
   tk::Color m_customColor = tk::Color::whiteColor();
   tk::Color m_signatureButtonColor = tk::Color::whiteColor();

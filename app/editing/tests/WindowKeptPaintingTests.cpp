@@ -141,18 +141,35 @@ protected:
     Settle();
   }
 
-  // Medium Detail from the toolbar's detail menu.
-  void ChooseMediumDetail() {
+  // Medium Detail of the toolbar's detail menu (null when there is none).
+  QAction* MediumDetail() {
     auto* detail = qobject_cast<QToolButton*>(m_window->toolbar()->item(MenuIdentifiers::kDetailItem));
-    ASSERT_NE(detail, nullptr);
-    ASSERT_NE(detail->menu(), nullptr);
-    QAction* medium = nullptr;
+    if (detail == nullptr || detail->menu() == nullptr) return nullptr;
     for (QAction* action : detail->menu()->actions())
-      if (action->objectName() == QLatin1String(MenuIdentifiers::kMediumDetail)) medium = action;
+      if (action->objectName() == QLatin1String(MenuIdentifiers::kMediumDetail)) return action;
+    return nullptr;
+  }
+
+  // Medium Detail chosen from the toolbar's detail menu, once painted.
+  void ChooseMediumDetail() {
+    QAction* medium = MediumDetail();
     ASSERT_NE(medium, nullptr);
     medium->trigger();
     ASSERT_TRUE(RunUntil([] { return !tk::Application::shared().isIgnoringInteractionEvents(); }))
         << "the detail change never finished";
+    Settle();
+  }
+
+  // Edit > Reset to Default, answered Reset, once recorded and painted (the detail level goes back too:
+  // the screen holds interaction until the picture is at its size).
+  void ResetToDefault() {
+    Choose(m_window->menuAction(MenuIdentifiers::kResetToDefault));
+    ASSERT_NE(m_alerts->current(), nullptr) << "no question before the reset";
+    StateController& states = StateController::sharedInstance();
+    const std::size_t before = states.states().size();
+    ASSERT_TRUE(m_alerts->tap(PigmoraMacAppController::kResetTitle));
+    ASSERT_TRUE(RunUntil([&] { return states.states().size() > before; })) << "the reset was never recorded";
+    ASSERT_TRUE(RunUntil([] { return !tk::Application::shared().isIgnoringInteractionEvents(); }));
     Settle();
   }
 
@@ -256,17 +273,7 @@ TEST_F(WindowKeptPaintingTest, EveryChangeAfterAnExportIsPaintedAgainByTheNextEx
       {"undo", [&] { ChooseAnother(EditType::Brush); }, [&] { Choose(m_window->undoAction()); }},
       {"redo", [&] { ChooseAnother(EditType::Brush); Choose(m_window->undoAction()); },
        [&] { Choose(m_window->redoAction()); }},
-      {"reset to the default", [&] { ChooseAnother(EditType::Brush); }, [&] {
-         Choose(m_window->menuAction(MenuIdentifiers::kResetToDefault));
-         ASSERT_NE(m_alerts->current(), nullptr) << "no question before the reset";
-         StateController& states = StateController::sharedInstance();
-         const std::size_t before = states.states().size();
-         ASSERT_TRUE(m_alerts->tap(PigmoraMacAppController::kResetTitle));
-         ASSERT_TRUE(RunUntil([&] { return states.states().size() > before; })) << "the reset was never recorded";
-         // The detail level goes back too: the screen holds interaction until the picture is at its size.
-         ASSERT_TRUE(RunUntil([] { return !tk::Application::shared().isIgnoringInteractionEvents(); }));
-         Settle();
-       }},
+      {"reset to the default", [&] { ChooseAnother(EditType::Brush); }, [&] { ResetToDefault(); }},
       {"a crop", {}, [&] { CropToTopLeftQuarter(); }},
       {"another picture", {}, another},
   };
@@ -364,14 +371,8 @@ TEST_F(WindowKeptPaintingTest, TheFirstResetToDefaultGoesBackToTheStartingPainti
   const QImage changed = ExportPng("changed.png");
   ASSERT_GT(MeanDifference(changed, start), 1.0) << "another style paints the same";
 
-  Choose(m_window->menuAction(MenuIdentifiers::kResetToDefault));
-  ASSERT_NE(m_alerts->current(), nullptr) << "no question before the reset";
-  StateController& states = StateController::sharedInstance();
-  const std::size_t before = states.states().size();
-  ASSERT_TRUE(m_alerts->tap(PigmoraMacAppController::kResetTitle));
-  ASSERT_TRUE(RunUntil([&] { return states.states().size() > before; })) << "the reset was never recorded";
-  ASSERT_TRUE(RunUntil([] { return !tk::Application::shared().isIgnoringInteractionEvents(); }));
-  Settle();
+  ResetToDefault();
+  ASSERT_FALSE(HasFatalFailure());
   const QImage reset = ExportPng("reset.png");
   ASSERT_FALSE(reset.isNull());
   EXPECT_GT(MeanDifference(reset, changed), 1.0) << "the first Reset to Default changed nothing";
@@ -384,12 +385,7 @@ TEST_F(WindowKeptPaintingTest, TheFirstResetToDefaultGoesBackToTheStartingPainti
 // painting at the new level.
 TEST_F(WindowKeptPaintingTest, AnExportDuringADetailChangeWritesTheNewPainting) {
   ShowProjectPicture(kWidth, kHeight);
-  auto* detail = qobject_cast<QToolButton*>(m_window->toolbar()->item(MenuIdentifiers::kDetailItem));
-  ASSERT_NE(detail, nullptr);
-  ASSERT_NE(detail->menu(), nullptr);
-  QAction* medium = nullptr;
-  for (QAction* action : detail->menu()->actions())
-    if (action->objectName() == QLatin1String(MenuIdentifiers::kMediumDetail)) medium = action;
+  QAction* medium = MediumDetail();
   ASSERT_NE(medium, nullptr);
   medium->trigger();
   // No waiting: the export starts while the picture is brought to the new level.
