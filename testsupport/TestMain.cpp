@@ -4,6 +4,10 @@
 // deleted in a context other than the one that made it stops the program with both contexts named); a
 // run that must go without sets DABWORK_GL_CONTEXT_CHECK=0.
 //
+// After each test it hands the memory the test freed back to the system (malloc_trim): the allocator keeps
+// freed memory for reuse otherwise, and a process that ran a heavy test carries its size into every later
+// one, so that the next heavy test stacks on top.
+//
 // After the tests it looks at the program's peak resident size:
 // - DABWORK_TEST_MEMORY_LOG=FILE appends one line to FILE: the peak in MiB, the program, its shard
 //   (GTEST_SHARD_INDEX/GTEST_TOTAL_SHARDS, "-" when not sharded) and the filter, as scripts/test-memory
@@ -15,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -98,6 +103,12 @@ private:
   long m_peakKiB = 0;
 };
 
+// Gives the memory each test freed back to the system.
+class ReleaseFreedMemory final : public ::testing::EmptyTestEventListener {
+public:
+  void OnTestEnd(const ::testing::TestInfo&) override { malloc_trim(0); }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -105,6 +116,7 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   std::string program = argc > 0 ? argv[0] : "test";
   if (const auto slash = program.rfind('/'); slash != std::string::npos) program.erase(0, slash + 1);
+  ::testing::UnitTest::GetInstance()->listeners().Append(new ReleaseFreedMemory);  // owned by the listeners
   PerTestPeaks* perTest = nullptr;
   const char* perTestSetting = std::getenv("DABWORK_TEST_MEMORY_PER_TEST");
   if (perTestSetting && std::string(perTestSetting) == "1" && std::getenv("DABWORK_TEST_MEMORY_LOG") &&

@@ -126,8 +126,8 @@ TEST_F(EditingSelectionStripTest, ChoosingAnItemAppliesItAsOneUndoStepAndTheStat
 TEST_F(EditingSelectionStripTest, ANewPictureHasItsThumbnailsPaintedInTheBackground) {
   Show();
   m_screen->clearAndSetFullSizeImage(QuadrantImage(64, 48), "quadrants", QByteArray(), QVariantMap(), false, nullptr);
-  SettleRendering();
-  for (int turn = 0; turn < 200 && m_renderer->pendingCount() > 0; ++turn) SettleRendering();
+  // The clock runs too: a job that found the painting busy looks again after a while of the toolkit's clock.
+  ASSERT_TRUE(RunUntil([&] { return m_renderer->pendingCount() == 0; }));
   EXPECT_GT(m_painter->painted.load(), 0);
 }
 

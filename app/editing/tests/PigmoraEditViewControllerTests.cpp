@@ -252,7 +252,10 @@ TEST_F(PigmoraEditViewControllerTest, APhotoOpenedWhileAPaintingRendersIsTakenIn
 
   bool completed = false;
   m_screen->clearAndSetFullSizeImage(QuadrantImage(48, 64), "second", {}, {}, false, [&] { completed = true; });
-  painting.setFrame(tk::Rect(0, 0, 300, 400));
+  // A new size of the view itself (its bounds, which it paints at): its frame is in its container's
+  // coordinates, where the view is scaled down to the picture's size, and a frame of 300 x 400 there would
+  // make it paint 6000 x 8000 pixels.
+  painting.setBounds(tk::Rect(0, 0, 300, 400));
   painting.layoutSubviews();
   const tk::Rect viewport = painting.cameraViewport();
   for (const char* name : {"Global Strength", "CA 1 Exposure", "Unsharp Mask Strength"}) painting.getAdjustment(name);
