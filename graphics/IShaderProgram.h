@@ -20,6 +20,8 @@ public:
   virtual void RequiredSamplerTextureTemplate(const std::string& name, const CTextureTemplate& samplingTemplate) = 0;
   // Replaces the whole blend state, colour mask included.
   virtual void Blending(const sBlending& blending) = 0;
+  // The blend state, colour mask included, that draws with the program use.
+  virtual const sBlending& Blending() const = 0;
   // Replaces only the colour mask of the blend state.
   virtual void ColorMask(const sColorMask& colorMask) = 0;
 

@@ -45,8 +45,10 @@ public:
   void Uniform2i(const std::string&, const QV::Math::CIVector2<int>&) override {}
   void Uniform4i(const std::string&, const QV::Math::CIVector4<int>&) override {}
   void RequiredSamplerTextureTemplate(const std::string&, const QV::Graphics::CTextureTemplate&) override {}
-  void Blending(const QV::Graphics::sBlending&) override {}
+  void Blending(const QV::Graphics::sBlending& blending) override { m_blending = blending; }
+  const QV::Graphics::sBlending& Blending() const override { return m_blending; }
   void ColorMask(const sColorMask&) override {}
+  QV::Graphics::sBlending m_blending;
 };
 
 sColorMask Mask(bool red, bool green, bool blue, bool alpha) {

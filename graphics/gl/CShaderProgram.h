@@ -63,7 +63,7 @@ public:
   void ColorMask(const sColorMask& colorMask) override { m_blending.colorMask = colorMask; }
 
   // The blend state the device applies when it draws with this program.
-  const sBlending& Blending() const { return m_blending; }
+  const sBlending& Blending() const override { return m_blending; }
 
   // Compiles both texts, binds the attribute locations they ask for, links, registers the uniforms and
   // gives every sampler "imgN" texture unit N. Answers true at once when already linked; false (after one

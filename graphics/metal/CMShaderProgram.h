@@ -77,6 +77,7 @@ public:
   // The sampling comes with each texture bind on this device.
   void RequiredSamplerTextureTemplate(const std::string&, const CTextureTemplate&) override {}
   void Blending(const sBlending& blending) override { m_blending = blending; }
+  const sBlending& Blending() const override { return m_blending; }
   void ColorMask(const sColorMask& colorMask) override { m_blending.colorMask = colorMask; }
 
   // Before a draw with the program: writes the queued values into their blocks (fragment records first,
@@ -92,7 +93,6 @@ public:
   const std::vector<sUniformBlock>& UniformBlocks() const { return m_blocks; }
   // Bit n set when a vertex-stage block is read from buffer n.
   std::uint32_t VertexBufferMask() const { return m_vertexBufferMask; }
-  const sBlending& BlendingState() const { return m_blending; }
   // Whether the program has both its functions; uniform values set before are kept until it has.
   bool HasFunctions() const { return m_vertexFunction && m_fragmentFunction; }
 

@@ -63,7 +63,7 @@ MTL::RenderPipelineDescriptor CMTLRenderPipelineStateCache::Descriptor(const CMS
   descriptor.fragmentFunction = program.FragmentFunction();
   descriptor.colorAttachment.pixelFormat = colorFormat;
   descriptor.depthAttachmentPixelFormat = depthFormat;
-  const sBlending& blending = program.BlendingState();
+  const sBlending& blending = program.Blending();
   auto& color = descriptor.colorAttachment;
   color.blendingEnabled = blending.enable;
   if (blending.enable) {

@@ -202,8 +202,10 @@ public:
   void Uniform2i(const std::string&, const CIVector2<int>&) override {}
   void Uniform4i(const std::string&, const CIVector4<int>&) override {}
   void RequiredSamplerTextureTemplate(const std::string&, const CTextureTemplate&) override {}
-  void Blending(const sBlending&) override {}
+  void Blending(const sBlending& blending) override { m_blending = blending; }
+  const sBlending& Blending() const override { return m_blending; }
   void ColorMask(const sColorMask&) override {}
+  sBlending m_blending;
 };
 
 TEST_F(CDeviceTest, DrawsWithoutAUsableProgramOrLayoutAreSkipped) {

@@ -2,7 +2,7 @@
 
 #include "foundation/CLog.h"
 #include "graphics/IDevice.h"
-#include "graphics/gl/CShaderProgram.h"
+#include "graphics/IShaderProgram.h"
 #include "shaders/core/CRenderBasicPasses.h"
 
 namespace QV::Shaders::RenderPassSteps {
@@ -27,9 +27,8 @@ bool ReadsItsTarget(const char* driver, const ITexture2D* source, const ITexture
 }
 
 bool WritesEveryTexel(const IShaderProgram* program) {
-  const auto* linked = dynamic_cast<const CShaderProgram*>(program);
-  if (linked == nullptr) return false;
-  const sBlending& blending = linked->Blending();
+  if (program == nullptr) return false;
+  const sBlending& blending = program->Blending();
   const sColorMask& mask = blending.colorMask;
   return !blending.enable && mask.red && mask.green && mask.blue && mask.alpha;
 }

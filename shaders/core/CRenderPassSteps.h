@@ -19,8 +19,8 @@ bool ReadsItsTarget(const char* driver, const QV::Graphics::ITexture2D* source,
 
 // Whether a draw of program over the whole target sets every texel to a value of its own: no blending with
 // what the target holds and no channel masked. Such a pass need not clear its target first; any other pass
-// must (a pooled texture holds whatever it held before). Only the device's own linked programs say how they
-// blend: a null program, or one of another kind, is not known to write every texel.
+// must (a pooled texture holds whatever it held before). Every device's programs say how they blend; a null
+// program is not known to write every texel.
 bool WritesEveryTexel(const QV::Graphics::IShaderProgram* program);
 
 // A pass into destination that clears it to gBlack, or keeps what it holds.

@@ -48,7 +48,8 @@ public:
   void Uniform2i(const std::string& name, const QV::Math::CIVector2<int>&) override { Record(name); }
   void Uniform4i(const std::string& name, const QV::Math::CIVector4<int>&) override { Record(name); }
   void RequiredSamplerTextureTemplate(const std::string&, const QV::Graphics::CTextureTemplate&) override {}
-  void Blending(const QV::Graphics::sBlending&) override {}
+  void Blending(const QV::Graphics::sBlending& blending) override { m_blending = blending; }
+  const QV::Graphics::sBlending& Blending() const override { return m_blending; }
   void ColorMask(const QV::Graphics::sColorMask&) override {}
 
 private:
@@ -56,6 +57,7 @@ private:
 
   std::string m_name;
   Events& m_events;
+  QV::Graphics::sBlending m_blending;
 };
 
 // The OpenGL device drawing into the fixture's context, counting the programs deleted through it.

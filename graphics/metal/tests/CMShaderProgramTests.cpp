@@ -466,11 +466,11 @@ TEST(CMShaderProgramState, BlendingAndColourMask) {
   blending.sourceRGB = EBlendFunctionSeparateSource::SrcAlpha;
   program.ColorMask(red);
   program.Blending(blending);
-  EXPECT_EQ(program.BlendingState(), blending);
+  EXPECT_EQ(program.Blending(), blending);
   program.ColorMask(red);
-  EXPECT_EQ(program.BlendingState().colorMask, red);
-  EXPECT_TRUE(program.BlendingState().enable);
-  EXPECT_EQ(program.BlendingState().sourceRGB, EBlendFunctionSeparateSource::SrcAlpha);
+  EXPECT_EQ(program.Blending().colorMask, red);
+  EXPECT_TRUE(program.Blending().enable);
+  EXPECT_EQ(program.Blending().sourceRGB, EBlendFunctionSeparateSource::SrcAlpha);
 }
 
 TEST(CMShaderSourceSections, SixSectionsAndBraceArrays) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include "graphics/gl/CShaderProgram.h"
+#include "graphics/metal/CMShaderProgram.h"
 #include "shaders/core/CRenderPassSteps.h"
 #include "shaders/core/tests/CoreTestDevice.h"
 #include "testsupport/GLTestContext.h"
@@ -16,7 +18,8 @@ using QV::Graphics::sBlending;
 class CRenderPassStepsTest : public QV::Testing::GLTest {};
 
 // Only a program that neither blends nor masks a channel replaces every texel it covers; a pass of any
-// other program, or of one that does not say how it blends, keeps its clear.
+// other program keeps its clear. The programs of both devices say how they blend, so that a full-screen
+// pass on either device does not clear a target it writes whole.
 TEST_F(CRenderPassStepsTest, OnlyOpaqueProgramsWithEveryChannelWriteEveryTexel) {
   struct Case {
     const char* name;
@@ -31,18 +34,21 @@ TEST_F(CRenderPassStepsTest, OnlyOpaqueProgramsWithEveryChannelWriteEveryTexel) 
       // Blend factors without blending switched on change nothing.
       {"factors only", [](sBlending& b) { b.sourceRGB = QV::Graphics::EBlendFunctionSeparateSource::SrcAlpha; }, true},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    CShaderProgram program;
-    sBlending blending;
-    c.change(blending);
-    program.Blending(blending);
-    EXPECT_EQ(RenderPassSteps::WritesEveryTexel(&program), c.writesEveryTexel);
+  const std::function<std::unique_ptr<QV::Graphics::IShaderProgram>()> devices[] = {
+      [] { return std::make_unique<CShaderProgram>(); },
+      [] { return std::make_unique<QV::Graphics::CMShaderProgram>(); },
+  };
+  for (const auto& make : devices) {
+    for (const Case& c : cases) {
+      const std::unique_ptr<QV::Graphics::IShaderProgram> program = make();
+      SCOPED_TRACE(std::string(c.name) + (dynamic_cast<CShaderProgram*>(program.get()) ? " (OpenGL)" : " (second device)"));
+      sBlending blending;
+      c.change(blending);
+      program->Blending(blending);
+      EXPECT_EQ(RenderPassSteps::WritesEveryTexel(program.get()), c.writesEveryTexel);
+    }
   }
   EXPECT_FALSE(RenderPassSteps::WritesEveryTexel(nullptr));
-  CoreTests::Events events;
-  CoreTests::CRecordingProgram other("other", events);
-  EXPECT_FALSE(RenderPassSteps::WritesEveryTexel(&other));
 }
 
 }  // namespace

@@ -42,7 +42,8 @@ class CValueProgram final : public IShaderProgram {
   void Uniform2i(const std::string&, const QV::Math::CIVector2<int>&) override {}
   void Uniform4i(const std::string&, const QV::Math::CIVector4<int>&) override {}
   void RequiredSamplerTextureTemplate(const std::string&, const QV::Graphics::CTextureTemplate&) override {}
-  void Blending(const QV::Graphics::sBlending&) override {}
+  void Blending(const QV::Graphics::sBlending& blending) override { m_blending = blending; }
+  const QV::Graphics::sBlending& Blending() const override { return m_blending; }
   void ColorMask(const QV::Graphics::sColorMask&) override {}
 
   std::size_t Count() const { return matrices.size() + floats.size() + vectors.size(); }
@@ -50,6 +51,7 @@ class CValueProgram final : public IShaderProgram {
   std::map<std::string, CMatrix4<float>> matrices;
   std::map<std::string, float> floats;
   std::map<std::string, CVector2<float>> vectors;
+  QV::Graphics::sBlending m_blending;
 };
 
 // Where a texture-matrix maps the point (x, y, 0, 1).

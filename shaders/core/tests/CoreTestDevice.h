@@ -44,7 +44,8 @@ public:
   }
   void Uniform4i(const std::string& name, const QV::Math::CIVector4<int>&) override { Record(name, "ivec4"); }
   void RequiredSamplerTextureTemplate(const std::string&, const QV::Graphics::CTextureTemplate&) override {}
-  void Blending(const QV::Graphics::sBlending&) override {}
+  void Blending(const QV::Graphics::sBlending& blending) override { m_blending = blending; }
+  const QV::Graphics::sBlending& Blending() const override { return m_blending; }
   void ColorMask(const QV::Graphics::sColorMask&) override {}
 
   const std::string& Name() const { return m_name; }
@@ -56,6 +57,7 @@ private:
 
   std::string m_name;
   Events& m_events;
+  QV::Graphics::sBlending m_blending;
 };
 
 class CSizedTexture final : public QV::Graphics::ITexture2D {

@@ -41,10 +41,12 @@ public:
   void Uniform2i(const std::string&, const QV::Math::CIVector2<int>&) override {}
   void Uniform4i(const std::string&, const QV::Math::CIVector4<int>&) override {}
   void RequiredSamplerTextureTemplate(const std::string&, const QV::Graphics::CTextureTemplate&) override {}
-  void Blending(const QV::Graphics::sBlending&) override {}
+  void Blending(const QV::Graphics::sBlending& blending) override { m_blending = blending; }
+  const QV::Graphics::sBlending& Blending() const override { return m_blending; }
   void ColorMask(const QV::Graphics::sColorMask&) override {}
 
   Strings calls;
+  QV::Graphics::sBlending m_blending;
 };
 
 // ---- CPU references ---------------------------------------------------------------------------------------
